@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds Crateon into build/ (RelWithDebInfo unless BUILD_TYPE says otherwise).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-"$root/build"}
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)" "$@"

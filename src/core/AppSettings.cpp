@@ -1,0 +1,69 @@
+#include "core/AppSettings.h"
+
+#include "core/CclCheck.h"
+#include "core/RegIniFile.h"
+#include "core/ShellUtils.h"
+
+namespace {
+
+const QString SectionGeneral = QStringLiteral("General");
+const QString SectionAudio = QStringLiteral("Audio");
+const QString SectionScanDirectories = QStringLiteral("Scan Directories");
+const QString KeyFirstScanCompleted = QStringLiteral("FirstScanCompleted");
+const QString KeyAudioDeviceIndex = QStringLiteral("AudioDeviceIndex");
+const QString KeyUseCustomWavEditor = QStringLiteral("UseCustomWavEditor");
+const QString KeyCustomWavEditor = QStringLiteral("CustomWavEditor");
+const QString KeyLastExportDirectory = QStringLiteral("LastExportDirectory");
+const QString KeyDatabasePath = QStringLiteral("DatabasePath");
+const QString KeyDirectory = QStringLiteral("Directory");
+
+} // namespace
+
+TAppSettings::TAppSettings() = default;
+
+TRegIniFile& TAppSettings::Store() const {
+    TChCheck::IsAssigned(FRegIniFile, QStringLiteral("RegIniFile"), QStringLiteral("TAppSettings"));
+    return *FRegIniFile;
+}
+
+void TAppSettings::Load() {
+    const TRegIniFile& store = Store();
+    FFirstScanCompleted = store.ReadBool(SectionGeneral, KeyFirstScanCompleted, false);
+    FAudioDeviceIndex = store.ReadInteger(SectionAudio, KeyAudioDeviceIndex, 0);
+    FUseCustomWavEditor = store.ReadBool(SectionGeneral, KeyUseCustomWavEditor, false);
+    FCustomWavEditor = store.ReadString(SectionGeneral, KeyCustomWavEditor, QString());
+    FLastExportDirectory = store.ReadString(SectionGeneral, KeyLastExportDirectory,
+                                            GetSpecialFolderPath(QStandardPaths::DocumentsLocation));
+    FDatabasePath = store.ReadString(SectionGeneral, KeyDatabasePath, QString());
+    LoadScanDirectories();
+}
+
+void TAppSettings::Save() {
+    TRegIniFile& store = Store();
+    store.WriteBool(SectionGeneral, KeyFirstScanCompleted, FFirstScanCompleted);
+    store.WriteInteger(SectionAudio, KeyAudioDeviceIndex, FAudioDeviceIndex);
+    store.WriteBool(SectionGeneral, KeyUseCustomWavEditor, FUseCustomWavEditor);
+    store.WriteString(SectionGeneral, KeyCustomWavEditor, FCustomWavEditor);
+    store.WriteString(SectionGeneral, KeyLastExportDirectory, FLastExportDirectory);
+    store.WriteString(SectionGeneral, KeyDatabasePath, FDatabasePath);
+    SaveScanDirectories();
+}
+
+// Entries are numbered from 0; reading stops at the first missing number.
+void TAppSettings::LoadScanDirectories() {
+    FScanDirectories.clear();
+    const TRegIniFile& store = Store();
+    for (int n = 0;; ++n) {
+        const QString key = KeyDirectory + QString::number(n);
+        if (!store.ValueExists(SectionScanDirectories, key))
+            break;
+        FScanDirectories.append(store.ReadString(SectionScanDirectories, key, QString()));
+    }
+}
+
+void TAppSettings::SaveScanDirectories() {
+    TRegIniFile& store = Store();
+    store.EraseSection(SectionScanDirectories);
+    for (qsizetype i = 0; i < FScanDirectories.size(); ++i)
+        store.WriteString(SectionScanDirectories, KeyDirectory + QString::number(i), FScanDirectories[i]);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TRegIniFile;
+
+// The program-wide preferences, read once at start-up and written once at
+// shut-down through the data module's settings store.
+class TAppSettings {
+public:
+    TAppSettings();
+
+    void Load();
+    void Save();
+
+    int AudioDeviceIndex() const { return FAudioDeviceIndex; }
+    void SetAudioDeviceIndex(int value) { FAudioDeviceIndex = value; }
+    bool FirstScanCompleted() const { return FFirstScanCompleted; }
+    void SetFirstScanCompleted(bool value) { FFirstScanCompleted = value; }
+    TRegIniFile* RegIniFile() const { return FRegIniFile; }
+    void SetRegIniFile(TRegIniFile* value) { FRegIniFile = value; }
+    QStringList& ScanDirectories() { return FScanDirectories; }
+    const QStringList& ScanDirectories() const { return FScanDirectories; }
+    bool UseCustomWavEditor() const { return FUseCustomWavEditor; }
+    void SetUseCustomWavEditor(bool value) { FUseCustomWavEditor = value; }
+    const QString& CustomWavEditor() const { return FCustomWavEditor; }
+    void SetCustomWavEditor(const QString& value) { FCustomWavEditor = value; }
+    const QString& LastExportDirectory() const { return FLastExportDirectory; }
+    void SetLastExportDirectory(const QString& value) { FLastExportDirectory = value; }
+    const QString& DatabasePath() const { return FDatabasePath; }
+    void SetDatabasePath(const QString& value) { FDatabasePath = value; }
+
+private:
+    void LoadScanDirectories();
+    void SaveScanDirectories();
+    TRegIniFile& Store() const;
+
+    int FAudioDeviceIndex = 0;
+    bool FFirstScanCompleted = false;
+    TRegIniFile* FRegIniFile = nullptr;
+    QStringList FScanDirectories;
+    bool FUseCustomWavEditor = false;
+    QString FCustomWavEditor;
+    QString FLastExportDirectory;
+    QString FDatabasePath;
+};

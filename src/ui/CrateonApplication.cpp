@@ -1,0 +1,42 @@
+#include "ui/CrateonApplication.h"
+
+#include "core/ExceptionHandler.h"
+#include "ui/MessageBoxHandler.h"
+
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+void ShowCrashDialog(const QString& message, const TCrashReport& report) {
+    // Only the user-interface thread may show windows; elsewhere the log has it all.
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return;
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+                    QMessageBox::Ok);
+    box.setDetailedText(report.Text);
+    box.exec();
+}
+
+} // namespace
+
+TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Crateon"));
+    setApplicationDisplayName(QStringLiteral("Crateon"));
+    setOrganizationName(QStringLiteral("Vellmark"));
+}
+
+bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleUnhandledException(std::current_exception());
+        return false;
+    }
+}
+
+void TCrateonApplication::InstallInteractiveHandlers() {
+    SetCrashDialogPresenter(&ShowCrashDialog);
+    SetMessageBoxHandler(&ShowQtMessageBox);
+    InstallTerminateHandler();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: exceptions that escape an event handler end up in the
+// crash reporter instead of ending the program unannounced.
+class TCrateonApplication : public QApplication {
+    Q_OBJECT
+public:
+    TCrateonApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Installs the crash dialog and the real message boxes.
+    static void InstallInteractiveHandlers();
+};

@@ -1,0 +1,93 @@
+#include "core/AppSettings.h"
+
+#include "core/RegIniFile.h"
+#include "support/TestPaths.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Crateon.ini"));
+    TRegIniFile store{path};
+    TAppSettings settings;
+
+    void SetUp() override { settings.SetRegIniFile(&store); }
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesAllSixKeysWithoutDirectories) {
+    settings.Load();
+    EXPECT_EQ(settings.AudioDeviceIndex(), 0);
+    EXPECT_FALSE(settings.FirstScanCompleted());
+    EXPECT_FALSE(settings.UseCustomWavEditor());
+    EXPECT_TRUE(settings.CustomWavEditor().isEmpty());
+    EXPECT_TRUE(settings.DatabasePath().isEmpty());
+    EXPECT_TRUE(settings.ScanDirectories().isEmpty());
+    EXPECT_EQ(settings.LastExportDirectory(),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
+    settings.Save();
+    const QString documents = settings.LastExportDirectory();
+    EXPECT_EQ(QString::fromUtf8(ReadWholeFile(path)),
+              QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
+                             "LastExportDirectory=%1\nDatabasePath=\n\n[Audio]\nAudioDeviceIndex=0\n")
+                  .arg(documents));
+}
+
+TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
+    settings.SetAudioDeviceIndex(3);
+    settings.SetFirstScanCompleted(true);
+    settings.SetUseCustomWavEditor(true);
+    settings.SetCustomWavEditor(QStringLiteral("/opt/Audio Editor/bin/edit"));
+    settings.SetLastExportDirectory(QStringLiteral("/home/ana/Exports ünï"));
+    settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
+    settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"),
+                                  QStringLiteral("/mnt/Drum \"Kits\"/")};
+    settings.Save();
+
+    TRegIniFile reread(path);
+    TAppSettings loaded;
+    loaded.SetRegIniFile(&reread);
+    loaded.Load();
+    EXPECT_EQ(loaded.AudioDeviceIndex(), 3);
+    EXPECT_TRUE(loaded.FirstScanCompleted());
+    EXPECT_TRUE(loaded.UseCustomWavEditor());
+    EXPECT_EQ(loaded.CustomWavEditor(), settings.CustomWavEditor());
+    EXPECT_EQ(loaded.LastExportDirectory(), settings.LastExportDirectory());
+    EXPECT_EQ(loaded.DatabasePath(), settings.DatabasePath());
+    EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
+    EXPECT_EQ(reread.ReadSections(), QStringList({QStringLiteral("General"), QStringLiteral("Audio"),
+                                                  QStringLiteral("Scan Directories")}));
+}
+
+TEST_F(SettingsFixture, DirectoriesAfterAGapAreDroppedAndSavedWithoutGaps) {
+    WriteWholeFile(path, "[Scan Directories]\nDirectory0=/a/\nDirectory2=/c/\n[Other]\nKeep=1\n");
+    settings.Load();
+    EXPECT_EQ(settings.ScanDirectories(), QStringList({QStringLiteral("/a/")}));
+    settings.ScanDirectories().append(QStringLiteral("/b/"));
+    settings.Save();
+    TRegIniFile reread(path);
+    EXPECT_EQ(reread.ReadSection("Scan Directories"),
+              QStringList({QStringLiteral("Directory0"), QStringLiteral("Directory1")}));
+    EXPECT_EQ(reread.ReadString("Scan Directories", "Directory1", {}), QStringLiteral("/b/"));
+    EXPECT_EQ(reread.ReadString("Other", "Keep", {}), QStringLiteral("1"));
+}
+
+TEST_F(SettingsFixture, UnusableValuesFallBackToDefaults) {
+    WriteWholeFile(
+        path, "[General]\nFirstScanCompleted=yes\nUseCustomWavEditor=2\n[Audio]\nAudioDeviceIndex=abc\n");
+    settings.Load();
+    EXPECT_FALSE(settings.FirstScanCompleted());
+    EXPECT_TRUE(settings.UseCustomWavEditor());
+    EXPECT_EQ(settings.AudioDeviceIndex(), 0);
+}
+
+TEST(AppSettings, LoadWithoutAStoreFailsAsAPrecondition) {
+    TAppSettings settings;
+    EXPECT_ANY_THROW(settings.Load());
+}

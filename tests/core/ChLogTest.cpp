@@ -1,0 +1,124 @@
+#include "core/ChLog.h"
+
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+struct LogFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Crateon.log"));
+    TChLog log;
+
+    void SetUp() override { log.SetFileName(path); }
+    QStringList Lines() const {
+        QString text = QString::fromUtf8(ReadWholeFile(path));
+        EXPECT_TRUE(text.endsWith(QLatin1String("\r\n")));
+        text.chop(2);
+        return text.split(QStringLiteral("\r\n"));
+    }
+};
+
+const QRegularExpression
+    LinePattern(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3}( \[.{5}\] )(.*)$)"));
+
+} // namespace
+
+TEST(ChLogFormat, LineHasTimestampTagAndMessage) {
+    const QDateTime stamp(QDate(2013, 5, 3), QTime(14, 5, 9, 42));
+    EXPECT_EQ(TChLog::FormatLine(stamp, TChLog::TLevel::Info,
+                                 QStringLiteral("Schema updated successfully to version 3.")),
+              QStringLiteral("03/05/2013 14:05:09.042 [ INFO] Schema updated successfully to version 3."));
+    EXPECT_EQ(TChLog::LevelTag(TChLog::TLevel::Debug), QStringLiteral(" [DEBUG] "));
+    EXPECT_EQ(TChLog::LevelTag(TChLog::TLevel::Warning), QStringLiteral(" [ WARN] "));
+    EXPECT_EQ(TChLog::LevelTag(TChLog::TLevel::Error), QStringLiteral(" [ERROR] "));
+}
+
+TEST_F(LogFixture, OneSeparatorPerRunThenLinesInOrder) {
+    log.SendDebug(QStringLiteral("one"));
+    log.Send(QStringLiteral("two"));
+    log.SendWarning(QStringLiteral("three"));
+    log.SendError(QStringLiteral("four"));
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QString(80, QLatin1Char('-')));
+    const char* tags[] = {" [DEBUG] ", " [ INFO] ", " [ WARN] ", " [ERROR] "};
+    const char* messages[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i) {
+        const QRegularExpressionMatch match = LinePattern.match(lines[i + 1]);
+        ASSERT_TRUE(match.hasMatch()) << lines[i + 1].toStdString();
+        EXPECT_EQ(match.captured(1), QLatin1String(tags[i]));
+        EXPECT_EQ(match.captured(2), QLatin1String(messages[i]));
+    }
+}
+
+TEST_F(LogFixture, AppendsToAnExistingFileAndWritesUtf8) {
+    WriteWholeFile(path, "earlier run\r\n");
+    log.SendInfoFmt(QStringLiteral("%s has %d files"), {QStringLiteral("Drüms 🥁"), 3});
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("earlier run"));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("[ INFO] Drüms 🥁 has 3 files")));
+}
+
+TEST_F(LogFixture, ArgumentsThatDoNotFitTheFormatLogTheFallbackAtErrorLevel) {
+    EXPECT_NO_THROW(log.SendDebugFmt(QStringLiteral("Database opened and at schema version %d"),
+                                     {QStringLiteral("three")}));
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" [ERROR] SendFmtMsg Error: Invalid Format Arguments - "
+                                                 "Database opened and at schema version %d")));
+}
+
+TEST_F(LogFixture, DeletedFileIsCreatedAgain) {
+    log.Send(QStringLiteral("first"));
+    ASSERT_TRUE(QFile::remove(path));
+    log.Send(QStringLiteral("second"));
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("second")));
+}
+
+TEST_F(LogFixture, DisabledLogWritesNothing) {
+    log.SetEnabled(false);
+    log.Send(QStringLiteral("quiet"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(LogFixture, UnwritableFileIsIgnored) {
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
+    EXPECT_NO_THROW(log.SendError(QStringLiteral("lost")));
+    log.SetFileName(dir.filePath(QStringLiteral("missing/folder/Crateon.log")));
+    EXPECT_NO_THROW(log.SendError(QStringLiteral("lost too")));
+}
+
+TEST_F(LogFixture, LinesFromSeveralThreadsNeverInterleave) {
+    const QString message(200, QLatin1Char('x'));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                log.Send(message);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 801);
+    for (int i = 1; i < lines.size(); ++i)
+        ASSERT_TRUE(LinePattern.match(lines[i]).captured(2) == message) << i;
+}
+
+TEST_F(LogFixture, TimesOfOneRunNeverGoBack) {
+    for (int i = 0; i < 50; ++i)
+        log.Send(QString::number(i));
+    QStringList lines = Lines();
+    lines.removeFirst();
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_LE(lines[i - 1].left(23).right(12), lines[i].left(23).right(12));
+}

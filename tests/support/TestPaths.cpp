@@ -1,0 +1,38 @@
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+QString SharedDir() {
+    return QDir::cleanPath(QStringLiteral(CRATEON_SHARED_DIR));
+}
+
+QString FixturePath(const QString& relativePath) {
+    return SharedDir() + QStringLiteral("/fixtures/") + relativePath;
+}
+
+TScopedEnv::TScopedEnv(const char* name, const QString& value)
+    : FName(name), FWasSet(qEnvironmentVariableIsSet(name)), FOldValue(qgetenv(name)) {
+    qputenv(name, value.toUtf8());
+}
+
+TScopedEnv::~TScopedEnv() {
+    if (FWasSet)
+        qputenv(FName, FOldValue);
+    else
+        qunsetenv(FName);
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+void WriteWholeFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}

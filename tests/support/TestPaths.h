@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The shared folder beside the project (fixtures live there, never copied in).
+QString SharedDir();
+QString FixturePath(const QString& relativePath);
+
+// Sets an environment variable for one scope and restores it afterwards.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const QString& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    bool FWasSet;
+    QByteArray FOldValue;
+};
+
+QByteArray ReadWholeFile(const QString& path);
+void WriteWholeFile(const QString& path, const QByteArray& contents);

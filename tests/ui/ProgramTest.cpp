@@ -1,0 +1,53 @@
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Starts the real program on the offscreen platform with its data in a temporary folder.
+struct ProgramFixture : ::testing::Test {
+    QTemporaryDir home;
+    QProcess program;
+    QString dataDir = home.filePath(QStringLiteral("data/Vellmark/Crateon"));
+
+    QString LogText() const {
+        QFile file(dataDir + QStringLiteral("/Crateon.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void Start() {
+        QFile::remove(dataDir + QStringLiteral("/Crateon.log"));
+        QFile::remove(dataDir + QStringLiteral("/Crateon.ini"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(CRATEON_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted());
+        // Once the window is shown the signal handlers are in place.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return LogText().contains(QStringLiteral("Main window shown")); }, 20000));
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        Start();
+        ::kill(program.processId(), signal);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(program.exitCode(), 0);
+        const QString settings = QString::fromUtf8(ReadWholeFile(dataDir + QStringLiteral("/Crateon.ini")));
+        EXPECT_TRUE(settings.contains(QStringLiteral("[General]\nFirstScanCompleted=0\n")));
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
+    }
+}
