@@ -1,9 +1,109 @@
 #pragma once
 
+#include "audio/AudioOutput.h"
 #include "core/Exception.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class TAudioDecoders;
+class TAudioStream;
+class TPortAudio;
 
 // A failure of the audio engine.
 class EBassAudio : public Exception {
 public:
     using Exception::Exception;
+};
+
+// What the scanner records of an opened file.
+struct TStreamInfo {
+    quint64 FileSize = 0;
+    quint32 SampleRate = 0;
+    quint16 BitsPerSample = 0; // 0 when the format has no resolution of its own
+    quint32 Duration = 0;      // milliseconds
+    quint16 Channels = 0;
+};
+
+struct TBassDeviceInfo {
+    QString Name;
+    QString Driver;
+    bool Enabled = false;
+    bool Default = false;
+};
+
+// The program's audio engine: at most one open stream, for playing or for
+// reading its information only, played on one output device. Device 0 is the
+// built-in silent device; devices 1… are the real output devices, whose
+// zero-based index is DeviceIndex. Everything but the output thread runs on
+// the user-interface thread.
+class TBassAudio : private TAudioRenderer {
+public:
+    TBassAudio();
+    ~TBassAudio() override;
+    TBassAudio(const TBassAudio&) = delete;
+    TBassAudio& operator=(const TBassAudio&) = delete;
+
+    bool BassReady() const { return FBassReady; }
+    const QString& FileExtensions() const { return FFileExtensions; }
+    const QString& FileName() const { return FFilename; }
+    // The decoders, shared with whoever needs streams of its own (the waveform).
+    const TAudioDecoders& Decoders() const { return *FDecoders; }
+
+    // Closes any open stream and opens Filename; raises EBassAudio on failure.
+    // The result is always false: callers rely on the exception.
+    bool Open(const QString& Filename, bool OpenForPlaying);
+    void Close();
+    void Play(bool Restart);
+    void Pause();
+    void Stop();
+    bool IsPlaying() const;
+
+    float Position() const;
+    void SetPosition(float Value);
+    int PositionInSeconds() const;
+    TStreamInfo StreamInfo() const;
+    void GetVULevel(int& L, int& R);
+
+    int Volume() const { return FVolume; }
+    void SetVolume(int Value);
+    bool Loop() const { return FLoop.load(); }
+    void SetLoop(bool Value) { FLoop = Value; }
+
+    int DeviceCount() const;
+    void GetDeviceInfo(int Index, TBassDeviceInfo& Info) const;
+    int DeviceIndex() const { return FDevice - 1; }
+    void SetDeviceIndex(int Value);
+    int OutputSampleRate() const;
+    QString Version() const;
+
+private:
+    void Render(float* stereoFrames, int frameCount) noexcept override;
+    void LogLibraryVersions();
+    void RegisterDecoders();
+    bool InitDevice(int device);
+    void FreeDevice();
+
+    bool FBassReady = false;
+    QString FFileExtensions;
+    QString FFilename;
+    int FLevelL = 0;
+    int FLevelR = 0;
+    std::atomic<bool> FLoop = false;
+    std::unique_ptr<TAudioStream> FStream;
+    int FVolume = 0;
+
+    std::unique_ptr<TAudioDecoders> FDecoders;
+    std::unique_ptr<TPortAudio> FPortAudio;
+    std::unique_ptr<TAudioOutput> FOutput; // after FPortAudio: closed before PortAudio ends
+    int FDevice = 0;
+    // Shared with the output thread.
+    std::atomic<TAudioStream*> FPlaying = nullptr;
+    std::mutex FPlayingLock; // tried, never waited for, by the output thread
+    std::atomic<float> FGain = 1.0f;
+    std::atomic<uint64_t> FClock = 0;
+    std::atomic<int> FLastBlock = 0;
 };

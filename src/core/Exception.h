@@ -23,3 +23,9 @@ class EFormatError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// An input/output failure of the operating system (a file that cannot be read).
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};

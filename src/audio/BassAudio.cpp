@@ -1,0 +1,257 @@
+#include "audio/BassAudio.h"
+
+#include "audio/AudioDecoders.h"
+#include "audio/AudioStream.h"
+#include "audio/BassErrors.h"
+#include "audio/FFmpegDecoder.h"
+#include "audio/PortAudioOutput.h"
+#include "audio/SilentOutput.h"
+#include "audio/SndFileDecoder.h"
+#include "core/ChLog.h"
+
+#include <BuildInfo.h>
+#include <QFile>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int LevelDecay = 1500;
+constexpr int FullScale = 32768;
+
+bool HasMask(const QString& extensions, const QString& mask) {
+    return extensions.split(QLatin1Char(';')).contains(mask, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TBassAudio::TBassAudio() : FDecoders(std::make_unique<TAudioDecoders>()) {
+    Log.SendDebug(QStringLiteral("Starting the audio engine"));
+    FPortAudio = std::make_unique<TPortAudio>();
+    LogLibraryVersions();
+    if (!InitDevice(0)) {
+        Log.SendDebug(QStringLiteral("BASS_Init call failed"));
+        RaiseBassError(QStringLiteral("Can't initialize BassAudio"), TAudioError::Driver);
+    }
+    FBassReady = true;
+    SetVolume(100);
+    FFileExtensions = QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.aif");
+    RegisterDecoders();
+}
+
+TBassAudio::~TBassAudio() {
+    FOutput.reset();
+    Close();
+}
+
+void TBassAudio::LogLibraryVersions() {
+    Log.SendDebugFmt(
+        QStringLiteral("Audio libraries: %s, %s, PortAudio %s"),
+        {TSndFileDecoderFactory().Version(), TFFmpegDecoderFactory().Version(), TPortAudio::Version()});
+    Log.SendDebugFmt(QStringLiteral("Audio output devices found: %d"), {FPortAudio->OutputDevices().size()});
+}
+
+// Each decoder is registered the way add-ons are: logged, and its formats added to FileExtensions.
+void TBassAudio::RegisterDecoders() {
+    std::unique_ptr<TAudioDecoderFactory> factories[] = {std::make_unique<TSndFileDecoderFactory>(),
+                                                         std::make_unique<TFFmpegDecoderFactory>()};
+    for (std::unique_ptr<TAudioDecoderFactory>& factory : factories) {
+        Log.SendDebugFmt(QStringLiteral("Loading plugin %s"), {factory->Name()});
+        Log.SendDebugFmt(QStringLiteral("Plugin version %s"), {factory->Version()});
+        for (const TDecoderFormat& format : factory->Formats()) {
+            if (HasMask(FFileExtensions, format.Masks))
+                continue;
+            Log.SendDebugFmt(QStringLiteral("Plugin adds support for format \"%s\" (%s)"),
+                             {format.Name, format.Masks});
+            FFileExtensions += QLatin1Char(';') + format.Masks;
+        }
+        FDecoders->Add(std::move(factory));
+    }
+}
+
+bool TBassAudio::Open(const QString& Filename, bool OpenForPlaying) {
+    if (!FBassReady)
+        throw EBassAudio(QStringLiteral("Player is not ready"));
+    Close();
+    try {
+        std::unique_ptr<TAudioDecoder> decoder = FDecoders->Open(Filename);
+        FStream = OpenForPlaying
+                      ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop)
+                      : std::make_unique<TAudioStream>(std::move(decoder));
+    } catch (const EAudioDecodeError& e) {
+        Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {Filename, e.Message()});
+        RaiseBassError(QStringLiteral("Error creating stream from file '") + Filename + QLatin1Char('\''),
+                       e.Error());
+    }
+    FFilename = Filename;
+    if (OpenForPlaying)
+        FPlaying.store(FStream.get(), std::memory_order_release);
+    return false;
+}
+
+void TBassAudio::Close() {
+    if (!FStream)
+        return;
+    FPlaying.store(nullptr, std::memory_order_release);
+    { std::lock_guard waitForOutput(FPlayingLock); } // the output thread has let go of the stream
+    FStream.reset();
+    FFilename.clear();
+}
+
+void TBassAudio::Play(bool Restart) {
+    if (!FStream)
+        return;
+    if (FStream->IsDecodeOnly())
+        RaiseBassError(QStringLiteral("Error playing stream"), TAudioError::Decode);
+    FStream->Play(Restart);
+}
+
+void TBassAudio::Pause() {
+    if (!FStream)
+        return;
+    if (FStream->IsDecodeOnly())
+        RaiseBassError(QStringLiteral("Error pausing stream"), TAudioError::Decode);
+    if (FStream->State() != TAudioStream::TState::Playing)
+        RaiseBassError(QStringLiteral("Error pausing stream"), TAudioError::NotPlaying);
+    FStream->Pause();
+}
+
+void TBassAudio::Stop() {
+    if (FStream)
+        FStream->Stop();
+}
+
+bool TBassAudio::IsPlaying() const {
+    return FStream && FStream->State() == TAudioStream::TState::Playing;
+}
+
+float TBassAudio::Position() const {
+    if (!FStream)
+        return 0;
+    const int64_t length = FStream->LengthInFrames();
+    const int64_t position = FStream->PositionInFrames();
+    if (length <= 0 || position <= 0)
+        return 0;
+    return float(double(position) / double(length));
+}
+
+void TBassAudio::SetPosition(float Value) {
+    if (FStream)
+        FStream->SetPositionInFrames(std::llround(double(FStream->LengthInFrames()) * Value));
+}
+
+int TBassAudio::PositionInSeconds() const {
+    if (!FStream)
+        return 0;
+    return int(std::lround(double(FStream->PositionInFrames()) / FStream->Decoder().SampleRate()));
+}
+
+TStreamInfo TBassAudio::StreamInfo() const {
+    if (!FStream)
+        throw EBassAudio(QStringLiteral("Stream not open"));
+    struct stat status = {};
+    if (::stat(QFile::encodeName(FFilename).constData(), &status) != 0)
+        throw EInOutError(QString::fromLocal8Bit(std::strerror(errno)));
+    const TAudioDecoder& decoder = FStream->Decoder();
+    TStreamInfo info;
+    info.FileSize = quint64(status.st_size);
+    info.SampleRate = quint32(decoder.SampleRate());
+    info.BitsPerSample = quint16(decoder.BitsPerSample());
+    info.Duration = quint32(std::llround(double(FStream->LengthInFrames()) * 1000.0 / decoder.SampleRate()));
+    info.Channels = quint16(decoder.Channels());
+    return info;
+}
+
+// A peak meter: it jumps to a new peak at once and falls by a fixed step per call.
+void TBassAudio::GetVULevel(int& L, int& R) {
+    if (!FStream) {
+        FLevelL = FLevelR = 0;
+    } else {
+        int left = 0;
+        int right = 0;
+        const uint64_t window =
+            std::max<uint64_t>(uint64_t(OutputSampleRate() / 50), 2 * uint64_t(FLastBlock.load()));
+        FStream->PeakLevels(FClock.load(std::memory_order_acquire), window, left, right);
+        FLevelL = std::max(FLevelL - LevelDecay, 0);
+        FLevelR = std::max(FLevelR - LevelDecay, 0);
+        if (left <= FullScale && left > FLevelL)
+            FLevelL = left;
+        if (right <= FullScale && right > FLevelR)
+            FLevelR = right;
+    }
+    L = FLevelL;
+    R = FLevelR;
+}
+
+void TBassAudio::SetVolume(int Value) {
+    if (!FBassReady)
+        return;
+    Value = std::min(Value, 100);
+    FVolume = Value;
+    FGain = float(std::max(Value, 0)) / 100.0f;
+}
+
+int TBassAudio::DeviceCount() const {
+    return int(FPortAudio->OutputDevices().size());
+}
+
+void TBassAudio::GetDeviceInfo(int Index, TBassDeviceInfo& Info) const {
+    const auto& devices = FPortAudio->OutputDevices();
+    if (Index < 0 || Index >= devices.size())
+        return;
+    Info.Name = devices[Index].Name;
+    Info.Driver = devices[Index].Driver;
+    Info.Enabled = true;
+    Info.Default = devices[Index].IsDefault;
+}
+
+// A device that cannot be opened leaves the engine on the silent device: a saved
+// device that has gone must not stop the program.
+void TBassAudio::SetDeviceIndex(int Value) {
+    FreeDevice();
+    Close();
+    if (!InitDevice(Value + 1) && !InitDevice(0))
+        throw EBassAudio(QStringLiteral("Can't initialize BassAudio"));
+}
+
+int TBassAudio::OutputSampleRate() const {
+    return FOutput ? FOutput->SampleRate() : 44100;
+}
+
+QString TBassAudio::Version() const {
+    return QStringLiteral("%1.%2").arg(BuildInfo::VersionMajor).arg(BuildInfo::VersionMinor);
+}
+
+bool TBassAudio::InitDevice(int device) {
+    TAudioRenderer& renderer = *this;
+    if (device == 0)
+        FOutput = std::make_unique<TSilentOutput>(renderer);
+    else
+        FOutput = FPortAudio->OpenOutput(device - 1, renderer);
+    if (!FOutput)
+        return false;
+    FDevice = device;
+    Log.SendDebugFmt(QStringLiteral("Audio output on device %d at %d Hz"), {device, FOutput->SampleRate()});
+    return true;
+}
+
+void TBassAudio::FreeDevice() {
+    FOutput.reset();
+}
+
+void TBassAudio::Render(float* stereoFrames, int frameCount) noexcept {
+    const uint64_t clock = FClock.load(std::memory_order_relaxed);
+    TAudioStream* stream = nullptr;
+    if (FPlayingLock.try_lock()) {
+        stream = FPlaying.load(std::memory_order_acquire);
+        if (stream)
+            stream->Render(stereoFrames, frameCount, FGain.load(std::memory_order_relaxed), clock);
+        FPlayingLock.unlock();
+    }
+    if (!stream)
+        std::fill_n(stereoFrames, size_t(frameCount) * TAudioOutput::Channels, 0.0f);
+    FLastBlock.store(frameCount, std::memory_order_relaxed);
+    FClock.store(clock + uint64_t(frameCount), std::memory_order_release);
+}

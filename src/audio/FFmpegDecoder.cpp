@@ -1,0 +1,238 @@
+#include "audio/FFmpegDecoder.h"
+
+#include "audio/RegularFile.h"
+#include "core/ChLog.h"
+
+#include <QFile>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+struct TKnownFormat {
+    const char* Name;
+    const char* Masks;
+    const char* Demuxer;
+    AVCodecID Codec;
+};
+
+const TKnownFormat KnownFormats[] = {
+    {"Windows Media Audio", "*.wma", "asf", AV_CODEC_ID_WMAV2},
+    {"MPEG-4 Audio (AAC, ALAC)", "*.m4a;*.mp4;*.aac", "mov", AV_CODEC_ID_AAC},
+    {"Dolby Digital", "*.ac3", "ac3", AV_CODEC_ID_AC3},
+    {"Monkey's Audio", "*.ape", "ape", AV_CODEC_ID_APE},
+    {"WavPack", "*.wv", "wv", AV_CODEC_ID_WAVPACK},
+    {"Musepack", "*.mpc", "mpc", AV_CODEC_ID_MUSEPACK7},
+    {"True Audio", "*.tta", "tta", AV_CODEC_ID_TTA},
+    {"Matroska Audio", "*.mka", "matroska", AV_CODEC_ID_VORBIS},
+};
+
+// Only audio containers: playlist and image demuxers could make FFmpeg read
+// other files or URLs named inside a sample.
+const char* const DemuxerWhitelist =
+    "asf,mov,aac,ac3,eac3,ape,wv,mpc,mpc8,tta,matroska,mp3,wav,w64,aiff,caf,flac,ogg,dsf,au,voc";
+
+void ForwardFFmpegLog(void* context, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_ERROR)
+        return;
+    char line[512];
+    int printPrefix = 1;
+    av_log_format_line2(context, level, format, arguments, line, sizeof(line), &printPrefix);
+    Log.SendDebug(QStringLiteral("FFmpeg: ") + QString::fromUtf8(line).trimmed());
+}
+
+QString ErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return QString::fromUtf8(text);
+}
+
+struct TFormatContextDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct TCodecContextDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct TSwrDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+struct TPacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct TFrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+class TFFmpegDecoder : public TAudioDecoder {
+public:
+    explicit TFFmpegDecoder(const QString& fileName);
+
+    int SampleRate() const override { return FCodec->sample_rate; }
+    int Channels() const override { return FCodec->ch_layout.nb_channels; }
+    int BitsPerSample() const override { return FBits; }
+    int64_t LengthInFrames() const override { return FLength; }
+    int64_t Read(float* buffer, int64_t frameCount) override;
+    bool Seek(int64_t frame) override;
+
+private:
+    void OpenCodec();
+    bool DecodeMore();
+    void TakeFrame();
+
+    std::unique_ptr<AVFormatContext, TFormatContextDeleter> FFormat;
+    std::unique_ptr<AVCodecContext, TCodecContextDeleter> FCodec;
+    std::unique_ptr<SwrContext, TSwrDeleter> FResampler;
+    std::unique_ptr<AVPacket, TPacketDeleter> FPacket{av_packet_alloc()};
+    std::unique_ptr<AVFrame, TFrameDeleter> FFrame{av_frame_alloc()};
+    AVStream* FStream = nullptr;
+    int FBits = 0;
+    int64_t FLength = 0;
+    std::vector<float> FPending; // decoded frames not yet handed out
+    size_t FPendingOffset = 0;   // in floats
+    int64_t FDiscardUntil = -1;  // after a seek: frames before this are dropped
+    bool FFlushed = false;
+};
+
+TFFmpegDecoder::TFFmpegDecoder(const QString& fileName) {
+    TRegularFile::OpenForReading(fileName); // refuses FIFOs, devices and unreadable files
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", DemuxerWhitelist, 0);
+    AVFormatContext* format = nullptr;
+    const QByteArray url = "file:" + QFile::encodeName(fileName);
+    const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        throw EAudioDecodeError(TAudioError::FileFormat, ErrorText(opened));
+    FFormat.reset(format);
+    if (avformat_find_stream_info(format, nullptr) < 0)
+        throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no stream information"));
+    OpenCodec();
+}
+
+void TFFmpegDecoder::OpenCodec() {
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(FFormat.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (index == AVERROR_DECODER_NOT_FOUND)
+        throw EAudioDecodeError(TAudioError::Codec, QStringLiteral("no decoder for this audio"));
+    if (index < 0)
+        throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no audio stream"));
+    FStream = FFormat->streams[index];
+    FCodec.reset(avcodec_alloc_context3(decoder));
+    if (!FCodec || avcodec_parameters_to_context(FCodec.get(), FStream->codecpar) < 0 ||
+        avcodec_open2(FCodec.get(), decoder, nullptr) < 0)
+        throw EAudioDecodeError(TAudioError::Codec, QStringLiteral("the decoder cannot be opened"));
+    if (FCodec->sample_rate <= 0 || FCodec->ch_layout.nb_channels <= 0)
+        throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no audio channels"));
+    SwrContext* resampler = nullptr;
+    if (swr_alloc_set_opts2(&resampler, &FCodec->ch_layout, AV_SAMPLE_FMT_FLT, FCodec->sample_rate,
+                            &FCodec->ch_layout, FCodec->sample_fmt, FCodec->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler) < 0) {
+        swr_free(&resampler);
+        throw EAudioDecodeError(TAudioError::Codec, QStringLiteral("unsupported sample format"));
+    }
+    FResampler.reset(resampler);
+    const int rawBits = FStream->codecpar->bits_per_raw_sample;
+    FBits = rawBits > 0 ? rawBits : av_get_bits_per_sample(FStream->codecpar->codec_id);
+    if (FStream->duration != AV_NOPTS_VALUE)
+        FLength = av_rescale_q(FStream->duration, FStream->time_base, AVRational{1, FCodec->sample_rate});
+    else if (FFormat->duration != AV_NOPTS_VALUE)
+        FLength = av_rescale(FFormat->duration, FCodec->sample_rate, AV_TIME_BASE);
+}
+
+int64_t TFFmpegDecoder::Read(float* buffer, int64_t frameCount) {
+    const int channels = Channels();
+    int64_t done = 0;
+    while (done < frameCount) {
+        if (FPendingOffset >= FPending.size() && !DecodeMore())
+            break;
+        const int64_t available = int64_t(FPending.size() - FPendingOffset) / channels;
+        const int64_t take = std::min(available, frameCount - done);
+        std::copy_n(FPending.data() + FPendingOffset, take * channels, buffer + done * channels);
+        FPendingOffset += size_t(take * channels);
+        done += take;
+    }
+    return done;
+}
+
+// Decodes until at least one frame is pending; false at the end or on an error
+// that leaves the rest of the file undecodable.
+bool TFFmpegDecoder::DecodeMore() {
+    FPending.clear();
+    FPendingOffset = 0;
+    while (FPending.empty()) {
+        const int received = avcodec_receive_frame(FCodec.get(), FFrame.get());
+        if (received == 0) {
+            TakeFrame();
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || FFlushed)
+            return false;
+        const int read = av_read_frame(FFormat.get(), FPacket.get());
+        if (read < 0) {
+            FFlushed = true;
+            avcodec_send_packet(FCodec.get(), nullptr);
+            continue;
+        }
+        if (FPacket->stream_index == FStream->index)
+            avcodec_send_packet(FCodec.get(), FPacket.get()); // a damaged packet is skipped
+        av_packet_unref(FPacket.get());
+    }
+    return true;
+}
+
+void TFFmpegDecoder::TakeFrame() {
+    const int channels = Channels();
+    const int count = FFrame->nb_samples;
+    std::vector<float> converted(size_t(count) * channels);
+    uint8_t* output[] = {reinterpret_cast<uint8_t*>(converted.data())};
+    const int made = swr_convert(FResampler.get(), output, count,
+                                 const_cast<const uint8_t**>(FFrame->extended_data), count);
+    int skip = 0;
+    if (FDiscardUntil >= 0 && FFrame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        const int64_t start = av_rescale_q(FFrame->best_effort_timestamp, FStream->time_base,
+                                           AVRational{1, FCodec->sample_rate});
+        skip = int(std::clamp<int64_t>(FDiscardUntil - start, 0, std::max(made, 0)));
+    }
+    FDiscardUntil = -1;
+    if (made > skip)
+        FPending.assign(converted.begin() + skip * channels, converted.begin() + made * channels);
+    av_frame_unref(FFrame.get());
+}
+
+bool TFFmpegDecoder::Seek(int64_t frame) {
+    const int64_t timestamp = av_rescale_q(frame, AVRational{1, FCodec->sample_rate}, FStream->time_base);
+    if (av_seek_frame(FFormat.get(), FStream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(FCodec.get());
+    FPending.clear();
+    FPendingOffset = 0;
+    FFlushed = false;
+    FDiscardUntil = frame;
+    return true;
+}
+
+} // namespace
+
+TFFmpegDecoderFactory::TFFmpegDecoderFactory() {
+    av_log_set_callback(&ForwardFFmpegLog);
+    for (const TKnownFormat& format : KnownFormats)
+        if (av_find_input_format(format.Demuxer) && avcodec_find_decoder(format.Codec))
+            FFormats.append({QString::fromUtf8(format.Name), QString::fromUtf8(format.Masks)});
+}
+
+std::unique_ptr<TAudioDecoder> TFFmpegDecoderFactory::Open(const QString& fileName) const {
+    return std::make_unique<TFFmpegDecoder>(fileName);
+}
+
+QString TFFmpegDecoderFactory::Version() const {
+    return QStringLiteral("libavformat %1, libavcodec %2")
+        .arg(QString::fromUtf8(AV_STRINGIFY(LIBAVFORMAT_VERSION)),
+             QString::fromUtf8(AV_STRINGIFY(LIBAVCODEC_VERSION)));
+}

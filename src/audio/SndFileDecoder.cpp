@@ -1,0 +1,116 @@
+#include "audio/SndFileDecoder.h"
+
+#include "audio/RegularFile.h"
+
+#include <sndfile.h>
+
+namespace {
+
+int BitsOfSubformat(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_DPCM_8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_DPCM_16:
+    case SF_FORMAT_DWVW_16:
+    case SF_FORMAT_ALAC_16:
+    case SF_FORMAT_NMS_ADPCM_16:
+        return 16;
+    case SF_FORMAT_ALAC_20:
+        return 20;
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_ALAC_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_ALAC_32:
+        return 32;
+    case SF_FORMAT_DOUBLE:
+        return 64;
+    default:
+        return 0; // compressed formats have no sample resolution of their own
+    }
+}
+
+class TSndFileDecoder : public TAudioDecoder {
+public:
+    TSndFileDecoder(SNDFILE* file, const SF_INFO& info) : FFile(file), FInfo(info) {}
+    ~TSndFileDecoder() override { sf_close(FFile); }
+
+    int SampleRate() const override { return FInfo.samplerate; }
+    int Channels() const override { return FInfo.channels; }
+    int BitsPerSample() const override { return BitsOfSubformat(FInfo.format); }
+    int64_t LengthInFrames() const override { return FInfo.frames == SF_COUNT_MAX ? 0 : FInfo.frames; }
+
+    int64_t Read(float* buffer, int64_t frameCount) override {
+        return sf_readf_float(FFile, buffer, frameCount);
+    }
+    bool Seek(int64_t frame) override { return FInfo.seekable && sf_seek(FFile, frame, SEEK_SET) >= 0; }
+
+private:
+    SNDFILE* FFile;
+    SF_INFO FInfo;
+};
+
+TAudioError ErrorOfSndFile(int code) {
+    switch (code) {
+    case SF_ERR_SYSTEM:
+        return TAudioError::FileOpen;
+    case SF_ERR_UNSUPPORTED_ENCODING:
+        return TAudioError::Codec;
+    default:
+        return TAudioError::FileFormat;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TAudioDecoder> TSndFileDecoderFactory::Open(const QString& fileName) const {
+    TRegularFile file = TRegularFile::OpenForReading(fileName);
+    SF_INFO info = {};
+    SNDFILE* handle = sf_open_fd(file.Descriptor(), SFM_READ, &info, SF_TRUE);
+    if (!handle) {
+        // sf_open_fd closes the descriptor only when it succeeds.
+        const int code = sf_error(nullptr);
+        throw EAudioDecodeError(ErrorOfSndFile(code), QString::fromUtf8(sf_error_number(code)));
+    }
+    file.Release();
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        sf_close(handle);
+        throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no audio channels"));
+    }
+    return std::make_unique<TSndFileDecoder>(handle, info);
+}
+
+QList<TDecoderFormat> TSndFileDecoderFactory::Formats() const {
+    QList<TDecoderFormat> formats;
+    int count = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof(count));
+    for (int i = 0; i < count; ++i) {
+        SF_FORMAT_INFO info = {};
+        info.format = i;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info)) != 0 || !info.extension)
+            continue;
+        // Headerless files cannot be recognised by their contents.
+        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW)
+            continue;
+        formats.append(
+            {QString::fromUtf8(info.name), QStringLiteral("*.") + QString::fromUtf8(info.extension)});
+    }
+    SF_INFO opus = {};
+    opus.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    opus.channels = 2;
+    opus.samplerate = 48000;
+    if (sf_format_check(&opus))
+        formats.append({QStringLiteral("Opus"), QStringLiteral("*.opus")});
+    return formats;
+}
+
+QString TSndFileDecoderFactory::Version() const {
+    char text[128] = {};
+    sf_command(nullptr, SFC_GET_LIB_VERSION, text, sizeof(text));
+    return QString::fromUtf8(text);
+}

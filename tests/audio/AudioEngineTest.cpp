@@ -1,0 +1,116 @@
+#include "audio/BassAudio.h"
+#include "audio/BassErrors.h"
+
+#include "support/AudioFiles.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+namespace {
+
+struct EngineFixture : ::testing::Test {
+    QTemporaryDir dir;
+    TBassAudio audio;
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+struct TInfoCase {
+    const char* Name;
+    int Format;        // libsndfile format, or 0 for an FFmpeg-written file
+    const char* Muxer; // FFmpeg muxer and encoder
+    const char* Encoder;
+    TTestSignal Signal;
+    int Bits;
+    int DurationTolerance; // milliseconds; 0 = exact
+};
+
+} // namespace
+
+TEST_F(EngineFixture, StreamInformationOfEachFormat) {
+    const TInfoCase cases[] = {
+        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, nullptr, nullptr, {22050, 1, 22050}, 8, 0},
+        {"s16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, nullptr, nullptr, {44100, 2, 66150}, 16, 0},
+        {"s24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, nullptr, nullptr, {48000, 2, 24000}, 24, 0},
+        {"s32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, nullptr, nullptr, {96000, 1, 9600}, 32, 0},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, nullptr, nullptr, {44100, 2, 4410}, 32, 0},
+        {"six.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, nullptr, nullptr, {48000, 6, 48000}, 24, 0},
+        {"s16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, nullptr, nullptr, {44100, 2, 44100}, 16, 0},
+        {"s24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, nullptr, nullptr, {96000, 2, 192000}, 24, 0},
+        {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, nullptr, nullptr, {44100, 2, 88200}, 0, 0},
+        {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, nullptr, nullptr, {44100, 2, 88200}, 0, 1},
+        {"tone.wma", 0, "asf", "wmav2", {44100, 2, 88200}, 0, 60},
+        {"tone.m4a", 0, "ipod", "aac", {44100, 2, 88200}, 0, 60},
+    };
+    for (const TInfoCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path(QString::fromUtf8(c.Name));
+        if (c.Format)
+            WriteSoundFile(path, c.Format, c.Signal);
+        else
+            WriteEncodedFile(path, c.Muxer, c.Encoder, c.Signal);
+        audio.Open(path, false);
+        const TStreamInfo info = audio.StreamInfo();
+        EXPECT_EQ(info.SampleRate, quint32(c.Signal.SampleRate));
+        EXPECT_EQ(info.Channels, quint16(c.Signal.Channels));
+        EXPECT_EQ(info.BitsPerSample, quint16(c.Bits));
+        EXPECT_EQ(info.FileSize, quint64(QFile(path).size()));
+        const int expectedMs = int(c.Signal.Frames * 1000 / c.Signal.SampleRate);
+        EXPECT_NEAR(int(info.Duration), expectedMs, c.DurationTolerance);
+        audio.Close();
+        EXPECT_TRUE(audio.FileName().isEmpty());
+    }
+}
+
+TEST_F(EngineFixture, DecoderFormatsAreAddedToTheFileExtensions) {
+    const QStringList masks = audio.FileExtensions().split(QLatin1Char(';'));
+    for (const char* mask :
+         {"*.wav", "*.mp1", "*.mp2", "*.mp3", "*.ogg", "*.aif", "*.flac", "*.aiff", "*.wma", "*.m4a"})
+        EXPECT_TRUE(masks.contains(QLatin1String(mask))) << mask;
+    EXPECT_EQ(masks.mid(0, 6).join(QLatin1Char(';')), QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.aif"));
+    EXPECT_EQ(masks.size(), QSet<QString>(masks.begin(), masks.end()).size()) << "no mask twice";
+}
+
+TEST_F(EngineFixture, VolumeIsCappedAtOneHundredAndSurvivesStreams) {
+    EXPECT_EQ(audio.Volume(), 100);
+    audio.SetVolume(150);
+    EXPECT_EQ(audio.Volume(), 100);
+    audio.SetVolume(35);
+    WriteSoundFile(Path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    audio.Open(Path("a.wav"), true);
+    audio.Close();
+    EXPECT_EQ(audio.Volume(), 35);
+}
+
+TEST_F(EngineFixture, DevicesBeyondTheListFallBackToTheSilentDevice) {
+    EXPECT_TRUE(audio.BassReady());
+    EXPECT_EQ(audio.DeviceIndex(), -1);
+    EXPECT_GE(audio.DeviceCount(), 0);
+    EXPECT_NO_THROW(audio.SetDeviceIndex(audio.DeviceCount() + 5));
+    EXPECT_EQ(audio.DeviceIndex(), -1);
+    TBassDeviceInfo info;
+    info.Name = QStringLiteral("untouched");
+    audio.GetDeviceInfo(audio.DeviceCount(), info);
+    EXPECT_EQ(info.Name, QStringLiteral("untouched"));
+    // A switch closes the open stream.
+    WriteSoundFile(Path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    audio.Open(Path("a.wav"), true);
+    audio.SetDeviceIndex(-1);
+    EXPECT_TRUE(audio.FileName().isEmpty());
+}
+
+TEST(BassErrors, MessagesCarryTheErrorText) {
+    EXPECT_EQ(BassErrorText(41),
+              QStringLiteral(
+                  "BASS_ERROR_FILEFORM - The format of this file is unsupported or the file may be corrupt"));
+    EXPECT_EQ(BassErrorText(0), QStringLiteral("BASS_ERROR_UNKNOWN - An unexpected error occurred"));
+    EXPECT_EQ(BassErrorText(10), BassErrorText(-1));
+    try {
+        RaiseBassError(QString(), TAudioError::Device);
+    } catch (const EBassAudio& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("BASS_ERROR_DEVICE - Illegal device number"));
+    }
+}

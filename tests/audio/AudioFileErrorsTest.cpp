@@ -1,0 +1,142 @@
+#include "audio/BassAudio.h"
+
+#include "support/AudioFiles.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString FileOpenText =
+    QStringLiteral("BASS_ERROR_FILEOPEN - A problem occurred attempting to open the file");
+const QString FileFormText =
+    QStringLiteral("BASS_ERROR_FILEFORM - The format of this file is unsupported or the file may be corrupt");
+
+struct BadFilesFixture : ::testing::Test {
+    QTemporaryDir dir;
+    TBassAudio audio;
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // The message of the failed open, or "(opened)" with the duration when it worked.
+    QString OpenResult(const QString& path, bool forPlaying = false) {
+        try {
+            audio.Open(path, forPlaying);
+            return QStringLiteral("(opened)");
+        } catch (const EBassAudio& e) {
+            EXPECT_TRUE(audio.FileName().isEmpty());
+            return e.Message();
+        }
+    }
+
+    QByteArray Truncated(const char* name, int format, qsizetype keep) {
+        WriteSoundFile(Path(name), format, {44100, 2, 44100});
+        QByteArray bytes = ReadWholeFile(Path(name));
+        bytes.truncate(keep < 0 ? bytes.size() / 2 : keep);
+        WriteWholeFile(Path(name), bytes);
+        return bytes;
+    }
+};
+
+QString CreationError(const QString& path, const QString& text) {
+    return QStringLiteral("Error creating stream from file '") + path + QStringLiteral("' [") + text +
+           QLatin1Char(']');
+}
+
+} // namespace
+
+TEST_F(BadFilesFixture, MissingFileNamesTheFileAndTheReason) {
+    const QString path = Path("missing 'quoted' ü.wav");
+    EXPECT_EQ(OpenResult(path), CreationError(path, FileOpenText));
+}
+
+TEST_F(BadFilesFixture, FilesThatAreNotAudio) {
+    WriteWholeFile(Path("empty.wav"), {});
+    QByteArray noise(4096, 0);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    WriteWholeFile(Path("noise.wav"), noise);
+    WriteWholeFile(Path("noise.mp3"), noise.left(200));
+    ASSERT_TRUE(QDir().mkpath(Path("folder.wav")));
+    ASSERT_EQ(::mkfifo(Path("pipe.wav").toUtf8().constData(), 0600), 0);
+    struct TCase {
+        QString Path;
+        QString Text;
+    } cases[] = {
+        {Path("empty.wav"), FileFormText},
+        {Path("noise.wav"), FileFormText},
+        {Path("folder.wav"), FileOpenText},
+        {Path("pipe.wav"), FileOpenText}, // never opened: a FIFO would block
+        {QStringLiteral("/dev/zero"), FileOpenText},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(OpenResult(c.Path), CreationError(c.Path, c.Text));
+    // Whatever a decoder makes of a few random bytes, it must not crash or hang.
+    OpenResult(Path("noise.mp3"));
+}
+
+TEST_F(BadFilesFixture, DamagedFilesOpenWithWhatCanBeDecodedOrFail) {
+    WriteSoundFile(Path("header-only.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 0});
+    EXPECT_EQ(OpenResult(Path("header-only.wav")), QStringLiteral("(opened)"));
+    EXPECT_EQ(audio.StreamInfo().Duration, 0u);
+    EXPECT_EQ(audio.Position(), 0.0f);
+
+    // The data chunk claims a second, the file holds half of it.
+    Truncated("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, -1);
+    EXPECT_EQ(OpenResult(Path("short.wav")), QStringLiteral("(opened)"));
+    EXPECT_NEAR(int(audio.StreamInfo().Duration), 500, 2);
+
+    for (const auto& [name, format] : {std::pair{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                       std::pair{"cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                                       std::pair{"cut.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}}) {
+        for (qsizetype keep : {qsizetype(-1), qsizetype(60)}) {
+            Truncated(name, format, keep);
+            const QString result = OpenResult(Path(name), true);
+            if (result != QStringLiteral("(opened)")) {
+                EXPECT_TRUE(result.startsWith(QStringLiteral("Error creating stream from file '"))) << name;
+                continue;
+            }
+            // What can be decoded plays; the damaged rest ends the stream.
+            audio.Play(true);
+            QTest::qWait(60);
+            audio.Close();
+        }
+    }
+}
+
+TEST_F(BadFilesFixture, UnreadableFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the root user";
+    WriteSoundFile(Path("locked.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    QFile::setPermissions(Path("locked.wav"), QFileDevice::WriteOwner);
+    EXPECT_EQ(OpenResult(Path("locked.wav")), CreationError(Path("locked.wav"), FileOpenText));
+}
+
+TEST_F(BadFilesFixture, StreamErrorsWithoutOrWithTheWrongStream) {
+    try {
+        audio.StreamInfo();
+        ADD_FAILURE();
+    } catch (const EBassAudio& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Stream not open"));
+    }
+    WriteSoundFile(Path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    audio.Open(Path("a.wav"), false);
+    try {
+        audio.Play(true);
+        ADD_FAILURE();
+    } catch (const EBassAudio& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral(
+                      "Error playing stream [BASS_ERROR_DECODE - The channel is a \"decoding channel\"]"));
+    }
+    // The file went away after it was opened: its size can no longer be read.
+    QFile::remove(Path("a.wav"));
+    EXPECT_THROW(audio.StreamInfo(), EInOutError);
+}
