@@ -99,8 +99,10 @@ void TAudioStream::RunFeeder() {
             std::lock_guard feed(FFeedLock);
             worked = FeedOnce();
         }
+        // The ring holds about a third of a second: waking every 20 ms keeps it full
+        // without spending processor time on empty wake-ups.
         if (!worked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

@@ -19,8 +19,7 @@ TRegularFile TRegularFile::OpenForReading(const QString& fileName) {
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         throw EAudioDecodeError(TAudioError::FileOpen, QStringLiteral("not a regular file"));
-    // Reads of a regular file never block; blocking mode is what the decoders expect.
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it has no effect on regular files.
     return file;
 }
 
