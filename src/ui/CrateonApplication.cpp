@@ -3,8 +3,11 @@
 #include "core/ExceptionHandler.h"
 #include "ui/MessageBoxHandler.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
+
+static void InitResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
@@ -24,6 +27,8 @@ TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Crateon"));
     setApplicationDisplayName(QStringLiteral("Crateon"));
     setOrganizationName(QStringLiteral("Vellmark"));
+    InitResources();
+    setWindowIcon(QIcon(QStringLiteral(":/images/crateon.svg")));
 }
 
 bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {

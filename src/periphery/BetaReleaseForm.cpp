@@ -1,0 +1,53 @@
+#include "periphery/BetaReleaseForm.h"
+
+#include "core/FormatText.h"
+#include "core/VersionInfo.h"
+#include "periphery/ProgramPicture.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+void TBetaReleaseForm::Execute(QWidget* parent) {
+    TBetaReleaseForm form(parent);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        form.adjustSize();
+        form.move(screen->availableGeometry().center() - form.rect().center());
+    }
+    form.exec();
+}
+
+TBetaReleaseForm::TBetaReleaseForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("BetaReleaseForm"));
+    const QString title = QGuiApplication::applicationDisplayName();
+    setWindowTitle(title + QStringLiteral(" v") + TVersionInfo().VersionString());
+
+    lblHeading = new QLabel(QStringLiteral("IMPORTANT - PLEASE READ CAREFULLY"), this);
+    lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    QFont bold = lblHeading->font();
+    bold.setBold(true);
+    lblHeading->setFont(bold);
+    lblWarning = new QLabel(FormatText(QStringLiteral("This is a pre-release (beta test) version of %s and features are "
+                                                      "likely to change before the next production release.\r\n\r\n"
+                                                      "This version should therefore not be used for mission-critical "
+                                                      "work."),
+                                       {title}),
+                            this);
+    lblWarning->setObjectName(QStringLiteral("lblWarning"));
+    lblWarning->setWordWrap(true);
+    lblWarning->setMinimumWidth(360);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(ProgramPictureLabel(this, 64), 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(lblHeading, 0, 1);
+    layout->addWidget(lblWarning, 1, 1);
+    layout->addWidget(buttons, 2, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
