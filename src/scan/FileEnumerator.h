@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+// One file the walk found whose extension is wanted, with what the directory
+// listing and one stat of the file tell.
+struct TFoundFile {
+    QString Directory;   // with a trailing "/"
+    QString FileName;    // name and extension
+    bool StatOk = false; // false: the file went away or its attributes cannot be read
+    bool IsRegular = false;
+    qint64 Size = 0;
+    qint64 ModifiedMs = 0; // last write, milliseconds since the epoch
+};
+
+// Walks a directory tree depth first: for each directory it reports the
+// directory, then each wanted file in listing order, then descends into the
+// subdirectories. Subdirectories whose names begin with "." are passed over;
+// symbolic links are followed, but never into a directory that is already on
+// the current branch; a directory that cannot be listed counts as empty.
+class TFileEnumerator {
+public:
+    std::function<void(const QString& Directory)> OnBeginDirectory;
+    std::function<void(const TFoundFile& File)> OnFoundFile;
+    // A wanted file whose name is not valid UTF-8 and so cannot be recorded.
+    std::function<void(const QString& Directory, const QByteArray& RawName)> OnUnreadableName;
+
+    // Extensions (without the dot) whose files are reported; matched ignoring case.
+    void SetExtensions(const QStringList& extensions);
+    // Walks root (an absolute directory); false when aborted.
+    bool Run(const QString& root);
+    void Abort() { FAborted = true; }
+    bool Aborted() const { return FAborted; }
+
+private:
+    struct TDirectoryId {
+        quint64 Device;
+        quint64 Inode;
+        bool operator==(const TDirectoryId&) const = default;
+    };
+
+    void Walk(const QByteArray& directory, const QString& displayDirectory, bool nameIsValid);
+    bool IsWanted(const char* name) const;
+
+    QSet<QString> FExtensions;
+    QList<TDirectoryId> FBranch;
+    bool FAborted = false;
+};
