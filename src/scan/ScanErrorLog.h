@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The scan error log: one problem a line, "<full path>, <reason>". Plain ASCII
+// while every line is; once a line holds anything else the file turns into UTF-8
+// with a byte-order mark.
+class TScanErrorLog {
+public:
+    explicit TScanErrorLog(const QString& fileName) : FFileName(fileName) {}
+
+    const QString& FileName() const { return FFileName; }
+    // Deletes the log of an earlier scan; raises EInOutError when it cannot.
+    void Reset();
+    void Append(const QString& directory, const QString& name, const QString& extension,
+                const QString& reason);
+
+    struct TEntry {
+        QString File;
+        QString Reason;
+    };
+    // Reads a log back. A path that itself holds ", " stays whole when the file it names exists.
+    static QList<TEntry> Read(const QString& fileName);
+    // "…[BASS_ERROR_CODE - text]" becomes "Text": the reader wants the reason, not the code.
+    static QString ShortenReason(const QString& reason);
+
+private:
+    void ConvertToUtf8WithBom();
+
+    QString FFileName;
+    bool FIsUtf8 = false;
+};

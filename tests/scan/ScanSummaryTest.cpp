@@ -1,0 +1,111 @@
+#include "scan/ScanErrorLog.h"
+#include "scan/ScanSummaryForm.h"
+#include "ui/FileManager.h"
+
+#include "support/TestPaths.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LogFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString logName = dir.filePath(QStringLiteral("SampleScanError.log"));
+};
+
+// Shows the summary, lets inspect run while it is on screen, then closes it.
+void ShowSummary(int added, int updated, const QString& log,
+                 const std::function<void(TScanSummaryForm&)>& inspect) {
+    TScanSummaryForm form(added, updated, log);
+    form.show();
+    QCoreApplication::processEvents();
+    inspect(form);
+}
+
+} // namespace
+
+TEST_F(LogFixture, StaysAsciiUntilALineNeedsMore) {
+    TScanErrorLog log(logName);
+    log.Append(QStringLiteral("/s/"), QStringLiteral("kick 01"), QStringLiteral("wav"),
+               QStringLiteral("Unable to retrieve file modified date/time"));
+    EXPECT_EQ(ReadWholeFile(logName),
+              QByteArray("/s/kick 01.wav, Unable to retrieve file modified date/time\r\n"));
+    log.Append(QStringLiteral("/s/Über/"), QStringLiteral("snare"), QStringLiteral("wav"),
+               QStringLiteral("bad"));
+    log.Append(QStringLiteral("/s/"), QStringLiteral("hat"), QStringLiteral("wav"), QStringLiteral("bad"));
+    EXPECT_EQ(ReadWholeFile(logName),
+              QByteArray("\xEF\xBB\xBF/s/kick 01.wav, Unable to retrieve file modified date/time\r\n") +
+                  QStringLiteral("/s/Über/snare.wav, bad\r\n").toUtf8() + "/s/hat.wav, bad\r\n");
+    const QList<TScanErrorLog::TEntry> entries = TScanErrorLog::Read(logName);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].File, QStringLiteral("/s/Über/snare.wav"));
+    log.Reset();
+    EXPECT_FALSE(QFile::exists(logName));
+}
+
+TEST_F(LogFixture, SplitsLinesAndShortensEngineMessages) {
+    const QString commaFile = dir.filePath(QStringLiteral("a, b.wav"));
+    WriteWholeFile(commaFile, "x");
+    WriteWholeFile(logName,
+                   "/s/x.wav, Error creating stream from file '/s/x.wav' [BASS_ERROR_FILEOPEN - A problem "
+                   "occurred attempting to open the file]\r\n"
+                   "/s/y.wav, Odd [BASS_ERROR_CODEC]\r\n"
+                   "/s/z.wav, Plain reason, with a comma\r\n"
+                   "/s/lower.wav, x [BASS_ERROR_X - lower case start]\r\n"
+                   "no separator at all\r\n" +
+                       commaFile.toUtf8() + ", File contains invalid Acid information.\r\n");
+    const QList<TScanErrorLog::TEntry> entries = TScanErrorLog::Read(logName);
+    ASSERT_EQ(entries.size(), 6);
+    const QStringList reasons = {QStringLiteral("A problem occurred attempting to open the file"),
+                                 QString(),
+                                 QStringLiteral("Plain reason, with a comma"),
+                                 QStringLiteral("Lower case start"),
+                                 QString(),
+                                 QStringLiteral("File contains invalid Acid information.")};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(entries[i].Reason, reasons[i]) << i;
+    EXPECT_EQ(entries[4].File, QStringLiteral("no separator at all"));
+    EXPECT_EQ(entries[5].File, commaFile);
+}
+
+TEST_F(LogFixture, SummaryWithoutProblemsIsCompact) {
+    ShowSummary(3, 0, logName, [](TScanSummaryForm& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Scan Summary"));
+        EXPECT_EQ(form.lblScanSummary->text(), QStringLiteral("3 new files found. No updated files found. "));
+        EXPECT_FALSE(form.lvErrors->isVisible());
+        EXPECT_FALSE(form.btnShowInExplorer->isVisible());
+        EXPECT_EQ(form.width(), 400);
+    });
+}
+
+TEST_F(LogFixture, SummaryListsProblemsAndShowsTheFile) {
+    WriteWholeFile(logName, "/s/kick.wav, Broken\r\n");
+    QStringList shown;
+    const TFileManagerHandler previous =
+        SetFileManagerHandler([&](const QString& file) { shown.append(file); });
+    ShowSummary(1, 1, logName, [](TScanSummaryForm& form) {
+        EXPECT_EQ(form.lblScanSummary->text(), QStringLiteral("1 new file found. 1 updated file found. "));
+        EXPECT_EQ(form.lblSkippedFilesDescription->text(),
+                  QStringLiteral("1 file could not be scanned successfully. These are listed below."));
+        ASSERT_EQ(form.lvErrors->topLevelItemCount(), 1);
+        EXPECT_FALSE(form.btnShowInExplorer->isEnabled());
+        // Double-clicking below the rows selects nothing and shows nothing.
+        QTest::mouseClick(form.lvErrors->viewport(), Qt::LeftButton, {}, QPoint(10, 200));
+        QTest::mouseDClick(form.lvErrors->viewport(), Qt::LeftButton, {}, QPoint(10, 200));
+        QTreeWidgetItem* row = form.lvErrors->topLevelItem(0);
+        form.lvErrors->setCurrentItem(row);
+        EXPECT_TRUE(form.btnShowInExplorer->isEnabled());
+        const QPoint center = form.lvErrors->visualItemRect(row).center();
+        QTest::mouseClick(form.lvErrors->viewport(), Qt::LeftButton, {}, center);
+        QTest::mouseDClick(form.lvErrors->viewport(), Qt::LeftButton, {}, center);
+    });
+    SetFileManagerHandler(previous);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("/s/kick.wav")}));
+}
