@@ -2,6 +2,8 @@
 
 #include "core/Exception.h"
 
+struct sqlite3;
+
 // Any failure reported by SQLite: its result code and its own message.
 class ESQLite3 : public Exception {
 public:
@@ -12,3 +14,29 @@ public:
 private:
     int FErrorCode;
 };
+
+// The database file exists in no form SQLite can open ("Cannot open file %s").
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An existing file in the way of a new database could not be removed.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An operation that does not fit the connection's state (closed, open, no name).
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The one place where a SQLite result code becomes an exception: anything but
+// SQLITE_OK raises ESQLite3 with the connection's own message for that failure.
+void SQLite3Check(sqlite3* db, int resultCode);
+
+// Raises ESQLite3 for resultCode with the connection's current message, even for
+// codes such as SQLITE_BUSY that SQLite does not count as errors of the handle.
+[[noreturn]] void SQLite3Raise(sqlite3* db, int resultCode);

@@ -1,0 +1,253 @@
+#include "db/DISQLite3Database.h"
+
+#include "core/FormatText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+const QString ClosedDatabaseText = QStringLiteral("Cannot perform this operation on a closed database");
+constexpr int ProbeBusyTimeoutMs = 80;
+const QString OpenDatabaseText = QStringLiteral("Cannot perform this operation on an open database");
+
+// Filter clauses compare with "" written in double quotes, and the Sample table
+// declares DEFAULT "". SQLite builds may turn such literals off; keep them on.
+void EnableDoubleQuotedStrings(sqlite3* handle) {
+    SQLite3Check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 1, nullptr));
+    SQLite3Check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr));
+}
+
+const char* TransactionWord(TTransactionType AType) {
+    switch (AType) {
+    case TTransactionType::ttImmediate:
+        return "IMMEDIATE";
+    case TTransactionType::ttExclusive:
+        return "EXCLUSIVE";
+    case TTransactionType::ttDeferred:
+        break;
+    }
+    return "DEFERRED";
+}
+
+} // namespace
+
+void TDISQLite3Database::THandleCloser::operator()(sqlite3* handle) const noexcept {
+    // close_v2 never fails: anything still open is released when it finishes.
+    sqlite3_close_v2(handle);
+}
+
+TDISQLite3Database::TDISQLite3Database() = default;
+
+TDISQLite3Database::~TDISQLite3Database() {
+    FinalizeStatements();
+    FHandle.reset();
+}
+
+void TDISQLite3Database::SetDatabaseName(const QString& AName) {
+    if (Connected())
+        throw EDatabaseError(OpenDatabaseText);
+    FDatabaseName = AName;
+}
+
+void TDISQLite3Database::CheckConnected() const {
+    if (!Connected())
+        throw EDatabaseError(ClosedDatabaseText);
+}
+
+TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
+    sqlite3* raw = nullptr;
+    const int resultCode = sqlite3_open_v2(FDatabaseName.toUtf8().constData(), &raw, AFlags, nullptr);
+    THandle handle(raw); // SQLite hands out a handle even when the open fails
+    if (resultCode == SQLITE_CANTOPEN && !(AFlags & SQLITE_OPEN_CREATE))
+        throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));
+    SQLite3Check(handle.get(), resultCode);
+    EnableDoubleQuotedStrings(handle.get());
+    return handle;
+}
+
+// Makes the handle the connection's and runs the remaining connect steps; a
+// failing step closes the handle again so that no half-open connection remains.
+void TDISQLite3Database::ConnectHandle(THandle AHandle, bool ACreated) {
+    FHandle = std::move(AHandle);
+    FTransactionCount = 0;
+    try {
+        InitDatabase();
+        if (ACreated)
+            AfterCreateDatabase();
+        AfterConnect();
+    } catch (...) {
+        FinalizeStatements();
+        FHandle.reset();
+        FTransactionCount = 0;
+        throw;
+    }
+}
+
+void TDISQLite3Database::Open() {
+    if (Connected())
+        throw EDatabaseError(OpenDatabaseText);
+    BeforeConnect();
+    THandle handle = OpenHandle(SQLITE_OPEN_READWRITE);
+    // SQLite reads the file lazily; read its schema now so that a file that is no
+    // database, is damaged or is locked by another program fails here, untouched.
+    // Like Step, wait out a short lock by another program before calling it an error.
+    sqlite3_busy_timeout(handle.get(), ProbeBusyTimeoutMs);
+    const int resultCode =
+        sqlite3_exec(handle.get(), "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle.get(), 0);
+    if (resultCode == SQLITE_CANTOPEN)
+        throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));
+    SQLite3Check(handle.get(), resultCode);
+    ConnectHandle(std::move(handle), false);
+}
+
+void TDISQLite3Database::CreateDatabase() {
+    if (Connected())
+        throw EDatabaseError(OpenDatabaseText);
+    if (FDatabaseName.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Invalid DatabaseName"));
+    const QFileInfo existing(FDatabaseName);
+    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(FDatabaseName))
+        throw EFCreateError(FormatText(QStringLiteral("Cannot create file %s"), {FDatabaseName}));
+    BeforeConnect();
+    BeforeCreateDatabase();
+    ConnectHandle(OpenHandle(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), true);
+}
+
+void TDISQLite3Database::OpenWithAutoCreate() {
+    try {
+        Open();
+    } catch (const EFOpenError&) {
+        // Only a missing file may be created. A file that is there but cannot be
+        // opened (a folder, no permission) is the user's and must stay as it is.
+        const QFileInfo existing(FDatabaseName);
+        if (existing.exists() || existing.isSymLink())
+            throw;
+        CreateDatabase();
+    }
+}
+
+void TDISQLite3Database::Close() {
+    if (!Connected())
+        return;
+    BeforeDisconnect();
+    FinalizeStatements();
+    SQLite3Check(FHandle.get(), sqlite3_close(FHandle.get()));
+    (void)FHandle.release(); // sqlite3_close has freed it
+    FTransactionCount = 0;
+    AfterDisconnect();
+}
+
+void TDISQLite3Database::Execute(const QByteArray& ASqlUtf8) {
+    CheckConnected();
+    char* errorText = nullptr;
+    const int resultCode = sqlite3_exec(FHandle.get(), ASqlUtf8.constData(), nullptr, nullptr, &errorText);
+    if (resultCode != SQLITE_OK) {
+        const QString message = QString::fromUtf8(errorText ? errorText : sqlite3_errstr(resultCode));
+        sqlite3_free(errorText);
+        throw ESQLite3(resultCode, message);
+    }
+}
+
+void TDISQLite3Database::Execute16(const QString& ASql) {
+    Execute(ASql.toUtf8());
+}
+
+TDISQLite3StatementEx TDISQLite3Database::PrepareEx(const QString& ASql) {
+    CheckConnected();
+    const QByteArray sql = ASql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int resultCode = sqlite3_prepare_v2(FHandle.get(), sql.constData(), int(sql.size()), &raw, nullptr);
+    SQLite3Check(FHandle.get(), resultCode);
+    if (!raw) // text without a statement: nothing could ever run
+        throw ESQLite3(SQLITE_MISUSE, QStringLiteral("No SQL statement to prepare"));
+    return TDISQLite3StatementEx(*this, raw);
+}
+
+qint64 TDISQLite3Database::LastInsertRowID() const {
+    CheckConnected();
+    return sqlite3_last_insert_rowid(FHandle.get());
+}
+
+int TDISQLite3Database::Changes() const {
+    CheckConnected();
+    return sqlite3_changes(FHandle.get());
+}
+
+void TDISQLite3Database::StartTransaction(TTransactionType AType) {
+    CheckConnected();
+    if (FTransactionCount == 0)
+        Execute(QByteArray("BEGIN ") + TransactionWord(AType) + " TRANSACTION;");
+    ++FTransactionCount;
+}
+
+void TDISQLite3Database::Commit() {
+    EndTransaction("COMMIT TRANSACTION;");
+}
+
+void TDISQLite3Database::Rollback() {
+    EndTransaction("ROLLBACK TRANSACTION;");
+}
+
+// Only the outermost level ends SQLite's transaction; inner levels only count down.
+void TDISQLite3Database::EndTransaction(const char* ASql) {
+    CheckConnected();
+    if (FTransactionCount == 1)
+        Execute(ASql);
+    if (FTransactionCount > 0)
+        --FTransactionCount;
+}
+
+void TDISQLite3Database::CreateIndex(const QString& ATableName, const QStringList& AColumnNames) {
+    Execute16(FormatText(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %s ON %s (%s);"),
+        {ATableName + AColumnNames.join(QString()), ATableName, AColumnNames.join(QStringLiteral(", "))}));
+}
+
+void TDISQLite3Database::FinalizeStatements() noexcept {
+    // Finalize unregisters, so take the list first.
+    std::vector<TDISQLite3Statement*> statements;
+    statements.swap(FStatements);
+    for (TDISQLite3Statement* statement : statements) {
+        statement->FDatabase = nullptr;
+        statement->Finalize();
+    }
+}
+
+void TDISQLite3Database::RegisterStatement(TDISQLite3Statement* AStatement) {
+    FStatements.push_back(AStatement);
+}
+
+void TDISQLite3Database::UnregisterStatement(TDISQLite3Statement* AStatement) noexcept {
+    auto found = std::find(FStatements.rbegin(), FStatements.rend(), AStatement);
+    if (found != FStatements.rend())
+        FStatements.erase(std::next(found).base());
+}
+
+void TDISQLite3Database::ReplaceStatement(TDISQLite3Statement* AOld, TDISQLite3Statement* ANew) noexcept {
+    std::replace(FStatements.begin(), FStatements.end(), AOld, ANew);
+}
+
+void TDISQLite3DatabaseEx::InitDatabase() {
+    TDISQLite3Database::InitDatabase();
+    SetLegacyFileFormat(false);
+}
+
+void TDISQLite3DatabaseEx::SetLockingMode(TLockingMode AValue) {
+    Execute16(FormatText(QStringLiteral("PRAGMA %s=%s"),
+                         {QStringLiteral("locking_mode"), AValue == TLockingMode::lmExclusive
+                                                              ? QStringLiteral("EXCLUSIVE")
+                                                              : QStringLiteral("NORMAL")}));
+}
+
+void TDISQLite3DatabaseEx::SetLegacyFileFormat(bool AValue) {
+    Execute16(
+        FormatText(QStringLiteral("PRAGMA %s=%s"), {QStringLiteral("legacy_file_format"),
+                                                    AValue ? QStringLiteral("1") : QStringLiteral("0")}));
+    // Current SQLite ignores that pragma; the setting itself lives in the connection's configuration.
+    SQLite3Check(Handle(),
+                 sqlite3_db_config(Handle(), SQLITE_DBCONFIG_LEGACY_FILE_FORMAT, AValue ? 1 : 0, nullptr));
+}

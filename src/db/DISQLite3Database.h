@@ -1,0 +1,101 @@
+#pragma once
+
+#include "db/DISQLite3Statement.h"
+#include "db/SQLite3Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+enum class TTransactionType { ttDeferred, ttImmediate, ttExclusive };
+
+// One connection to one SQLite database file. Opening, creating and closing run
+// fixed sequences of overridable steps so that derived classes can hook in (the
+// library database builds its schema after creation and its cache after connect).
+class TDISQLite3Database {
+public:
+    TDISQLite3Database();
+    TDISQLite3Database(const TDISQLite3Database&) = delete;
+    TDISQLite3Database& operator=(const TDISQLite3Database&) = delete;
+    // Closes the handle without running the disconnect steps: derived parts are
+    // gone by now, so derived classes close in their own destructors.
+    virtual ~TDISQLite3Database();
+
+    const QString& DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& AName);
+    bool Connected() const { return FHandle != nullptr; }
+    sqlite3* Handle() const { return FHandle.get(); }
+
+    // Opens the existing file read-write; never creates one.
+    void Open();
+    // Replaces any file at DatabaseName by a new, empty database.
+    void CreateDatabase();
+    // Opens the file, or creates it when there is no file at the path at all.
+    void OpenWithAutoCreate();
+    void Close();
+
+    void Execute(const QByteArray& ASqlUtf8);
+    void Execute16(const QString& ASql);
+    // Prepares the first statement of the text; nothing is left behind on failure.
+    TDISQLite3StatementEx PrepareEx(const QString& ASql);
+    qint64 LastInsertRowID() const;
+    int Changes() const;
+
+    // Nested calls collapse into the outermost transaction.
+    void StartTransaction(TTransactionType AType = TTransactionType::ttDeferred);
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FTransactionCount > 0; }
+    int TransactionCount() const { return FTransactionCount; }
+
+    // Creates the index named after the table and its columns, unless it exists.
+    void CreateIndex(const QString& ATableName, const QStringList& AColumnNames);
+    static int SqlBool(bool AValue) { return AValue ? 1 : 0; }
+
+protected:
+    virtual void BeforeConnect() {}
+    virtual void AfterConnect() {}
+    virtual void BeforeCreateDatabase() {}
+    virtual void InitDatabase() {}
+    virtual void AfterCreateDatabase() {}
+    virtual void BeforeDisconnect() {}
+    virtual void AfterDisconnect() {}
+
+    void CheckConnected() const;
+
+private:
+    friend class TDISQLite3Statement;
+    struct THandleCloser {
+        void operator()(sqlite3* handle) const noexcept;
+    };
+    using THandle = std::unique_ptr<sqlite3, THandleCloser>;
+
+    THandle OpenHandle(int AFlags);
+    void ConnectHandle(THandle AHandle, bool ACreated);
+    void EndTransaction(const char* ASql);
+    void FinalizeStatements() noexcept;
+    void RegisterStatement(TDISQLite3Statement* AStatement);
+    void UnregisterStatement(TDISQLite3Statement* AStatement) noexcept;
+    void ReplaceStatement(TDISQLite3Statement* AOld, TDISQLite3Statement* ANew) noexcept;
+
+    QString FDatabaseName;
+    THandle FHandle;
+    std::vector<TDISQLite3Statement*> FStatements;
+    int FTransactionCount = 0;
+};
+
+enum class TLockingMode { lmNormal, lmExclusive };
+
+// The connection with the two settings the program makes on every file.
+class TDISQLite3DatabaseEx : public TDISQLite3Database {
+public:
+    void SetLockingMode(TLockingMode AValue);
+    void SetLegacyFileFormat(bool AValue);
+
+protected:
+    void InitDatabase() override;
+};

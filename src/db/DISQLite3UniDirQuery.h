@@ -1,0 +1,73 @@
+#pragma once
+
+#include "db/DISQLite3Statement.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class TDISQLite3Database;
+class TDISQLite3UniDirQuery;
+
+// One field of the query's current row, read in the type the caller needs.
+class TDISQLite3Field {
+public:
+    TDISQLite3Field(const TDISQLite3StatementEx& AStatement, int AColumn)
+        : FStatement(AStatement), FColumn(AColumn) {}
+
+    QString AsString() const { return FStatement.Column_Str16(FColumn); }
+    qint64 AsInteger() const { return FStatement.Column_Int64(FColumn); }
+    double AsFloat() const { return FStatement.Column_Double(FColumn); }
+    QDateTime AsDateTime() const { return FStatement.Column_DateTime(FColumn); }
+    bool AsBoolean() const { return FStatement.Column_Boolean(FColumn); }
+    bool IsNull() const;
+
+private:
+    const TDISQLite3StatementEx& FStatement;
+    int FColumn;
+};
+
+// Walks the rows of a SELECT once, front to back, holding only the current row.
+// Parameters are set before Open, by position (1 = first) or by name without ":".
+class TDISQLite3UniDirQuery {
+public:
+    explicit TDISQLite3UniDirQuery(TDISQLite3Database* ADatabase = nullptr) : FDatabase(ADatabase) {}
+
+    TDISQLite3Database* Database() const { return FDatabase; }
+    void SetDatabase(TDISQLite3Database* ADatabase);
+    const QString& SelectSQL() const { return FSelectSQL; }
+    void SetSelectSQL(const QString& ASQL);
+
+    void SetParam(int AIndex, qint64 AValue) { AddParam(AIndex, AValue); }
+    void SetParam(int AIndex, const QString& AValue) { AddParam(AIndex, AValue); }
+    void SetParamByName(const QString& AName, qint64 AValue) { AddParam(AName, AValue); }
+    void SetParamByName(const QString& AName, const QString& AValue) { AddParam(AName, AValue); }
+
+    // Prepares the statement, binds the parameters and moves to the first row.
+    void Open();
+    bool Active() const { return FStatement.has_value(); }
+    bool Eof() const { return FEof; }
+    void Next();
+    void Close();
+
+    TDISQLite3Field FieldByName(const QString& AName) const;
+    int FieldCount() const;
+
+private:
+    using TParamKey = std::variant<int, QString>;
+    using TParamValue = std::variant<qint64, QString>;
+
+    void AddParam(TParamKey AKey, TParamValue AValue);
+    void BindParams();
+    int FieldIndex(const QString& AName) const;
+    const TDISQLite3StatementEx& ActiveStatement() const;
+
+    TDISQLite3Database* FDatabase;
+    QString FSelectSQL;
+    std::vector<std::pair<TParamKey, TParamValue>> FParams;
+    std::optional<TDISQLite3StatementEx> FStatement;
+    std::vector<QString> FFieldNames;
+    bool FEof = true;
+};

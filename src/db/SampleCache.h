@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+// One sample's displayed values, as the list, the info panel and the properties
+// dialog show them.
+struct TSampleData {
+    qint64 ID = 0;
+    QString Name;
+    QString Extension;
+    QString FileType;
+    QString Path;
+    int SampleRate = 0;
+    int Channels = 0;
+    int BitsPerSample = 0;
+    int Duration = 0;
+    QDateTime ModifiedDateTime;
+    qint64 FileSize = 0;
+    int Rating = 0;
+    bool CanPlay = false;
+    QString Comment;
+    double Tempo = 0.0;
+    int TimeSigNumerator = 0;
+    int TimeSigDenominator = 0;
+    int RootNote = 0;
+};
+using PSampleData = const TSampleData*;
+
+// Sample records by identifier, at most Capacity of them, ordered from most to
+// least recently used; when full, the least recently used record makes room.
+// Record addresses never move: a returned pointer stays valid until its id is
+// invalidated, the cache is cleared or its slot is reused for another id.
+class TSampleCache {
+public:
+    static constexpr int DefaultCapacity = 5120;
+    static constexpr int DefaultBucketCount = 7681;
+
+    explicit TSampleCache(int ACapacity = DefaultCapacity, int ABucketCount = DefaultBucketCount);
+
+    // The record of AID, which becomes the most recently used; nullptr when absent.
+    TSampleData* Find(qint64 AID);
+    // A new empty record for AID at the front of the order.
+    TSampleData* Add(qint64 AID);
+    void Invalidate(qint64 AID);
+    void Clear();
+
+    int Count() const { return FCount; }
+    int Capacity() const { return FCapacity; }
+
+private:
+    static constexpr int None = -1;
+    struct TSlot {
+        TSampleData Data;
+        qint64 Key = 0;
+        int Prev = None; // towards the most recently used
+        int Next = None; // towards the least recently used
+        int BucketNext = None;
+    };
+
+    int Bucket(qint64 AID) const;
+    // The slot of AID, moved to the front of its bucket chain; None when absent.
+    int FindSlot(qint64 AID);
+    void RemoveFromBucket(int ASlot);
+    void Unlink(int ASlot);
+    void LinkFront(int ASlot);
+    int TakeFreeSlot();
+
+    int FCapacity;
+    std::vector<TSlot> FSlots; // reserved to capacity once, so never reallocated
+    std::vector<int> FBuckets;
+    std::vector<int> FFreeSlots;
+    int FHead = None;
+    int FTail = None;
+    int FCount = 0;
+};

@@ -1,0 +1,450 @@
+#include "db/SampleDB.h"
+
+#include "core/CRExceptions.h"
+#include "core/FormatText.h"
+#include "db/SchemaCreator.h"
+#include "db/SqlText.h"
+#include "smartgroups/SmartGroup.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString SampleDataSql =
+    QStringLiteral("SELECT\r\n  Name,\r\n  Extension,\r\n  FileType,\r\n  Path,\r\n"
+                   "  SampleRate,\r\n  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n"
+                   "  ModifiedDateTime,\r\n  FileSize,\r\n  Rating,\r\n  CanPlay,\r\n"
+                   "  Comment,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n"
+                   "  TimeSigDenominator,\r\n  RootNote\r\nFROM SampleView\r\nWHERE ID = ?;");
+
+// Resets the statement when the scope ends, also when a step raised.
+class TResetGuard {
+public:
+    explicit TResetGuard(TDISQLite3Statement& AStatement) : FStatement(AStatement) {}
+    ~TResetGuard() { FStatement.Reset(); }
+    TResetGuard(const TResetGuard&) = delete;
+    TResetGuard& operator=(const TResetGuard&) = delete;
+
+private:
+    TDISQLite3Statement& FStatement;
+};
+
+} // namespace
+
+TSamplesDatabase::~TSamplesDatabase() {
+    try {
+        Close();
+    } catch (...) { // a destructor must not throw; the handle is released by the base anyway
+    }
+}
+
+void TSamplesDatabase::AfterConnect() {
+    TDISQLite3DatabaseEx::AfterConnect();
+    FSampleCache =
+        std::make_unique<TSampleCache>(TSampleCache::DefaultCapacity, TSampleCache::DefaultBucketCount);
+    FStatement.reset();
+}
+
+void TSamplesDatabase::AfterCreateDatabase() {
+    TDISQLite3DatabaseEx::AfterCreateDatabase();
+    TSchemaCreator().Execute(*this);
+}
+
+void TSamplesDatabase::BeforeDisconnect() {
+    FStatement.reset();
+    FSampleCache.reset();
+    TDISQLite3DatabaseEx::BeforeDisconnect();
+}
+
+int TSamplesDatabase::SchemaVersion() {
+    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT Version FROM Schema"));
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int(0) : 0;
+}
+
+void TSamplesDatabase::SetSchemaVersion(int AValue) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("INSERT OR REPLACE INTO Schema (ROWID, Version)\r\nVALUES (1, :Version)"));
+    statement.BindByName(QStringLiteral("Version"), AValue);
+    statement.StepAndReset();
+}
+
+// ---- Samples ----
+
+PSampleData TSamplesDatabase::GetSampleData(qint64 AID) {
+    CheckConnected();
+    if (TSampleData* cached = FSampleCache->Find(AID))
+        return cached;
+    TSampleData* record = FSampleCache->Add(AID);
+    ReadSampleData(*record, AID);
+    return record;
+}
+
+void TSamplesDatabase::ReadSampleData(TSampleData& AData, qint64 AID) {
+    if (!FStatement)
+        FStatement.emplace(PrepareEx(SampleDataSql));
+    TDISQLite3StatementEx& s = *FStatement;
+    s.Bind_Int64(1, AID);
+    TResetGuard reset(s);
+    if (s.Step() != SQLITE_ROW)
+        return; // no such sample in the view: the empty record stays cached under AID
+    AData.ID = AID;
+    AData.Name = s.Column_Str16(0);
+    AData.Extension = s.Column_Str16(1);
+    AData.FileType = s.Column_Str16(2);
+    AData.Path = s.Column_Str16(3);
+    AData.SampleRate = int(s.Column_Int64(4));
+    AData.Channels = int(s.Column_Int64(5));
+    AData.BitsPerSample = int(s.Column_Int64(6));
+    AData.Duration = int(s.Column_Int64(7));
+    AData.ModifiedDateTime = s.Column_DateTime(8);
+    AData.FileSize = s.Column_Int64(9);
+    AData.Rating = int(s.Column_Int64(10));
+    AData.CanPlay = s.Column_Boolean(11);
+    AData.Comment = s.Column_Str16(12);
+    AData.Tempo = s.Column_Double(13);
+    AData.TimeSigNumerator = int(s.Column_Int64(14));
+    AData.TimeSigDenominator = int(s.Column_Int64(15));
+    AData.RootNote = int(s.Column_Int64(16));
+}
+
+int TSamplesDatabase::SampleCount() {
+    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT COUNT(*) FROM Sample"));
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int(0) : 0;
+}
+
+void TSamplesDatabase::UpdateSampleRating(qint64 AID, int ARating) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("UPDATE Sample SET Rating = :Rating WHERE ID = :ID"));
+    statement.BindByName(QStringLiteral("Rating"), ARating);
+    statement.BindByName(QStringLiteral("ID"), AID);
+    statement.Step();
+    ClearCacheForID(AID);
+}
+
+void TSamplesDatabase::UpdateSampleRatingAndComment(qint64 AID, int ARating, const QString& AComment) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("UPDATE Sample SET Rating = :Rating, Comment = :Comment WHERE ID = :ID"));
+    statement.BindByName(QStringLiteral("Rating"), ARating);
+    statement.BindByName(QStringLiteral("Comment"), AComment);
+    statement.BindByName(QStringLiteral("ID"), AID);
+    statement.Step();
+    ClearCacheForID(AID);
+}
+
+void TSamplesDatabase::TouchSamplePreviewDate(qint64 AID) {
+    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral(
+        "UPDATE Sample SET   LastPreviewDateTime = :LastPreviewDateTime,   PreviewCount = PreviewCount + 1 "
+        "WHERE ID = :ID;"));
+    statement.BindByName(QStringLiteral("LastPreviewDateTime"), QDateTime::currentDateTime());
+    statement.BindByName(QStringLiteral("ID"), AID);
+    statement.Step();
+    ClearCacheForID(AID);
+}
+
+void TSamplesDatabase::CascadeDeleteSample(qint64 AID) {
+    ExecuteForID({"DELETE FROM Sample WHERE ID = %d", "DELETE FROM SampleGroupSample WHERE SampleID = %d",
+                  "DELETE FROM SampleTag WHERE SampleID = %d"},
+                 AID);
+    ClearCacheForID(AID);
+}
+
+void TSamplesDatabase::DeleteRedundantPaths() {
+    Execute("DELETE FROM Path WHERE ID NOT IN (SELECT PathID FROM Sample)");
+}
+
+void TSamplesDatabase::ClearCache() {
+    if (FSampleCache)
+        FSampleCache->Clear();
+}
+
+void TSamplesDatabase::ClearCacheForID(qint64 AID) {
+    if (FSampleCache)
+        FSampleCache->Invalidate(AID);
+}
+
+// ---- Shared helpers ----
+
+void TSamplesDatabase::ExecuteForID(std::initializer_list<const char*> AFormats, qint64 AID) {
+    for (const char* format : AFormats)
+        Execute16(FormatText(QString::fromLatin1(format), {AID}));
+}
+
+void TSamplesDatabase::RenameRow(const char* ASql, int AID, const QString& AName) {
+    TDISQLite3StatementEx statement = PrepareEx(QString::fromLatin1(ASql));
+    statement.BindByName(QStringLiteral("Name"), AName);
+    statement.BindByName(QStringLiteral("ID"), AID);
+    statement.StepAndReset();
+}
+
+bool TSamplesDatabase::ValueExists(const QString& ATable, const QString& AColumn, const QString& AValue) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(FormatText(QStringLiteral("SELECT COUNT(*) FROM %s WHERE %s = :Value"), {ATable, AColumn}));
+    statement.BindByName(QStringLiteral("Value"), AValue);
+    // One or more: a name stored twice must still count as taken.
+    return statement.Step() == SQLITE_ROW && statement.Column_Int64(0) >= 1;
+}
+
+// ---- File types ----
+
+void TSamplesDatabase::AddCustomFileType(const QString& AName, const QString& Extension) {
+    Execute16(FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay, IsCustom, IsEnabled)\r\n"
+                                        "  VALUES (%s, 0, 1, 1);"),
+                         {QuotedStr(AName)}));
+    Execute16(FormatText(
+        QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, %s);"),
+        {LastInsertRowID(), QuotedStr(Extension)}));
+}
+
+void TSamplesDatabase::RenameCustomFileType(int FileTypeID, const QString& NewName) {
+    Execute16(FormatText(QStringLiteral("UPDATE FileType SET   Name = %s WHERE ID = %d"),
+                         {QuotedStr(NewName), FileTypeID}));
+}
+
+void TSamplesDatabase::DeleteFileType(int FileTypeID) {
+    ExecuteForID(
+        {"DELETE FROM FileType WHERE ID = %d", "DELETE FROM FileTypeExtension WHERE FileTypeID = %d"},
+        FileTypeID);
+}
+
+void TSamplesDatabase::CascadeDeleteSamplesOfFileType(int FileTypeID) {
+    ExecuteForID(
+        {"DELETE FROM SampleGroupSample WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)",
+         "DELETE FROM SampleTag WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)",
+         "DELETE FROM Sample WHERE FileTypeID = %d"},
+        FileTypeID);
+    ClearCache();
+}
+
+void TSamplesDatabase::DisableFileType(int FileTypeID) {
+    ExecuteForID({"UPDATE FileType SET IsEnabled = 0 WHERE ID = %d"}, FileTypeID);
+}
+
+void TSamplesDatabase::EnableFileType(int FileTypeID) {
+    ExecuteForID({"UPDATE FileType SET IsEnabled = 1 WHERE ID = %d"}, FileTypeID);
+}
+
+bool TSamplesDatabase::FileTypeExists(const QString& AName) {
+    return ValueExists(QStringLiteral("FileType"), QStringLiteral("Name"), AName);
+}
+
+bool TSamplesDatabase::FileTypeExtensionExists(const QString& AName) {
+    return ValueExists(QStringLiteral("FileTypeExtension"), QStringLiteral("Extension"), AName);
+}
+
+void TSamplesDatabase::StepWithIDs(const char* ASql, qint64 AFirstID, qint64 ASecondID) {
+    TDISQLite3StatementEx statement = PrepareEx(QString::fromLatin1(ASql));
+    statement.Bind_Int64(1, AFirstID);
+    statement.Bind_Int64(2, ASecondID);
+    statement.StepAndReset();
+}
+
+template <typename TRecord>
+void TSamplesDatabase::ReadIDNameRows(TDISQLite3StatementEx& AStatement, QList<TRecord>& AList) {
+    while (AStatement.Step() == SQLITE_ROW) {
+        TRecord record;
+        record.ID = AStatement.Column_Int(0);
+        record.Name = AStatement.Column_Str16(1);
+        AList.append(record);
+    }
+}
+
+void TSamplesDatabase::ReadIDRows(const char* ASql, const QString& AParamName, qint64 AID,
+                                  QList<int>& AList) {
+    TDISQLite3StatementEx statement = PrepareEx(QString::fromLatin1(ASql));
+    statement.BindByName(AParamName, AID);
+    while (statement.Step() == SQLITE_ROW)
+        AList.append(statement.Column_Int(0));
+}
+
+int TSamplesDatabase::InsertAndReturnID(const QString& ASql) {
+    Execute16(ASql);
+    return int(LastInsertRowID());
+}
+
+// ---- Groups ----
+
+int TSamplesDatabase::AddGroupToDatabase(const QString& AName) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("INSERT INTO SampleGroup (\r\n  ID, Name)\r\nVALUES\r\n  (NULL, :Name);"));
+    statement.BindByName(QStringLiteral("Name"), AName);
+    statement.StepAndReset();
+    return int(LastInsertRowID());
+}
+
+void TSamplesDatabase::RenameGroup(int AID, const QString& AName) {
+    RenameRow("UPDATE SampleGroup \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+}
+
+void TSamplesDatabase::DeleteGroup(int AID) {
+    ExecuteForID(
+        {"DELETE FROM SampleGroup WHERE ID = %d", "DELETE FROM SampleGroupSample WHERE SampleGroupID = %d"},
+        AID);
+}
+
+void TSamplesDatabase::GetGroups(QList<TGroup>& AGroups) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("SELECT ID, Name FROM SampleGroup ORDER BY Name"));
+    ReadIDNameRows(statement, AGroups);
+}
+
+void TSamplesDatabase::AddSampleToGroup(qint64 SampleID, int GroupID) {
+    StepWithIDs("INSERT OR IGNORE INTO SampleGroupSample(SampleGroupID, SampleID) VALUES (?, ?)", GroupID,
+                SampleID);
+}
+
+void TSamplesDatabase::RemoveSampleFromGroup(qint64 SampleID, int GroupID) {
+    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral(
+        "DELETE FROM SampleGroupSample WHERE   SampleGroupID = :SampleGroupID AND   SampleID = :SampleID"));
+    statement.BindByName(QStringLiteral("SampleGroupID"), GroupID);
+    statement.BindByName(QStringLiteral("SampleID"), SampleID);
+    statement.StepAndReset();
+}
+
+void TSamplesDatabase::GetGroupsForSample(qint64 ASampleID, QList<int>& AGroups) {
+    ReadIDRows("SELECT SampleGroupID FROM SampleGroupSample WHERE SampleID = :SampleID",
+               QStringLiteral("SampleID"), ASampleID, AGroups);
+}
+
+// ---- Smart groups ----
+
+void TSamplesDatabase::AddSmartGroupToDatabase(TSmartGroup& SmartGroup) {
+    TDISQLite3StatementEx group = PrepareEx(QStringLiteral(
+        "INSERT INTO SmartGroup (\r\n  ID,\r\n  Name,\r\n  ComparisonType)\r\nVALUES\r\n  (NULL,?,?);"));
+    group.BindByIndex(1, SmartGroup.Name());
+    group.BindByIndex(2, int(SmartGroup.ComparisonType()));
+    group.StepAndReset();
+    SmartGroup.SetID(int(LastInsertRowID()));
+
+    TDISQLite3StatementEx rule = PrepareEx(QStringLiteral(
+        "INSERT INTO SmartGroupRule (\r\n  SmartGroupID,\r\n  SeqNo,\r\n  Item,\r\n  Comparison,\r\n"
+        "  Value1,\r\n  Value2)\r\nVALUES\r\n  (?,?,?,?,?,?);"));
+    for (int index = 0; index < SmartGroup.RuleCount(); ++index) {
+        const TSmartGroupRule* source = SmartGroup.GetRule(index);
+        rule.BindByIndex(1, SmartGroup.ID());
+        rule.BindByIndex(2, index + 1);
+        rule.BindByIndex(3, int(source->Item()));
+        rule.BindByIndex(4, int(source->Comparison()));
+        rule.BindByIndex(5, source->Value1());
+        rule.BindByIndex(6, source->Value2());
+        rule.StepAndReset();
+    }
+}
+
+void TSamplesDatabase::DeleteSmartGroup(int AID) {
+    ExecuteForID(
+        {"DELETE FROM SmartGroup WHERE ID = %d", "DELETE FROM SmartGroupRule WHERE SmartGroupID = %d"}, AID);
+}
+
+// ---- Tag categories and tags ----
+
+int TSamplesDatabase::AddTagCategory(const QString& AName) {
+    return InsertAndReturnID(
+        FormatText(QStringLiteral("INSERT INTO TagCategory (Name) VALUES (%s);"), {QuotedStr(AName)}));
+}
+
+void TSamplesDatabase::RenameTagCategory(int AID, const QString& AName) {
+    RenameRow("UPDATE TagCategory \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+}
+
+void TSamplesDatabase::DeleteTagCategory(int AID) {
+    ExecuteForID({"DELETE FROM SampleTag WHERE TagID IN (SELECT ID FROM TAG WHERE CategoryID = %d)",
+                  "DELETE FROM Tag WHERE CategoryID = %d", "DELETE FROM TagCategory WHERE ID = %d"},
+                 AID);
+}
+
+bool TSamplesDatabase::TagCategoryExists(const QString& AName) {
+    return ValueExists(QStringLiteral("TagCategory"), QStringLiteral("Name"), AName);
+}
+
+void TSamplesDatabase::GetTagCategories(QList<TTagCategory>& ATagCategories) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("SELECT ID, Name FROM TagCategory ORDER BY Name"));
+    ReadIDNameRows(statement, ATagCategories);
+}
+
+int TSamplesDatabase::AddTag(int ACategoryID, const QString& AName) {
+    return InsertAndReturnID(FormatText(QStringLiteral("INSERT INTO Tag (CategoryID, Name) VALUES (%d, %s);"),
+                                        {ACategoryID, QuotedStr(AName)}));
+}
+
+void TSamplesDatabase::RenameTag(int AID, const QString& AName) {
+    RenameRow("UPDATE Tag \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+}
+
+void TSamplesDatabase::DeleteTag(int AID) {
+    ExecuteForID({"DELETE FROM SampleTag WHERE TagID = %d", "DELETE FROM Tag WHERE ID = %d"}, AID);
+}
+
+bool TSamplesDatabase::TagExists(const QString& AName) {
+    return ValueExists(QStringLiteral("Tag"), QStringLiteral("Name"), AName);
+}
+
+void TSamplesDatabase::GetTagsForCategory(int ACategoryID, QList<TTag>& ATags) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("SELECT ID, Name FROM Tag WHERE CategoryID = :CategoryID ORDER BY Name"));
+    statement.BindByName(QStringLiteral("CategoryID"), ACategoryID);
+    ReadIDNameRows(statement, ATags);
+}
+
+int TSamplesDatabase::GetTagCategoryIDForTag(int ATagID) {
+    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT CategoryID FROM Tag WHERE ID = :ID"));
+    statement.BindByName(QStringLiteral("ID"), ATagID);
+    if (statement.Step() != SQLITE_ROW)
+        ExceptionHelper::ThrowDatabaseTagNotFoundError(ATagID);
+    return statement.Column_Int(0);
+}
+
+void TSamplesDatabase::AddSampleTag(qint64 SampleID, int TagID) {
+    StepWithIDs("INSERT OR IGNORE INTO SampleTag(SampleID, TagID) VALUES (?, ?)", SampleID, TagID);
+}
+
+void TSamplesDatabase::DeleteSampleTag(qint64 SampleID, int TagID) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("DELETE FROM SampleTag WHERE   SampleID = :SampleID AND   TagID = :TagID"));
+    statement.BindByName(QStringLiteral("SampleID"), SampleID);
+    statement.BindByName(QStringLiteral("TagID"), TagID);
+    statement.StepAndReset();
+}
+
+void TSamplesDatabase::GetTagsForSample(qint64 ASampleID, QList<int>& ATags) {
+    ReadIDRows("SELECT TagID FROM SampleTag WHERE SampleID = :SampleID", QStringLiteral("SampleID"),
+               ASampleID, ATags);
+}
+
+// ---- Bookmarks ----
+
+void TSamplesDatabase::AddBookmark(const QString& AName, const QString& APath, int AShortcutID) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("INSERT INTO Bookmark (\r\n  ID, Name, Path, ShortcutID)\r\nVALUES\r\n  "
+                                 "(NULL, :Name, :Path, :ShortcutID);"));
+    statement.BindByName(QStringLiteral("Name"), AName);
+    statement.BindByName(QStringLiteral("Path"), APath);
+    statement.BindByName(QStringLiteral("ShortcutID"), AShortcutID);
+    statement.StepAndReset();
+}
+
+void TSamplesDatabase::GetBookmarks(QList<TBookmark>& ABookmarks) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("SELECT ID, Name, Path, ShortcutID FROM Bookmark ORDER BY ShortcutID"));
+    while (statement.Step() == SQLITE_ROW)
+        ABookmarks.append({statement.Column_Int(0), statement.Column_Str16(1), statement.Column_Str16(2),
+                           statement.Column_Int(3)});
+}
+
+TBookmark TSamplesDatabase::GetBookmarkByID(int AID) {
+    TDISQLite3StatementEx statement =
+        PrepareEx(QStringLiteral("SELECT Name, Path, ShortcutID FROM Bookmark WHERE ID = :ID"));
+    statement.BindByName(QStringLiteral("ID"), AID);
+    if (statement.Step() != SQLITE_ROW)
+        ExceptionHelper::ThrowDatabaseBookmarkNotFoundError(AID);
+    return {AID, statement.Column_Str16(0), statement.Column_Str16(1), statement.Column_Int(2)};
+}
+
+int TSamplesDatabase::GetNextBookmarkShortcutID() {
+    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT MAX(ShortcutID) FROM Bookmark"));
+    return (statement.Step() == SQLITE_ROW ? statement.Column_Int(0) : 0) + 1;
+}
+
+void TSamplesDatabase::DeleteAllBookmarks() {
+    Execute("DELETE FROM Bookmark");
+}

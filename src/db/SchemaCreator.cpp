@@ -1,0 +1,140 @@
+#include "db/SchemaCreator.h"
+
+#include "core/ChLog.h"
+#include "core/FormatText.h"
+#include "db/SampleDB.h"
+#include "db/SchemaUpdateStep.h"
+#include "smartgroups/SmartGroup.h"
+
+#include <tuple>
+
+QString SampleViewSql(int ASchemaVersion) {
+    QString sql =
+        QStringLiteral("CREATE VIEW SampleView AS SELECT\r\n  S.ID,\r\n  S.Name,\r\n  S.Extension,\r\n"
+                       "  F.Name AS FileType,\r\n  P.Name AS Path,\r\n  SampleRate,\r\n  Channels,\r\n"
+                       "  BitsPerSample,\r\n  Duration,\r\n  ModifiedDateTime,\r\n"
+                       "  LastPreviewDateTime,\r\n  FileSize,\r\n  Rating,\r\n  F.CanPlay,\r\n"
+                       "  PreviewCount,\r\n  AddedDateTime,\r\n  Comment,\r\n  IsHidden");
+    if (ASchemaVersion >= 3)
+        sql += QStringLiteral(",\r\n  Tempo,\r\n  TimeSigNumerator,\r\n  TimeSigDenominator,\r\n  RootNote");
+    return sql + QStringLiteral("\r\nFROM Sample S, FileType F, Path P \r\n"
+                                "WHERE S.FileTypeID = F.ID AND S.PathID = P.ID");
+}
+
+void TSchemaCreator::Execute(TSamplesDatabase& ADB) {
+    FDB = &ADB;
+    try {
+        FDB->StartTransaction();
+        CreateTables();
+        InsertFileTypes();
+        InsertSmartGroups();
+        FDB->SetSchemaVersion(1);
+        FDB->Commit();
+    } catch (...) {
+        RollbackQuietly(*FDB);
+        Log.SendError(QStringLiteral("Initial schema creation failed and rolled back!"));
+        throw;
+    }
+}
+
+void TSchemaCreator::CreateSampleTable() {
+    FDB->Execute("CREATE TABLE Sample (\r\n"
+                 "  ID INTEGER PRIMARY KEY,\r\n"
+                 "  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
+                 "  Extension TEXT NOT NULL COLLATE NOCASE,\r\n"
+                 "  PathID INTEGER NOT NULL,\r\n"
+                 "  FileTypeID INTEGER NOT NULL,\r\n"
+                 "  SampleRate INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  Channels INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  BitsPerSample INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  Duration INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  ModifiedDateTime REAL NOT NULL DEFAULT 0,\r\n"
+                 "  AddedDateTime REAL NOT NULL DEFAULT 0,\r\n"
+                 "  LastPreviewDateTime REAL NOT NULL DEFAULT 0,\r\n"
+                 "  PreviewCount INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  FileSize INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  Rating INTEGER NOT NULL DEFAULT 0,\r\n"
+                 "  Comment TEXT NOT NULL DEFAULT \"\" COLLATE NOCASE,\r\n"
+                 "  IsHidden BOOLEAN NOT NULL DEFAULT FALSE,\r\n"
+                 "  SeenInLastScan BOOLEAN NOT NULL DEFAULT FALSE);");
+    for (const char* column : {"Name", "PathID", "Channels", "BitsPerSample", "SampleRate", "FileTypeID",
+                               "Rating", "LastPreviewDateTime", "PreviewCount", "AddedDateTime"})
+        FDB->CreateIndex(QStringLiteral("Sample"), {QString::fromLatin1(column)});
+}
+
+void TSchemaCreator::CreateTables() {
+    FDB->Execute("CREATE TABLE Schema (\r\n  Version INTEGER NOT NULL DEFAULT 1);");
+    CreateSampleTable();
+    FDB->Execute(
+        "CREATE TABLE Path (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
+        "  SeenInLastScan BOOLEAN NOT NULL DEFAULT FALSE);");
+    FDB->CreateIndex(QStringLiteral("Path"), {QStringLiteral("Name")});
+    FDB->Execute(
+        "CREATE TABLE FileType (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
+        "  CanPlay BOOLEAN NOT NULL);");
+    FDB->Execute("CREATE TABLE FileTypeExtension (\r\n  FileTypeID INTEGER NOT NULL,\r\n"
+                 "  Extension TEXT NOT NULL COLLATE NOCASE,\r\n  PRIMARY KEY(FileTypeID, Extension));");
+    FDB->Execute16(SampleViewSql(1));
+    FDB->Execute(
+        "CREATE TABLE SmartGroup (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
+        "  ComparisonType INTEGER NOT NULL);");
+    FDB->Execute(
+        "CREATE TABLE SmartGroupRule (\r\n  SmartGroupID INTEGER NOT NULL,\r\n  SeqNo INTEGER NOT NULL,\r\n"
+        "  Item INTEGER NOT NULL,\r\n  Comparison INTEGER NOT NULL,\r\n"
+        "  Value1 TEXT NOT NULL COLLATE NOCASE,\r\n  Value2 TEXT NOT NULL COLLATE NOCASE);");
+    FDB->CreateIndex(QStringLiteral("SmartGroupRule"),
+                     {QStringLiteral("SmartGroupID"), QStringLiteral("SeqNo")});
+    FDB->Execute(
+        "CREATE TABLE SampleGroup (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE);");
+    FDB->Execute("CREATE TABLE SampleGroupSample (\r\n  SampleGroupID INTEGER NOT NULL,\r\n"
+                 "  SampleID INTEGER NOT NULL,\r\n  PRIMARY KEY(SampleGroupID, SampleID));");
+}
+
+void TSchemaCreator::InsertFileTypes() {
+    struct TBuiltInType {
+        const char* Name;
+        bool CanPlay;
+        const char* Extensions;
+    };
+    static const TBuiltInType Types[] = {
+        {"WAV", true, "wav"}, {"AIFF", true, "aif"}, {"MP3", true, "mp1,mp2,mp3"}, {"ReCycle", false, "rx2"}};
+    for (const TBuiltInType& type : Types) {
+        FDB->Execute16(
+            FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\r\n  VALUES ('%s', %d);"),
+                       {type.Name, TDISQLite3Database::SqlBool(type.CanPlay)}));
+        const qint64 typeID = FDB->LastInsertRowID();
+        for (const QString& extension : QString::fromLatin1(type.Extensions).split(QLatin1Char(',')))
+            FDB->Execute16(FormatText(
+                QStringLiteral(
+                    "INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, '%s');"),
+                {typeID, extension}));
+    }
+}
+
+void TSchemaCreator::InsertSmartGroups() {
+    auto add = [this](const char* name, TComparisonType comparisonType,
+                      std::initializer_list<std::tuple<TRuleItem, TRuleComparison, const char*>> rules) {
+        TSmartGroup group;
+        group.SetName(QString::fromLatin1(name));
+        group.SetComparisonType(comparisonType);
+        for (const auto& [item, comparison, value] : rules)
+            group.AddRule(item, comparison, QString::fromLatin1(value), QString());
+        FDB->AddSmartGroupToDatabase(group);
+    };
+    add("Example: LoFi", ctOr,
+        {{riBitsPerSample, rcIsLessThanOrEqual, "8"}, {riSampleRate, rcIsLessThanOrEqual, "22050"}});
+    add("Example: Kick drums", ctAnd,
+        {{riName, rcContains, "kick"}, {riDuration, rcIsLessThanOrEqual, "2000"}, {riCanPlay, rcIsTrue, ""}});
+    add("Example: Snare drums", ctAnd,
+        {{riName, rcContains, "snare"},
+         {riDuration, rcIsLessThanOrEqual, "2000"},
+         {riCanPlay, rcIsTrue, ""}});
+    add("Example: Vocal", ctOr,
+        {{riName, rcContains, "vocal"},
+         {riName, rcContains, "vox"},
+         {riName, rcContains, "speech"},
+         {riName, rcContains, "vocoder"}});
+    add("Example: Effects", ctOr, {{riName, rcContains, "effects"}, {riName, rcContains, "fx"}});
+    add("Example: Demo songs", ctAnd,
+        {{riName, rcContains, "demo"}, {riDuration, rcIsGreaterThanOrEqual, "15000"}});
+}

@@ -1,0 +1,70 @@
+#include "db/SchemaUpdater1to2.h"
+
+#include "core/FormatText.h"
+#include "db/DISQLite3Database.h"
+#include "db/SqlText.h"
+
+#include <QStringList>
+
+void TSchemaUpdater1to2::Execute(TDISQLite3DatabaseEx& ADB) {
+    FDB = &ADB;
+    AddReCycleExtensions();
+    AddFileTypes();
+    FDB->Execute("ALTER TABLE FileType ADD COLUMN IsCustom BOOLEAN NOT NULL DEFAULT 0;");
+    FDB->Execute("ALTER TABLE FileType ADD COLUMN IsEnabled BOOLEAN NOT NULL DEFAULT 1;");
+    CreateTagTables();
+    AddTagCategory(QStringLiteral("Type"), {"Organ", "Lead", "Pad", "Guitar", "Bass", "Drums", "Brass",
+                                            "Vocal", "Soundscapes", "Sound effects"});
+    AddTagCategory(QStringLiteral("Genre"),
+                   {"Orchestral", "Film music", "Ambient", "Electronica", "Drum & Bass", "Breaks", "House",
+                    "Techno", "Electro", "Industrial", "Trance", "Hip Hop", "Funk/Soul", "Reggae", "Rock",
+                    "Pop", "Jazz", "Folk/Country", "Ethnic/World"});
+    FDB->Execute(
+        "CREATE TABLE Bookmark (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
+        "  Path TEXT NOT NULL COLLATE NOCASE,\r\n  ShortcutID INTEGER NOT NULL);");
+}
+
+void TSchemaUpdater1to2::AddReCycleExtensions() {
+    for (const char* extension : {"rex", "rcy"})
+        FDB->Execute16(
+            FormatText(QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n"
+                                      "  VALUES ((SELECT ID FROM FileType WHERE Name = %s), %s);"),
+                       {QuotedStr(QStringLiteral("ReCycle")), QuotedStr(QString::fromLatin1(extension))}));
+}
+
+void TSchemaUpdater1to2::AddFileTypes() {
+    const std::pair<QString, QString> types[] = {
+        {QStringLiteral("Ogg Vorbis"), QStringLiteral("ogg,oga")},
+        {QStringLiteral("FLAC"), QStringLiteral("flac,fla")},
+        {QStringLiteral("Windows Media Audio"), QStringLiteral("wma")}};
+    for (const auto& [name, extensions] : types) {
+        FDB->Execute16(
+            FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\r\n  VALUES (%s, %d);"),
+                       {QuotedStr(name), 1}));
+        const qint64 typeID = FDB->LastInsertRowID();
+        for (const QString& extension : extensions.split(QLatin1Char(',')))
+            FDB->Execute16(FormatText(
+                QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, %s);"),
+                {typeID, QuotedStr(extension)}));
+    }
+}
+
+void TSchemaUpdater1to2::CreateTagTables() {
+    FDB->Execute(
+        "CREATE TABLE TagCategory (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE);");
+    FDB->Execute("CREATE TABLE Tag (\r\n  ID INTEGER PRIMARY KEY,\r\n  CategoryID INTEGER NOT NULL,\r\n"
+                 "  Name TEXT NOT NULL COLLATE NOCASE);");
+    FDB->CreateIndex(QStringLiteral("Tag"), {QStringLiteral("CategoryID")});
+    FDB->Execute("CREATE TABLE SampleTag (\r\n  SampleID INTEGER NOT NULL,\r\n  TagID INTEGER NOT NULL,\r\n"
+                 "  PRIMARY KEY(SampleID, TagID));");
+    FDB->CreateIndex(QStringLiteral("SampleTag"), {QStringLiteral("TagID")});
+}
+
+void TSchemaUpdater1to2::AddTagCategory(const QString& AName, const QStringList& ATags) {
+    FDB->Execute16(
+        FormatText(QStringLiteral("INSERT INTO TagCategory (Name) VALUES (%s);"), {QuotedStr(AName)}));
+    const qint64 categoryID = FDB->LastInsertRowID();
+    for (const QString& tag : ATags)
+        FDB->Execute16(FormatText(QStringLiteral("INSERT INTO Tag (CategoryID, Name) VALUES (%d, %s);"),
+                                  {categoryID, QuotedStr(tag)}));
+}

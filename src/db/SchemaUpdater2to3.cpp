@@ -1,0 +1,25 @@
+#include "db/SchemaUpdater2to3.h"
+
+#include "core/FormatText.h"
+#include "db/DISQLite3Database.h"
+#include "db/SchemaCreator.h"
+#include "db/SqlText.h"
+
+void TSchemaUpdater2to3::Execute(TDISQLite3DatabaseEx& ADB) {
+    FDB = &ADB;
+    FDB->Execute("ALTER TABLE Sample ADD COLUMN Tempo REAL NOT NULL DEFAULT 0;");
+    FDB->CreateIndex(QStringLiteral("Sample"), {QStringLiteral("Tempo")});
+    FDB->Execute("ALTER TABLE Sample ADD COLUMN TimeSigNumerator INTEGER NOT NULL DEFAULT 0;");
+    FDB->Execute("ALTER TABLE Sample ADD COLUMN TimeSigDenominator INTEGER NOT NULL DEFAULT 0;");
+    FDB->Execute("ALTER TABLE Sample ADD COLUMN RootNote INTEGER NOT NULL DEFAULT 0;");
+    FDB->Execute("ALTER TABLE Sample ADD COLUMN ForceRescan BOOLEAN NOT NULL DEFAULT 0;");
+    FDB->Execute("DROP VIEW SampleView");
+    FDB->Execute16(SampleViewSql(3));
+    for (const char* typeName : {"ReCycle", "WAV"})
+        FDB->Execute16(
+            FormatText(QStringLiteral("Update Sample SET\r\n  ForceRescan = 1\r\n"
+                                      "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = %s)"),
+                       {QuotedStr(QString::fromLatin1(typeName))}));
+    FDB->Execute16(FormatText(QStringLiteral("Update FileType SET\r\n  CanPlay = 1\r\nWHERE Name = %s"),
+                              {QuotedStr(QStringLiteral("ReCycle"))}));
+}

@@ -1,0 +1,377 @@
+#include "LibraryFixture.h"
+
+#include "db/DISQLite3Database.h"
+#include "db/DISQLite3UniDirQuery.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+// Records the lifecycle steps in the order they run.
+class TRecordingDatabase : public TDISQLite3DatabaseEx {
+public:
+    QStringList Steps;
+
+protected:
+    void BeforeConnect() override { Steps << QStringLiteral("BeforeConnect"); }
+    void AfterConnect() override { Steps << QStringLiteral("AfterConnect"); }
+    void BeforeCreateDatabase() override { Steps << QStringLiteral("BeforeCreateDatabase"); }
+    void InitDatabase() override {
+        TDISQLite3DatabaseEx::InitDatabase();
+        Steps << QStringLiteral("InitDatabase");
+    }
+    void AfterCreateDatabase() override {
+        Steps << QStringLiteral("AfterCreateDatabase");
+        Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Value)");
+    }
+    void BeforeDisconnect() override { Steps << QStringLiteral("BeforeDisconnect"); }
+    void AfterDisconnect() override { Steps << QStringLiteral("AfterDisconnect"); }
+};
+
+class DISQLite3Test : public TTempFolderTest {
+protected:
+    void SetUp() override {
+        TTempFolderTest::SetUp();
+        FPath = FilePath(QStringLiteral("test.db3"));
+        FDB.SetDatabaseName(FPath);
+        FDB.OpenWithAutoCreate();
+        FDB.Steps.clear();
+    }
+    void TearDown() override {
+        FDB.Close();
+        TTempFolderTest::TearDown();
+    }
+    qint64 RowCount() {
+        TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT COUNT(*) FROM T"));
+        statement.Step();
+        return statement.Column_Int64(0);
+    }
+
+    QString FPath;
+    TRecordingDatabase FDB;
+};
+
+} // namespace
+
+TEST_F(DISQLite3Test, AutoCreateRunsTheCreateSequenceOnceAndThenOnlyConnects) {
+    TRecordingDatabase db;
+    db.SetDatabaseName(FilePath(QStringLiteral("new.db3")));
+    db.OpenWithAutoCreate();
+    // The failed open has run its first step before the create sequence starts.
+    EXPECT_EQ(db.Steps, QStringList({"BeforeConnect", "BeforeConnect", "BeforeCreateDatabase", "InitDatabase",
+                                     "AfterCreateDatabase", "AfterConnect"}));
+    db.Close();
+    EXPECT_EQ(db.Steps.mid(6), QStringList({"BeforeDisconnect", "AfterDisconnect"}));
+    db.Steps.clear();
+    db.OpenWithAutoCreate();
+    EXPECT_EQ(db.Steps, QStringList({"BeforeConnect", "InitDatabase", "AfterConnect"}));
+    EXPECT_TRUE(db.Connected());
+}
+
+TEST_F(DISQLite3Test, MissingFileCannotBeOpenedWithoutCreation) {
+    TDISQLite3Database db;
+    const QString path = FilePath(QStringLiteral("missing.db3"));
+    db.SetDatabaseName(path);
+    try {
+        db.Open();
+        FAIL() << "Open created a file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file ") + path);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(DISQLite3Test, StateErrorsNameTheProblem) {
+    EXPECT_THROW(FDB.CreateDatabase(), EDatabaseError);
+    EXPECT_THROW(FDB.SetDatabaseName(QStringLiteral("other.db3")), EDatabaseError);
+    FDB.Close();
+    for (const QString& name : {QString(), QStringLiteral("   ")}) {
+        FDB.SetDatabaseName(name);
+        try {
+            FDB.CreateDatabase();
+            FAIL();
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid DatabaseName"));
+        }
+    }
+    const std::function<void()> closedOperations[] = {
+        [&] { FDB.Execute("SELECT 1"); }, [&] { FDB.PrepareEx(QStringLiteral("SELECT 1")); },
+        [&] { FDB.StartTransaction(); }, [&] { FDB.Commit(); }, [&] { FDB.LastInsertRowID(); }};
+    for (const auto& operation : closedOperations) {
+        try {
+            operation();
+            FAIL();
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot perform this operation on a closed database"));
+        }
+    }
+    FDB.SetDatabaseName(FPath);
+}
+
+TEST_F(DISQLite3Test, CreateDatabaseReplacesAFileItCanRemoveButNotAFolder) {
+    FDB.Close();
+    FDB.CreateDatabase(); // the existing database file is replaced by an empty one
+    EXPECT_EQ(RowCount(), 0);
+    FDB.Close();
+    const QString folder = FilePath(QStringLiteral("folder.db3"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    FDB.SetDatabaseName(folder);
+    try {
+        FDB.CreateDatabase();
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file ") + folder);
+    }
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/inside")).exists());
+    FDB.SetDatabaseName(FPath);
+}
+
+TEST_F(DISQLite3Test, FailedStatementsRaiseWithCodeAndMessageAndLeaveTheConnectionUsable) {
+    try {
+        FDB.PrepareEx(QStringLiteral("SELEC nonsense"));
+        FAIL();
+    } catch (const ESQLite3& e) {
+        EXPECT_EQ(e.ErrorCode(), SQLITE_ERROR);
+        EXPECT_TRUE(e.Message().contains(QLatin1String("syntax error"))) << e.what();
+    }
+    FDB.Execute("INSERT INTO T (ID, Name) VALUES (1, 'a')");
+    TDISQLite3StatementEx duplicate =
+        FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Name) VALUES (1, 'b')"));
+    try {
+        duplicate.StepAndReset();
+        FAIL();
+    } catch (const ESQLite3& e) {
+        EXPECT_EQ(e.ErrorCode(), SQLITE_CONSTRAINT);
+        EXPECT_TRUE(e.Message().contains(QLatin1String("UNIQUE"))) << e.what();
+    }
+    EXPECT_THROW(FDB.Execute("INSERT INTO Nowhere VALUES (1)"), ESQLite3);
+    FDB.Execute("INSERT INTO T (ID, Name) VALUES (2, 'c')");
+    EXPECT_EQ(RowCount(), 2);
+}
+
+TEST_F(DISQLite3Test, DateTimesAreStoredAsJulianDaysOfLocalTime) {
+    struct TCase {
+        QDateTime Value;
+        double Stored;
+    };
+    const TCase cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 2415018.5},
+        {QDateTime(QDate(1899, 12, 31), QTime(12, 0)), 2415020.0},
+        {QDateTime(QDate(2013, 4, 29), QTime(9, 5, 7, 42)), 0}, // only the round trip is checked
+        {QDateTime(), 0.0},                                     // never
+    };
+    TDISQLite3StatementEx insert =
+        FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Value) VALUES (:ID, :Value)"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        insert.BindByName(QStringLiteral("ID"), i);
+        insert.BindByName(QStringLiteral("Value"), cases[i].Value);
+        insert.StepAndReset();
+    }
+    TDISQLite3StatementEx select =
+        FDB.PrepareEx(QStringLiteral("SELECT Value, julianday(:Text) FROM T WHERE ID = :ID"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        select.BindByName(QStringLiteral("ID"), i);
+        select.BindByName(QStringLiteral("Text"),
+                          cases[i].Value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        ASSERT_EQ(select.Step(), SQLITE_ROW);
+        EXPECT_EQ(select.Column_DateTime(0), cases[i].Value) << i;
+        if (cases[i].Stored != 0) {
+            EXPECT_DOUBLE_EQ(select.Column_Double(0), cases[i].Stored);
+        }
+        if (cases[i].Value.isValid()) { // SQLite's own julianday() of the same wall-clock time
+            EXPECT_NEAR(select.Column_Double(0), select.Column_Double(1), 1e-8);
+        }
+        select.Reset();
+    }
+}
+
+TEST_F(DISQLite3Test, BooleansBindAsOneAndZeroAndReadTrueOnlyForOne) {
+    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Value) VALUES (?)"));
+    insert.BindByIndex(1, true);
+    insert.StepAndReset();
+    insert.BindByIndex(1, false);
+    insert.StepAndReset();
+    EXPECT_EQ(FDB.SqlBool(true), 1);
+    EXPECT_EQ(FDB.SqlBool(false), 0);
+    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT Value FROM T ORDER BY ID"));
+    ASSERT_EQ(select.Step(), SQLITE_ROW);
+    EXPECT_EQ(select.Column_Int(0), 1);
+    ASSERT_EQ(select.Step(), SQLITE_ROW);
+    EXPECT_EQ(select.Column_Int(0), 0);
+
+    const std::pair<const char*, bool> reads[] = {
+        {"1", true}, {"0", false}, {"2", false}, {"-1", false}, {"NULL", false}};
+    for (const auto& [literal, expected] : reads) {
+        TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT ") + QLatin1String(literal));
+        ASSERT_EQ(statement.Step(), SQLITE_ROW);
+        EXPECT_EQ(statement.Column_Boolean(0), expected) << literal;
+    }
+}
+
+TEST_F(DISQLite3Test, ParametersBindByNameWithoutTheColonAndTextSurvivesUnchanged) {
+    const QString texts[] = {QStringLiteral("it's \"quoted\""), QStringLiteral("50%_mix ¬ \\back\\slash"),
+                             QStringLiteral("Grüße 日本 🥁"), QString()};
+    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Name) VALUES (:Name)"));
+    for (const QString& text : texts) {
+        insert.BindByName(QStringLiteral("Name"), text);
+        insert.StepAndReset();
+    }
+    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT Name FROM T ORDER BY ID"));
+    for (const QString& text : texts) {
+        ASSERT_EQ(select.Step(), SQLITE_ROW);
+        EXPECT_EQ(select.Column_Str16(0), text);
+        EXPECT_EQ(select.Column_Str(0), text.toUtf8());
+    }
+    EXPECT_THROW(insert.BindByName(QStringLiteral("Missing"), 1), ESQLite3);
+}
+
+TEST_F(DISQLite3Test, VariantsAndBlobsBindByTheirType) {
+    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Value) VALUES (?, ?)"));
+    const std::pair<QVariant, int> cases[] = {{QVariant(qint64(1) << 40), SQLITE_INTEGER},
+                                              {QVariant(2.5), SQLITE_FLOAT},
+                                              {QVariant(QStringLiteral("text")), SQLITE_TEXT},
+                                              {QVariant(QByteArray("\0\1\2", 3)), SQLITE_BLOB},
+                                              {QVariant(), SQLITE_NULL}};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        insert.BindByIndex(1, i + 1);
+        insert.BindByIndex(2, cases[i].first);
+        insert.StepAndReset();
+    }
+    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT Value FROM T ORDER BY ID"));
+    for (const auto& [value, type] : cases) {
+        ASSERT_EQ(select.Step(), SQLITE_ROW);
+        EXPECT_EQ(select.Column_Type(0), type);
+        if (type == SQLITE_BLOB) {
+            EXPECT_EQ(select.Column_Blob(0), value.toByteArray());
+        }
+        if (type == SQLITE_INTEGER) {
+            EXPECT_EQ(select.Column_Int64(0), value.toLongLong());
+        }
+    }
+}
+
+TEST_F(DISQLite3Test, NestedTransactionsCollapseIntoTheOutermost) {
+    int begins = 0, commits = 0;
+    struct TCounts {
+        int* Begins;
+        int* Commits;
+    } counts{&begins, &commits};
+    sqlite3_trace_v2(
+        FDB.Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            auto* c = static_cast<TCounts*>(context);
+            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            *c->Begins += sql.startsWith("BEGIN");
+            *c->Commits += sql.startsWith("COMMIT");
+            return 0;
+        },
+        &counts);
+    FDB.StartTransaction();
+    FDB.StartTransaction();
+    EXPECT_EQ(FDB.TransactionCount(), 2);
+    FDB.Execute("INSERT INTO T (Name) VALUES ('a')");
+    FDB.Commit();
+    EXPECT_TRUE(FDB.InTransaction());
+    EXPECT_EQ(sqlite3_get_autocommit(FDB.Handle()), 0);
+    FDB.Commit();
+    EXPECT_FALSE(FDB.InTransaction());
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(commits, 1);
+    FDB.Commit(); // without a transaction: nothing happens
+    EXPECT_EQ(commits, 1);
+    sqlite3_trace_v2(FDB.Handle(), 0, nullptr, nullptr);
+
+    // An inner rollback only counts down; the outer level decides.
+    FDB.StartTransaction();
+    FDB.StartTransaction();
+    FDB.Execute("INSERT INTO T (Name) VALUES ('b')");
+    FDB.Rollback();
+    FDB.Commit();
+    EXPECT_EQ(RowCount(), 2);
+    FDB.StartTransaction();
+    FDB.Execute("INSERT INTO T (Name) VALUES ('c')");
+    FDB.Rollback();
+    EXPECT_EQ(RowCount(), 2);
+}
+
+TEST_F(DISQLite3Test, CreateIndexNamesTheIndexAfterTableAndColumnsAndIsRepeatable) {
+    FDB.Execute("CREATE TABLE SmartGroupRule (SmartGroupID INTEGER, SeqNo INTEGER)");
+    for (int i = 0; i < 2; ++i)
+        FDB.CreateIndex(QStringLiteral("SmartGroupRule"),
+                        {QStringLiteral("SmartGroupID"), QStringLiteral("SeqNo")});
+    TDISQLite3StatementEx statement =
+        FDB.PrepareEx(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"));
+    ASSERT_EQ(statement.Step(), SQLITE_ROW);
+    EXPECT_EQ(statement.Column_Str16(0), QStringLiteral("SmartGroupRuleSmartGroupIDSeqNo"));
+    EXPECT_EQ(statement.Column_Str16(1),
+              QStringLiteral(
+                  "CREATE INDEX SmartGroupRuleSmartGroupIDSeqNo ON SmartGroupRule (SmartGroupID, SeqNo)"));
+    EXPECT_EQ(statement.Step(), SQLITE_DONE);
+}
+
+TEST_F(DISQLite3Test, ClosingFinalizesStatementsThatAreStillPrepared) {
+    TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT Name FROM T"));
+    TDISQLite3StatementEx moved = std::move(statement);
+    FDB.Close(); // sqlite3_close refuses while statements are unfinalized
+    EXPECT_FALSE(FDB.Connected());
+    EXPECT_TRUE(moved.Finalized());
+    EXPECT_THROW(moved.Step(), EDatabaseError);
+    FDB.Open();
+}
+
+TEST_F(DISQLite3Test, DoubleQuotedEmptyTextIsAStringLiteral) {
+    TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT '' = \"\", 'x' <> \"\""));
+    ASSERT_EQ(statement.Step(), SQLITE_ROW);
+    EXPECT_EQ(statement.Column_Int(0), 1);
+    EXPECT_EQ(statement.Column_Int(1), 1);
+}
+
+TEST_F(DISQLite3Test, StepGivesUpOnAFileLockedByAnotherConnection) {
+    FDB.Execute("INSERT INTO T (Name) VALUES ('a')");
+    TDISQLite3DatabaseEx other;
+    other.SetDatabaseName(FPath);
+    other.Open();
+    other.SetLockingMode(TLockingMode::lmExclusive);
+    other.Execute("INSERT INTO T (Name) VALUES ('b')"); // holds the exclusive lock from now on
+    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT COUNT(*) FROM T"));
+    try {
+        select.Step();
+        FAIL();
+    } catch (const ESQLite3& e) {
+        EXPECT_EQ(e.ErrorCode(), SQLITE_BUSY);
+    }
+    select.Reset();
+    other.Close();
+    ASSERT_EQ(select.Step(), SQLITE_ROW);
+    EXPECT_EQ(select.Column_Int(0), 2);
+}
+
+TEST_F(DISQLite3Test, ForwardOnlyQueryWalksRowsWithNamedAndNumberedParameters) {
+    for (const char* name : {"kick", "snare", "hat", "kick 2"})
+        FDB.Execute16(QStringLiteral("INSERT INTO T (Name, Value) VALUES ('%1', length('%1'))")
+                          .arg(QLatin1String(name)));
+    TDISQLite3UniDirQuery query(&FDB);
+    query.SetSelectSQL(QStringLiteral("SELECT ID, Name, Value FROM T WHERE Name LIKE :Pattern AND Value >= ? "
+                                      "ORDER BY ID"));
+    query.SetParamByName(QStringLiteral("Pattern"), QStringLiteral("%k%"));
+    query.SetParam(2, qint64(4));
+    query.Open();
+    QStringList names;
+    for (; !query.Eof(); query.Next())
+        names << query.FieldByName(QStringLiteral("name")).AsString() +
+                     QString::number(query.FieldByName(QStringLiteral("VALUE")).AsInteger());
+    EXPECT_EQ(names, QStringList({"kick4", "kick 26"}));
+    EXPECT_THROW(query.FieldByName(QStringLiteral("Name")), EDatabaseError); // past the last row
+    query.Close();
+
+    query.SetParamByName(QStringLiteral("Pattern"), QStringLiteral("nothing"));
+    query.Open();
+    EXPECT_TRUE(query.Eof());
+    query.SetSelectSQL(QStringLiteral("SELECT Name FROM T"));
+    query.Open();
+    EXPECT_THROW(query.FieldByName(QStringLiteral("Unknown")), EDatabaseError);
+}

@@ -1,0 +1,99 @@
+#include "LibraryFixture.h"
+
+#include "core/ChLog.h"
+#include "db/SchemaUpdater.h"
+#include "support/TestPaths.h"
+
+#include <sqlite3.h>
+
+void TTempFolderTest::SetUp() {
+    ASSERT_TRUE(FDir.isValid());
+    FOldLogFileName = Log.FileName();
+    Log.SetFileName(FilePath(QStringLiteral("Crateon.log")));
+}
+
+void TTempFolderTest::TearDown() {
+    Log.SetFileName(FOldLogFileName);
+}
+
+QStringList TTempFolderTest::LogLines() const {
+    const QString text = QString::fromUtf8(ReadWholeFile(FilePath(QStringLiteral("Crateon.log"))));
+    QStringList lines;
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1Char('-')))                            // the separator of the run
+            lines.append(line.mid(line.indexOf(QLatin1String("] ")) + 2)); // without time stamp and level tag
+    return lines;
+}
+
+void TLibraryTest::SetUp() {
+    TTempFolderTest::SetUp();
+    FPath = FilePath(QStringLiteral("Crateon.db3"));
+    FDB.SetDatabaseName(FPath);
+    FDB.OpenWithAutoCreate();
+    TSchemaUpdater().Execute(FDB);
+}
+
+void TLibraryTest::TearDown() {
+    FDB.Close();
+    TTempFolderTest::TearDown();
+}
+
+qint64 TLibraryTest::AddSample(const TTestSample& sample) {
+    qint64 pathID = 0;
+    {
+        TDISQLite3StatementEx find = FDB.PrepareEx(QStringLiteral("SELECT ID FROM Path WHERE Name = ?"));
+        find.BindByIndex(1, sample.Path);
+        if (find.Step() == SQLITE_ROW)
+            pathID = find.Column_Int64(0);
+    }
+    if (pathID == 0) {
+        TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO Path (Name) VALUES (?)"));
+        insert.BindByIndex(1, sample.Path);
+        insert.StepAndReset();
+        pathID = FDB.LastInsertRowID();
+    }
+    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral(
+        "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, SampleRate, Channels, BitsPerSample, "
+        "Duration, "
+        "FileSize, Rating, Comment, Tempo, ModifiedDateTime, AddedDateTime, LastPreviewDateTime) "
+        "VALUES (:Name, :Extension, :PathID, :FileTypeID, :SampleRate, :Channels, :BitsPerSample, :Duration, "
+        ":FileSize, :Rating, :Comment, :Tempo, :Modified, :Added, :LastPreview)"));
+    insert.BindByName(QStringLiteral("Name"), sample.Name);
+    insert.BindByName(QStringLiteral("Extension"), sample.Extension);
+    insert.BindByName(QStringLiteral("PathID"), pathID);
+    insert.BindByName(QStringLiteral("FileTypeID"), sample.FileTypeID);
+    insert.BindByName(QStringLiteral("SampleRate"), sample.SampleRate);
+    insert.BindByName(QStringLiteral("Channels"), sample.Channels);
+    insert.BindByName(QStringLiteral("BitsPerSample"), sample.BitsPerSample);
+    insert.BindByName(QStringLiteral("Duration"), sample.Duration);
+    insert.BindByName(QStringLiteral("FileSize"), sample.FileSize);
+    insert.BindByName(QStringLiteral("Rating"), sample.Rating);
+    insert.BindByName(QStringLiteral("Comment"), sample.Comment);
+    insert.BindByName(QStringLiteral("Tempo"), sample.Tempo);
+    insert.BindByName(QStringLiteral("Modified"), sample.Modified);
+    insert.BindByName(QStringLiteral("Added"), sample.Added);
+    insert.BindByName(QStringLiteral("LastPreview"), sample.LastPreview);
+    insert.StepAndReset();
+    return FDB.LastInsertRowID();
+}
+
+qint64 TLibraryTest::QueryInt(const QString& sql) {
+    TDISQLite3StatementEx statement = FDB.PrepareEx(sql);
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
+}
+
+QStringList TLibraryTest::QueryTexts(const QString& sql) {
+    QStringList texts;
+    TDISQLite3StatementEx statement = FDB.PrepareEx(sql);
+    while (statement.Step() == SQLITE_ROW)
+        texts.append(statement.Column_Str16(0));
+    return texts;
+}
+
+qint64 QueryIntIn(const QString& path, const QString& sql) {
+    TDISQLite3Database db;
+    db.SetDatabaseName(path);
+    db.Open();
+    TDISQLite3StatementEx statement = db.PrepareEx(sql);
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
+}

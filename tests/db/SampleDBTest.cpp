@@ -1,0 +1,296 @@
+#include "LibraryFixture.h"
+
+#include "core/CRExceptions.h"
+#include "smartgroups/SmartGroup.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+using SampleDBTest = TLibraryTest;
+
+// Names that must go in and come out exactly, and never break out of their SQL.
+const QString AwkwardNames[] = {QStringLiteral("Bob's \"kick\""),
+                                QStringLiteral("50%_mix"),
+                                QStringLiteral("not ¬ sign"),
+                                QStringLiteral("C:\\back\\slash\\"),
+                                QStringLiteral("Grüße 日本"),
+                                QStringLiteral("drum 🥁"),
+                                QStringLiteral("x'); DROP TABLE Sample; --")};
+
+} // namespace
+
+TEST_F(SampleDBTest, SampleDataComesFromTheViewAndStaysCachedUntilInvalidated) {
+    PSampleData missing = FDB.GetSampleData(1);
+    EXPECT_EQ(missing->ID, 0);
+    EXPECT_TRUE(missing->Name.isEmpty());
+
+    TTestSample sample;
+    sample.Name = QStringLiteral("Bob's 🥁 loop");
+    sample.Comment = QStringLiteral("it's fine");
+    sample.FileSize = 5'000'000'000LL; // beyond 32 bits
+    sample.Tempo = 127.5;
+    sample.Rating = 4;
+    sample.Modified = QDateTime(QDate(2020, 2, 29), QTime(23, 59, 58, 123));
+    const qint64 id = AddSample(sample);
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(FDB.GetSampleData(1)->ID, 0); // still the cached empty record
+    FDB.ClearCache();
+
+    PSampleData data = FDB.GetSampleData(id);
+    EXPECT_EQ(data->ID, id);
+    EXPECT_EQ(data->Name, sample.Name);
+    EXPECT_EQ(data->Extension, QStringLiteral("wav"));
+    EXPECT_EQ(data->FileType, QStringLiteral("WAV"));
+    EXPECT_EQ(data->Path, QStringLiteral("/samples/Drums/"));
+    EXPECT_EQ(data->SampleRate, 44100);
+    EXPECT_EQ(data->Channels, 2);
+    EXPECT_EQ(data->BitsPerSample, 16);
+    EXPECT_EQ(data->Duration, 500);
+    EXPECT_EQ(data->ModifiedDateTime, sample.Modified);
+    EXPECT_EQ(data->FileSize, sample.FileSize);
+    EXPECT_EQ(data->Rating, 4);
+    EXPECT_TRUE(data->CanPlay);
+    EXPECT_EQ(data->Comment, sample.Comment);
+    EXPECT_DOUBLE_EQ(data->Tempo, 127.5);
+    EXPECT_EQ(FDB.GetSampleData(id), data); // a hit returns the same record
+
+    FDB.UpdateSampleRating(id, 2);
+    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 2);
+    FDB.UpdateSampleRatingAndComment(id, 5, AwkwardNames[0]);
+    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 5);
+    EXPECT_EQ(FDB.GetSampleData(id)->Comment, AwkwardNames[0]);
+    EXPECT_EQ(FDB.SampleCount(), 1);
+}
+
+TEST_F(SampleDBTest, TouchingThePreviewDateCountsAndStampsNow) {
+    const qint64 id = AddSample();
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-5);
+    FDB.TouchSamplePreviewDate(id);
+    FDB.TouchSamplePreviewDate(id);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT PreviewCount FROM Sample")), 2);
+    TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT LastPreviewDateTime FROM Sample"));
+    ASSERT_EQ(statement.Step(), SQLITE_ROW);
+    const QDateTime stamped = statement.Column_DateTime(0);
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, QDateTime::currentDateTime().addMSecs(5));
+}
+
+TEST_F(SampleDBTest, DeletingASampleRemovesItsMembershipsButKeepsItsFolder) {
+    const qint64 gone = AddSample();
+    const qint64 kept = AddSample();
+    TTestSample elsewhere;
+    elsewhere.Path = QStringLiteral("/elsewhere/");
+    const qint64 other = AddSample(elsewhere);
+    const int group = FDB.AddGroupToDatabase(QStringLiteral("Favourites"));
+    for (qint64 id : {gone, kept}) {
+        FDB.AddSampleToGroup(id, group);
+        FDB.AddSampleTag(id, 1);
+    }
+    EXPECT_EQ(FDB.GetSampleData(gone)->ID, gone);
+
+    FDB.CascadeDeleteSample(gone);
+    EXPECT_EQ(FDB.GetSampleData(gone)->ID, 0); // invalidated, then read again: no row
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 1);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag")), 1);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Path")), 2);
+
+    FDB.CascadeDeleteSample(other);
+    FDB.CascadeDeleteSample(12345); // no such sample: nothing happens
+    FDB.DeleteRedundantPaths();
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")), QStringList({"/samples/Drums/"}));
+    EXPECT_EQ(FDB.SampleCount(), 1);
+}
+
+TEST_F(SampleDBTest, FileTypesAreAddedRenamedSwitchedAndDeleted) {
+    FDB.AddCustomFileType(QStringLiteral("Bob's Format"), QStringLiteral("bob"));
+    EXPECT_EQ(QueryTexts(QStringLiteral(
+                  "SELECT Name || CanPlay || IsCustom || IsEnabled || Extension FROM FileType, "
+                  "FileTypeExtension WHERE ID = FileTypeID AND ID = 8")),
+              QStringList({"Bob's Format011bob"}));
+    FDB.RenameCustomFileType(8, QStringLiteral("Bobs"));
+    FDB.DisableFileType(8);
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name || IsEnabled FROM FileType WHERE ID = 8")),
+              QStringList({"Bobs0"}));
+    FDB.EnableFileType(8);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT IsEnabled FROM FileType WHERE ID = 8")), 1);
+
+    // Existence ignores letter case and also holds for a name stored twice.
+    struct TCase {
+        QString Name;
+        bool Type, Extension;
+    };
+    FDB.AddCustomFileType(QStringLiteral("bobs"), QStringLiteral("bob2"));
+    const TCase cases[] = {{"wav", true, true},  {"BOBS", true, false},       {"BOB", false, true},
+                           {"ogg", false, true}, {"Ogg Vorbis", true, false}, {"nothing", false, false}};
+    for (const TCase& test : cases) {
+        EXPECT_EQ(FDB.FileTypeExists(test.Name), test.Type) << test.Name.toStdString();
+        EXPECT_EQ(FDB.FileTypeExtensionExists(test.Name), test.Extension) << test.Name.toStdString();
+    }
+
+    FDB.DeleteFileType(8);
+    EXPECT_FALSE(FDB.FileTypeExtensionExists(QStringLiteral("bob")));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM FileType")), 8);
+}
+
+TEST_F(SampleDBTest, DeletingTheSamplesOfAFileTypeTakesTheirMembershipsAndClearsTheCache) {
+    TTestSample mp3;
+    mp3.FileTypeID = 3;
+    const qint64 wavID = AddSample();
+    const qint64 mp3ID = AddSample(mp3);
+    for (qint64 id : {wavID, mp3ID}) {
+        FDB.AddSampleToGroup(id, 1);
+        FDB.AddSampleTag(id, 2);
+    }
+    PSampleData cached = FDB.GetSampleData(wavID);
+    ASSERT_EQ(cached->ID, wavID);
+    FDB.CascadeDeleteSamplesOfFileType(3);
+    EXPECT_EQ(cached->ID, 0); // the whole cache was emptied
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT group_concat(ID) FROM Sample")), QStringList({"1"}));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT SampleID FROM SampleGroupSample")), wavID);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag WHERE SampleID = 2")), 0);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM FileType WHERE ID = 3")), 1);
+}
+
+TEST_F(SampleDBTest, GroupsHoldEachSampleOnce) {
+    QList<TGroup> groups{{99, QStringLiteral("kept")}};
+    const int drums = FDB.AddGroupToDatabase(QStringLiteral("drums"));
+    const int beats = FDB.AddGroupToDatabase(QStringLiteral("Beats"));
+    FDB.RenameGroup(drums, QStringLiteral("Drums"));
+    FDB.GetGroups(groups); // appends, ordered by name ignoring case
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[1].ID, beats);
+    EXPECT_EQ(groups[2].Name, QStringLiteral("Drums"));
+
+    const qint64 sample = AddSample();
+    FDB.AddSampleToGroup(sample, drums);
+    FDB.AddSampleToGroup(sample, drums);
+    FDB.AddSampleToGroup(sample, beats);
+    QList<int> memberships;
+    FDB.GetGroupsForSample(sample, memberships);
+    std::sort(memberships.begin(), memberships.end());
+    EXPECT_EQ(memberships, QList<int>({drums, beats}));
+    FDB.RemoveSampleFromGroup(sample, beats);
+    FDB.DeleteGroup(drums);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 0);
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleGroup")), QStringList({"Beats"}));
+}
+
+TEST_F(SampleDBTest, SmartGroupsAreStoredWithNumberedRulesAndDeletedWithThem) {
+    TSmartGroup group;
+    group.SetName(QStringLiteral("Short 'loops'"));
+    group.SetComparisonType(ctOr);
+    group.AddRule(riName, rcContains, QStringLiteral("loop"), QString());
+    group.AddRule(riRating, rcIsInTheRange, QStringLiteral("2"), QStringLiteral("4"));
+    FDB.AddSmartGroupToDatabase(group);
+    EXPECT_EQ(group.ID(), 7); // after the six examples
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name || ComparisonType FROM SmartGroup WHERE ID = 7")),
+              QStringList({"Short 'loops'1"}));
+    EXPECT_EQ(QueryTexts(QStringLiteral(
+                  "SELECT SeqNo || ' ' || Item || ' ' || Comparison || ' ' || Value1 || ' ' || "
+                  "Value2 FROM SmartGroupRule WHERE SmartGroupID = 7 ORDER BY SeqNo")),
+              QStringList({"1 0 7 loop ", "2 11 6 2 4"}));
+    FDB.DeleteSmartGroup(7);
+    FDB.DeleteSmartGroup(2);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SmartGroup")), 5);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SmartGroupRule")), 13);
+}
+
+TEST_F(SampleDBTest, TagsAndCategories) {
+    const int moods = FDB.AddTagCategory(QStringLiteral("Moods"));
+    const int dark = FDB.AddTag(moods, QStringLiteral("dark"));
+    const int airy = FDB.AddTag(moods, QStringLiteral("Airy"));
+    FDB.RenameTag(dark, QStringLiteral("Dark"));
+    FDB.RenameTagCategory(moods, QStringLiteral("Mood"));
+    EXPECT_TRUE(FDB.TagCategoryExists(QStringLiteral("MOOD")));
+    EXPECT_FALSE(FDB.TagCategoryExists(QStringLiteral("Moods")));
+    EXPECT_TRUE(FDB.TagExists(QStringLiteral("dark")));
+    EXPECT_TRUE(FDB.TagExists(QStringLiteral("pad"))); // in another category
+    EXPECT_FALSE(FDB.TagExists(QStringLiteral("Bright")));
+    QList<TTag> tags;
+    FDB.GetTagsForCategory(moods, tags);
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0].ID, airy);
+    EXPECT_EQ(tags[1].Name, QStringLiteral("Dark"));
+    QList<TTagCategory> categories;
+    FDB.GetTagCategories(categories);
+    EXPECT_EQ(categories.size(), 3);
+    EXPECT_EQ(categories[1].Name, QStringLiteral("Mood"));
+    EXPECT_EQ(FDB.GetTagCategoryIDForTag(airy), moods);
+    try {
+        FDB.GetTagCategoryIDForTag(999);
+        FAIL();
+    } catch (const ECRDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Tag with ID 999 not found"));
+    }
+
+    const qint64 sample = AddSample();
+    for (int tag : {dark, dark, airy, 1})
+        FDB.AddSampleTag(sample, tag);
+    QList<int> sampleTags;
+    FDB.GetTagsForSample(sample, sampleTags);
+    EXPECT_EQ(sampleTags.size(), 3);
+    FDB.DeleteSampleTag(sample, airy);
+    FDB.DeleteTag(airy);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag")), 2);
+    FDB.DeleteTagCategory(moods);
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT TagID FROM SampleTag")), QStringList({"1"}));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag")), 29);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM TagCategory")), 2);
+}
+
+TEST_F(SampleDBTest, BookmarksAreNumberedAfterTheHighestInUse) {
+    EXPECT_EQ(FDB.GetNextBookmarkShortcutID(), 1);
+    FDB.AddBookmark(QStringLiteral("Three"), QStringLiteral("Library\\Groups"), 3);
+    FDB.AddBookmark(QStringLiteral("One"), QStringLiteral("Library\\Locations\\/"), 1);
+    EXPECT_EQ(FDB.GetNextBookmarkShortcutID(), 4);
+    QList<TBookmark> bookmarks;
+    FDB.GetBookmarks(bookmarks);
+    ASSERT_EQ(bookmarks.size(), 2);
+    EXPECT_EQ(bookmarks[0].Name, QStringLiteral("One"));
+    EXPECT_EQ(bookmarks[1].ShortcutID, 3);
+    const TBookmark byID = FDB.GetBookmarkByID(bookmarks[0].ID);
+    EXPECT_EQ(byID.ID, bookmarks[0].ID);
+    EXPECT_EQ(byID.Path, QStringLiteral("Library\\Locations\\/"));
+    FDB.DeleteAllBookmarks();
+    try {
+        FDB.GetBookmarkByID(byID.ID);
+        FAIL();
+    } catch (const ECRDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Bookmark with ID %1 not found").arg(byID.ID));
+    }
+}
+
+TEST_F(SampleDBTest, AwkwardNamesGoInAndComeOutUnchanged) {
+    for (const QString& name : AwkwardNames) {
+        SCOPED_TRACE(name.toStdString());
+        const int category = FDB.AddTagCategory(name);
+        const int tag = FDB.AddTag(category, name);
+        const int group = FDB.AddGroupToDatabase(QStringLiteral("x"));
+        FDB.RenameGroup(group, name);
+        FDB.AddCustomFileType(name, name);
+        EXPECT_TRUE(FDB.TagCategoryExists(name));
+        EXPECT_TRUE(FDB.TagExists(name));
+        EXPECT_TRUE(FDB.FileTypeExists(name));
+        EXPECT_TRUE(FDB.FileTypeExtensionExists(name));
+        QList<TTag> tags;
+        FDB.GetTagsForCategory(category, tags);
+        ASSERT_EQ(tags.size(), 1);
+        EXPECT_EQ(tags[0].Name, name);
+        EXPECT_EQ(tags[0].ID, tag);
+        EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleGroup WHERE ID = %1").arg(group)),
+                  QStringList({name}));
+    }
+    EXPECT_EQ(FDB.SampleCount(), 0); // the table is still there
+}
+
+TEST_F(SampleDBTest, ReopeningStartsWithAnEmptyCacheAndPreparesAgain) {
+    const qint64 id = AddSample();
+    EXPECT_EQ(FDB.GetSampleData(id)->ID, id);
+    FDB.SetSchemaVersion(3);
+    FDB.Close();
+    EXPECT_THROW(FDB.GetSampleData(id), EDatabaseError);
+    FDB.Open();
+    EXPECT_EQ(FDB.GetSampleData(id)->Name, QStringLiteral("Kick 01"));
+    EXPECT_EQ(FDB.SchemaVersion(), 3);
+}
