@@ -2,12 +2,14 @@
 
 #include "audio/RexDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // The reference renders of the format start this many frames after the loop start.
 constexpr std::uint64_t kRenderLead = 2;
+constexpr double kLatestStart = 1e18;
 
 std::vector<float> ScaledAudio(const TRexLoop& loop) {
     const TREXInfo& info = loop.Info;
@@ -33,8 +35,10 @@ void TRexPreview::Start() {
     // At the original tempo the factor is exactly 1, so the recorded positions stand as they are.
     const double factor = FTempo == FInfo.OriginalTempo ? 1.0 : double(FInfo.OriginalTempo) / FTempo;
     FStarts.clear();
+    // Absurd tempi in a file may put a run beyond any playable length; cap it rather
+    // than overflow the conversion.
     for (const TRexSegment& segment : FSegments)
-        FStarts.push_back(std::uint64_t(std::llround(segment.Position * factor)));
+        FStarts.push_back(std::uint64_t(std::min(segment.Position * factor, kLatestStart) + 0.5));
     FPosition = kRenderLead;
     FSegment = 0;
     FPreviewing = true;
