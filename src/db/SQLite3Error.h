@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exception.h"
+#include "core/FileStreamErrors.h" // EFOpenError: no database file SQLite can open; EFCreateError
 
 struct sqlite3;
 
@@ -13,18 +14,6 @@ public:
 
 private:
     int FErrorCode;
-};
-
-// The database file exists in no form SQLite can open ("Cannot open file %s").
-class EFOpenError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// An existing file in the way of a new database could not be removed.
-class EFCreateError : public Exception {
-public:
-    using Exception::Exception;
 };
 
 // An operation that does not fit the connection's state (closed, open, no name).
