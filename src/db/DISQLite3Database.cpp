@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+static_assert(EFOpenError::CantOpenCode == SQLITE_CANTOPEN);
+
 namespace {
 
 const QString ClosedDatabaseText = QStringLiteral("Cannot perform this operation on a closed database");

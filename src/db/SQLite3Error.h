@@ -15,10 +15,13 @@ private:
     int FErrorCode;
 };
 
-// The database file exists in no form SQLite can open ("Cannot open file %s").
-class EFOpenError : public Exception {
+// The database file is missing or in no form SQLite can open ("Cannot open file %s").
+// It carries SQLite's "cannot open" code so that whoever handles database
+// failures also handles a library file that cannot be opened.
+class EFOpenError : public ESQLite3 {
 public:
-    using Exception::Exception;
+    static constexpr int CantOpenCode = 14; // SQLITE_CANTOPEN
+    explicit EFOpenError(const QString& message) : ESQLite3(CantOpenCode, message) {}
 };
 
 // An existing file in the way of a new database could not be removed.

@@ -262,9 +262,7 @@ TEST_F(SchemaTest, FilesThatAreNoUsableLibraryStayUnchanged) {
             db.SchemaVersion();
             TSchemaUpdater().Execute(db);
             ADD_FAILURE() << test.Name << " was taken for a library";
-        } catch (const ESQLite3& e) {
-            SCOPED_TRACE(e.what());
-        } catch (const EFOpenError& e) {
+        } catch (const ESQLite3& e) { // EFOpenError among them
             SCOPED_TRACE(e.what());
         }
         db.Close();
