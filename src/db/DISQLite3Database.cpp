@@ -86,9 +86,16 @@ void TDISQLite3Database::ConnectHandle(THandle AHandle, bool ACreated) {
     }
 }
 
-void TDISQLite3Database::Open() {
+void TDISQLite3Database::CheckCanConnect() const {
     if (Connected())
         throw EDatabaseError(OpenDatabaseText);
+    // SQLite would open a private temporary database for an empty name.
+    if (FDatabaseName.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Invalid DatabaseName"));
+}
+
+void TDISQLite3Database::Open() {
+    CheckCanConnect();
     BeforeConnect();
     THandle handle = OpenHandle(SQLITE_OPEN_READWRITE);
     // SQLite reads the file lazily; read its schema now so that a file that is no
@@ -105,10 +112,7 @@ void TDISQLite3Database::Open() {
 }
 
 void TDISQLite3Database::CreateDatabase() {
-    if (Connected())
-        throw EDatabaseError(OpenDatabaseText);
-    if (FDatabaseName.trimmed().isEmpty())
-        throw EDatabaseError(QStringLiteral("Invalid DatabaseName"));
+    CheckCanConnect();
     const QFileInfo existing(FDatabaseName);
     if ((existing.exists() || existing.isSymLink()) && !QFile::remove(FDatabaseName))
         throw EFCreateError(FormatText(QStringLiteral("Cannot create file %s"), {FDatabaseName}));

@@ -74,6 +74,7 @@ private:
     };
     using THandle = std::unique_ptr<sqlite3, THandleCloser>;
 
+    void CheckCanConnect() const;
     THandle OpenHandle(int AFlags);
     void ConnectHandle(THandle AHandle, bool ACreated);
     void EndTransaction(const char* ASql);

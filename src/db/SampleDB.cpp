@@ -40,6 +40,9 @@ TSamplesDatabase::~TSamplesDatabase() {
 
 void TSamplesDatabase::AfterConnect() {
     TDISQLite3DatabaseEx::AfterConnect();
+    // The sample list reads every row of a large library through SampleView; with
+    // SQLite's default 2 MB page cache each load would fetch the file's pages again.
+    Execute("PRAGMA cache_size = -65536");
     FSampleCache =
         std::make_unique<TSampleCache>(TSampleCache::DefaultCapacity, TSampleCache::DefaultBucketCount);
     FStatement.reset();
@@ -75,7 +78,14 @@ PSampleData TSamplesDatabase::GetSampleData(qint64 AID) {
     if (TSampleData* cached = FSampleCache->Find(AID))
         return cached;
     TSampleData* record = FSampleCache->Add(AID);
-    ReadSampleData(*record, AID);
+    try {
+        ReadSampleData(*record, AID);
+    } catch (...) {
+        // An empty record left behind would show a blank row until the cache is
+        // cleared; without it the next call simply reads the sample again.
+        FSampleCache->Invalidate(AID);
+        throw;
+    }
     return record;
 }
 

@@ -91,11 +91,14 @@ TEST_F(DISQLite3Test, StateErrorsNameTheProblem) {
     FDB.Close();
     for (const QString& name : {QString(), QStringLiteral("   ")}) {
         FDB.SetDatabaseName(name);
-        try {
-            FDB.CreateDatabase();
-            FAIL();
-        } catch (const EDatabaseError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Invalid DatabaseName"));
+        for (const auto& connect : {&TDISQLite3Database::CreateDatabase, &TDISQLite3Database::Open,
+                                    &TDISQLite3Database::OpenWithAutoCreate}) {
+            try {
+                (FDB.*connect)();
+                FAIL();
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Invalid DatabaseName"));
+            }
         }
     }
     const std::function<void()> closedOperations[] = {

@@ -294,3 +294,20 @@ TEST_F(SampleDBTest, ReopeningStartsWithAnEmptyCacheAndPreparesAgain) {
     EXPECT_EQ(FDB.GetSampleData(id)->Name, QStringLiteral("Kick 01"));
     EXPECT_EQ(FDB.SchemaVersion(), 3);
 }
+
+TEST_F(SampleDBTest, AFailedReadLeavesNoEmptyRecordBehind) {
+    const qint64 id = AddSample();
+    TDISQLite3DatabaseEx other;
+    other.SetDatabaseName(FPath);
+    other.Open();
+    other.SetLockingMode(TLockingMode::lmExclusive);
+    other.Execute("UPDATE Sample SET Rating = 3"); // holds the file until it closes
+    try {
+        FDB.GetSampleData(id);
+        FAIL();
+    } catch (const ESQLite3& e) {
+        EXPECT_EQ(e.ErrorCode(), SQLITE_BUSY);
+    }
+    other.Close();
+    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 3);
+}

@@ -1,0 +1,172 @@
+#include "core/ChLog.h"
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+#include "db/SchemaUpdater.h"
+#include "smartgroups/SmartGroup.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+// A library of 100,000 samples in 2,000 folders, as a large collection would
+// look after a scan: names in no particular order, a comment on one sample in ten.
+namespace {
+
+constexpr int SampleTotal = 100000;
+constexpr int FolderTotal = 2000;
+
+std::unique_ptr<QTemporaryDir> GDir;
+std::unique_ptr<TSamplesDatabase> GDB;
+
+QString FolderName(int folder) {
+    return QStringLiteral("/home/ana/Samples/Pack%1/Folder%2/")
+        .arg(folder / 50, 2, 10, QLatin1Char('0'))
+        .arg(folder % 50);
+}
+
+void InsertFolders(TSamplesDatabase& db) {
+    TDISQLite3StatementEx insert =
+        db.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (NULL, ?);"));
+    for (int folder = 0; folder < FolderTotal; ++folder) {
+        insert.Bind_Str16(1, FolderName(folder));
+        insert.StepAndReset();
+    }
+}
+
+void InsertSamples(TSamplesDatabase& db) {
+    static const char* const Words[] = {"Kick", "Snare", "Hat", "Clap",  "Pad",  "Lead", "Vocal", "Bass",
+                                        "Loop", "Perc",  "Tom", "Crash", "Ride", "Stab", "Chord", "Noise"};
+    std::mt19937 random(42);
+    TDISQLite3StatementEx insert = db.PrepareEx(
+        QStringLiteral("INSERT INTO Sample (Name, Extension, PathID, FileTypeID, SampleRate, Channels, "
+                       "BitsPerSample, Duration, "
+                       "ModifiedDateTime, AddedDateTime, FileSize, Rating, Comment, Tempo) "
+                       "VALUES (?, 'wav', ?, 1, 44100, 2, 24, ?, 2459000.5, 2459000.5, ?, ?, ?, ?)"));
+    for (int sample = 0; sample < SampleTotal; ++sample) {
+        const QString name =
+            QStringLiteral("%1 %2 %3")
+                .arg(QLatin1String(Words[random() % 16]), QLatin1String(Words[random() % 16]))
+                .arg(random() % 1000);
+        insert.Bind_Str16(1, name);
+        insert.Bind_Int64(2, 1 + sample % FolderTotal);
+        insert.Bind_Int(3, int(random() % 20000));
+        insert.Bind_Int64(4, 1000 + random() % 10000000);
+        insert.Bind_Int(5, int(random() % 6));
+        insert.Bind_Str16(6, sample % 10 ? QString() : QStringLiteral("kick from the old drum machine"));
+        insert.Bind_Double(7, double(random() % 180));
+        insert.StepAndReset();
+    }
+}
+
+void CreateLibrary() {
+    GDir = std::make_unique<QTemporaryDir>();
+    Log.SetFileName(GDir->filePath(QStringLiteral("Crateon.log")));
+    GDB = std::make_unique<TSamplesDatabase>();
+    GDB->SetDatabaseName(GDir->filePath(QStringLiteral("Crateon.db3")));
+    GDB->OpenWithAutoCreate();
+    TSchemaUpdater().Execute(*GDB);
+    GDB->StartTransaction();
+    InsertFolders(*GDB);
+    InsertSamples(*GDB);
+    GDB->Commit();
+    GDB->Close();
+    GDB->Open(); // as the program runs: reopened after the upgrade, in exclusive mode
+    GDB->SetLockingMode(TLockingMode::lmExclusive);
+}
+
+// The sample list's identifier query for a filter clause (empty: no filter).
+QString IdentifierSql(const QString& clause) {
+    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") +
+           (clause.isEmpty() ? QString() : QStringLiteral("WHERE ") + clause) +
+           QStringLiteral("\r\nORDER BY Name");
+}
+
+QString LocationClause() {
+    return TSmartGroup(riPath, rcStartsWith, QStringLiteral("/home/ana/Samples/Pack07/")).AsWhereClause();
+}
+
+// The navigator's search over all text columns.
+QString SearchClause() {
+    TSmartGroup group;
+    group.SetComparisonType(ctOr);
+    for (TRuleItem item : {riName, riPath, riComment})
+        group.AddRule(item, rcContains, QStringLiteral("kick"), QString());
+    return group.AsWhereClause();
+}
+
+} // namespace
+
+static void BM_GetSampleData_Hit(benchmark::State& state) {
+    GDB->ClearCache();
+    for (qint64 id = 1; id <= 1000; ++id)
+        GDB->GetSampleData(id);
+    qint64 id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GDB->GetSampleData(id));
+        id = id % 1000 + 1;
+    }
+}
+BENCHMARK(BM_GetSampleData_Hit);
+
+// Walking all ids in turn, more than the cache holds: every call misses.
+static void BM_GetSampleData_Miss(benchmark::State& state) {
+    GDB->ClearCache();
+    qint64 id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GDB->GetSampleData(id));
+        id = id % SampleTotal + 1;
+    }
+}
+BENCHMARK(BM_GetSampleData_Miss);
+
+// As the sample list loads: a forward-only query, the ID field read by name per row.
+static void IdentifierQuery(benchmark::State& state, const QString& clause) {
+    const QString sql = IdentifierSql(clause);
+    std::vector<qint64> ids;
+    for (auto _ : state) {
+        ids.clear();
+        TDISQLite3UniDirQuery query(GDB.get());
+        query.SetSelectSQL(sql);
+        for (query.Open(); !query.Eof(); query.Next())
+            ids.push_back(query.FieldByName(QStringLiteral("ID")).AsInteger());
+    }
+    state.counters["rows"] = double(ids.size());
+}
+
+// The same SQL straight through SQLite's C interface, for the ratio.
+static void IdentifierBare(benchmark::State& state, const QString& clause) {
+    const QByteArray sql = IdentifierSql(clause).toUtf8();
+    std::vector<qint64> ids;
+    for (auto _ : state) {
+        ids.clear();
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(GDB->Handle(), sql.constData(), int(sql.size()), &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    state.counters["rows"] = double(ids.size());
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    CreateLibrary();
+    const std::pair<const char*, QString> filters[] = {
+        {"NoFilter", QString()}, {"Location", LocationClause()}, {"TextSearch", SearchClause()}};
+    for (const auto& [name, clause] : filters) {
+        benchmark::RegisterBenchmark((std::string("BM_IdQuery_") + name + "_UniDirQuery").c_str(),
+                                     IdentifierQuery, clause)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_IdQuery_") + name + "_Bare").c_str(), IdentifierBare,
+                                     clause)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GDB.reset();
+    GDir.reset();
+    return 0;
+}
