@@ -1,18 +1,40 @@
-#include "core/AppSettings.h"
 #include "core/ChLog.h"
-#include "core/RegIniFile.h"
+#include "core/DataModule.h"
 #include "core/TerminationSignals.h"
+#include "core/VersionInfo.h"
+#include "periphery/BetaReleaseForm.h"
+#include "periphery/HelpFile.h"
 #include "ui/CrateonApplication.h"
 #include "ui/MainForm.h"
+#include "ui/SingleInstance.h"
+#include "ui/SplashScreenForm.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
-QString DataPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Vellmark/Crateon");
+void ReleaseSplash() {
+    delete SplashScreenForm;
+    SplashScreenForm = nullptr;
+}
+
+// The main window: raised by later starts, and closing the splash once it is on screen.
+int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard) {
+    TMainForm mainForm;
+    QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
+        mainForm.showNormal();
+        mainForm.raise();
+        mainForm.activateWindow();
+    });
+    TTerminationSignalWatcher signalWatcher([&mainForm] { TCrateonApplication::CloseAllWindows(&mainForm); });
+    mainForm.show();
+    if (SplashScreenForm)
+        SplashScreenForm->PauseIfNecessary();
+    ReleaseSplash();
+    Log.SendDebug(QStringLiteral("Main window shown"));
+    if (IsBetaVersion())
+        QTimer::singleShot(0, &mainForm, [&mainForm] { TBetaReleaseForm::Execute(&mainForm); });
+    return app.exec();
 }
 
 } // namespace
@@ -21,23 +43,31 @@ int main(int argc, char** argv) {
     TCrateonApplication app(argc, argv);
     TCrateonApplication::InstallInteractiveHandlers();
 
-    const QString dataPath = DataPath();
-    QDir().mkpath(dataPath);
-    Log.SetFileName(dataPath + QStringLiteral("/Crateon.log"));
-    Log.SendDebug(QStringLiteral("Starting Crateon"));
+    // A later start hands over to the running one before it touches any file.
+    TSingleInstanceGuard instanceGuard;
+    if (instanceGuard.HandOverToRunningInstance(QCoreApplication::arguments()))
+        return 0;
+    instanceGuard.Listen();
 
-    TRegIniFile regIniFile(dataPath + QStringLiteral("/Crateon.ini"));
-    TAppSettings settings;
-    settings.SetRegIniFile(&regIniFile);
-    settings.Load();
+    SplashScreenForm = new TSplashScreenForm();
+    SplashScreenForm->show();
+    QCoreApplication::processEvents();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Crateon"));
+    SplashScreenForm->ShowProgress(QStringLiteral("Opening sample database"));
 
-    TMainForm mainForm;
-    TTerminationSignalWatcher signalWatcher([&mainForm] { mainForm.close(); });
-    mainForm.show();
-    Log.SendDebug(QStringLiteral("Main window shown"));
-    const int exitCode = app.exec();
-
-    settings.Save();
+    THelpFile helpFile;
+    int exitCode = 0;
+    {
+        TDM dataModule([](const QString& text) {
+            if (SplashScreenForm)
+                SplashScreenForm->ShowProgress(text);
+        });
+        if (!StartupFailed) {
+            SplashScreenForm->ShowProgress(QStringLiteral("Initialising"));
+            exitCode = RunMainWindow(app, instanceGuard);
+        }
+        ReleaseSplash();
+    }
     Log.SendDebug(QStringLiteral("Crateon closed"));
     return exitCode;
 }

@@ -50,13 +50,18 @@ QString PluralText(qint64 Count, const QString& SingularWord, const QString& Plu
     return PluralWord.isEmpty() ? SingularWord + QLatin1Char('s') : PluralWord;
 }
 
+// The name is split at the last "." of its file name, never inside a folder name:
+// the data folder lies under ~/.local.
 QString MakeBackupFileName(const QString& DatabaseFileName, const QDateTime& DateTime) {
+    const qsizetype dot = DatabaseFileName.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > DatabaseFileName.lastIndexOf(QLatin1Char('/'));
+    const QString before = hasExtension ? DatabaseFileName.left(dot) : DatabaseFileName;
+    const QString after = hasExtension ? DatabaseFileName.mid(dot + 1) : QString();
     const QDate date = DateTime.date();
     const QTime time = DateTime.time();
     return FormatText(QStringLiteral("%s Backup %.4d%.2d%.2d %.2d%.2d%.2d%.3d.%s"),
-                      {TextBefore(QStringLiteral("."), DatabaseFileName), date.year(), date.month(),
-                       date.day(), time.hour(), time.minute(), time.second(), time.msec(),
-                       TextAfter(QStringLiteral("."), DatabaseFileName)});
+                      {before, date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                       time.second(), time.msec(), after});
 }
 
 QString FileSizeToText(qint64 Size) {

@@ -11,7 +11,8 @@ TFileVersionInfo TFileVersionInfo::OfThisProgram() {
             BuildInfo::IsPreRelease};
 }
 
-TVersionInfo::TVersionInfo() : FFileVersionInfo(std::make_unique<TFileVersionInfo>(TFileVersionInfo::OfThisProgram())) {}
+TVersionInfo::TVersionInfo()
+    : FFileVersionInfo(std::make_unique<TFileVersionInfo>(TFileVersionInfo::OfThisProgram())) {}
 
 TVersionInfo TVersionInfo::CreateWithMock(std::unique_ptr<TFileVersionInfo> MockFileVersionInfo) {
     return TVersionInfo(std::move(MockFileVersionInfo));
@@ -25,7 +26,9 @@ QString TVersionInfo::ProductName() const {
     return FFileVersionInfo ? FFileVersionInfo->ProductName : QStringLiteral("Crateon");
 }
 
-QString TVersionInfo::LegalCopyright() const { return FFileVersionInfo ? FFileVersionInfo->LegalCopyright : QString(); }
+QString TVersionInfo::LegalCopyright() const {
+    return FFileVersionInfo ? FFileVersionInfo->LegalCopyright : QString();
+}
 
 int TVersionInfo::VersionNumber(int index) const {
     if (!FFileVersionInfo)
@@ -52,4 +55,6 @@ QString TVersionInfo::VersionString() const {
     return text;
 }
 
-bool IsBetaVersion() { return TVersionInfo().IsBeta(); }
+bool IsBetaVersion() {
+    return TVersionInfo().IsBeta();
+}

@@ -27,7 +27,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     big.setPointSizeF(big.pointSizeF() * 2.2);
     big.setBold(true);
     lblTitle->setFont(big);
-    lblVersion = new QLabel(FormatText(QStringLiteral("Version %s [%s]"), {version.VersionString(), "RELEASE"}), this);
+    lblVersion =
+        new QLabel(FormatText(QStringLiteral("Version %s [%s]"), {version.VersionString(), "RELEASE"}), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblCopyright = new QLabel(version.LegalCopyright(), this);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));

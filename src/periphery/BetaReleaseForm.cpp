@@ -30,12 +30,13 @@ TBetaReleaseForm::TBetaReleaseForm(QWidget* parent) : QDialog(parent) {
     QFont bold = lblHeading->font();
     bold.setBold(true);
     lblHeading->setFont(bold);
-    lblWarning = new QLabel(FormatText(QStringLiteral("This is a pre-release (beta test) version of %s and features are "
-                                                      "likely to change before the next production release.\r\n\r\n"
-                                                      "This version should therefore not be used for mission-critical "
-                                                      "work."),
-                                       {title}),
-                            this);
+    lblWarning = new QLabel(
+        FormatText(QStringLiteral("This is a pre-release (beta test) version of %s and features are "
+                                  "likely to change before the next production release.\r\n\r\n"
+                                  "This version should therefore not be used for mission-critical "
+                                  "work."),
+                   {title}),
+        this);
     lblWarning->setObjectName(QStringLiteral("lblWarning"));
     lblWarning->setWordWrap(true);
     lblWarning->setMinimumWidth(360);

@@ -27,7 +27,13 @@ THelpFile::~THelpFile() {
     delete FViewer;
 }
 
-THelpFile* THelpFile::Instance() { return CurrentHelpFile; }
+THelpFile* THelpFile::Instance() {
+    return CurrentHelpFile;
+}
+
+THelpViewerForm* THelpFile::Viewer() const {
+    return FViewer;
+}
 
 QString THelpFile::DefaultHelpFolder() {
     const QFileInfo program(QCoreApplication::applicationFilePath());
@@ -44,7 +50,8 @@ bool THelpFile::HelpFileExists() const {
 
 bool THelpFile::ApplicationHelp(int Command, qintptr Data, bool& CallHelp) {
     CallHelp = false;
-    ShowHelpFor(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow());
+    ShowHelpFor(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                  : QApplication::activeWindow());
     return true;
 }
 

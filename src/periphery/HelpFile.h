@@ -32,7 +32,7 @@ public:
     void ShowHelpFor(QWidget* window);
     void ShowTopic(const QString& keyword);
 
-    THelpViewerForm* Viewer() const { return FViewer; }
+    THelpViewerForm* Viewer() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,7 +7,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-THelpViewerForm::THelpViewerForm(QWidget* parent) : QWidget(parent, Qt::Window), FBrowser(new QTextBrowser(this)) {
+THelpViewerForm::THelpViewerForm(QWidget* parent)
+    : QWidget(parent, Qt::Window), FBrowser(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpViewerForm"));
     setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" Help"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,4 +45,6 @@ void THelpViewerForm::ShowPage(const QString& fileName) {
     activateWindow();
 }
 
-QString THelpViewerForm::CurrentPage() const { return FBrowser->source().toLocalFile(); }
+QString THelpViewerForm::CurrentPage() const {
+    return FBrowser->source().toLocalFile();
+}

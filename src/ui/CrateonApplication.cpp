@@ -3,11 +3,14 @@
 #include "core/ExceptionHandler.h"
 #include "ui/MessageBoxHandler.h"
 
+#include <QDialog>
 #include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 
-static void InitResources() { Q_INIT_RESOURCE(resources); }
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace {
 
@@ -44,4 +47,17 @@ void TCrateonApplication::InstallInteractiveHandlers() {
     SetCrashDialogPresenter(&ShowCrashDialog);
     SetMessageBoxHandler(&ShowQtMessageBox);
     InstallTerminateHandler();
+}
+
+void TCrateonApplication::CloseAllWindows(QWidget* mainWindow) {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it refused to close; the main window's close still ends the loop below
+    }
+    mainWindow->close();
+    QCoreApplication::quit();
 }

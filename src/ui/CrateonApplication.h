@@ -13,4 +13,6 @@ public:
 
     // Installs the crash dialog and the real message boxes.
     static void InstallInteractiveHandlers();
+    // Ends the run as the user would: open dialogs are dismissed, then the main window closes.
+    static void CloseAllWindows(QWidget* mainWindow);
 };

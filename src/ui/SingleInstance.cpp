@@ -9,7 +9,8 @@ namespace {
 constexpr int HandOverTimeoutMs = 2000;
 }
 
-TSingleInstanceGuard::TSingleInstanceGuard(const QString& name, QObject* parent) : QObject(parent), FName(name) {}
+TSingleInstanceGuard::TSingleInstanceGuard(const QString& name, QObject* parent)
+    : QObject(parent), FName(name) {}
 
 QString TSingleInstanceGuard::DefaultName() {
     return QStringLiteral("Vellmark-Crateon-") + QString::number(::getuid());
@@ -44,7 +45,8 @@ void TSingleInstanceGuard::AcceptConnection() {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         // The whole command line has arrived when the other instance hangs up.
         auto received = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [socket, received] { received->append(socket->readAll()); });
+        connect(socket, &QLocalSocket::readyRead, this,
+                [socket, received] { received->append(socket->readAll()); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
             received->append(socket->readAll());
             socket->deleteLater();

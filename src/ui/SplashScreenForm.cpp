@@ -25,8 +25,8 @@ TSplashScreenForm::TSplashScreenForm(QWidget* parent)
     img1->setPixmap(QIcon(QStringLiteral(":/images/splash.svg")).pixmap(size()));
 
     const QString style = QStringLiteral("color: #f6f1e8; background: transparent;");
-    lblVersion = new QLabel(FormatText(QStringLiteral("Version %s [%s]"), {TVersionInfo().VersionString(), "RELEASE"}),
-                            this);
+    lblVersion = new QLabel(
+        FormatText(QStringLiteral("Version %s [%s]"), {TVersionInfo().VersionString(), "RELEASE"}), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setStyleSheet(style);
     lblVersion->setGeometry(193, 180, 340, 20);
