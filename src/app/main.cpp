@@ -22,6 +22,7 @@ void ReleaseSplash() {
 int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard) {
     TMainForm mainForm;
     QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
+        Log.SendDebug(QStringLiteral("Activated by a later start"));
         mainForm.showNormal();
         mainForm.raise();
         mainForm.activateWindow();

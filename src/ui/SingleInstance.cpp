@@ -1,7 +1,9 @@
 #include "ui/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <memory>
 #include <unistd.h>
 
@@ -12,8 +14,12 @@ constexpr int HandOverTimeoutMs = 2000;
 TSingleInstanceGuard::TSingleInstanceGuard(const QString& name, QObject* parent)
     : QObject(parent), FName(name) {}
 
+// One instance per user and data folder: two instances must never share a library.
 QString TSingleInstanceGuard::DefaultName() {
-    return QStringLiteral("Vellmark-Crateon-") + QString::number(::getuid());
+    const QByteArray dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(dataFolder, QCryptographicHash::Sha1).toHex().left(12);
+    return QStringLiteral("Vellmark-Crateon-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
 bool TSingleInstanceGuard::HandOverToRunningInstance(const QStringList& arguments) {

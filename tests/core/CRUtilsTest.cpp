@@ -91,8 +91,9 @@ TEST(CRUtils, MakeBackupFileName) {
     EXPECT_EQ(MakeBackupFileName(QStringLiteral("/data/Crateon.db3"), when),
               QStringLiteral("/data/Crateon Backup 20130503 140509042.db3"));
     // Dots in folder names stay where they are.
-    EXPECT_EQ(MakeBackupFileName(QStringLiteral("/home/ana/.local/share/Vellmark/Crateon/Crateon.db3"), when),
-              QStringLiteral("/home/ana/.local/share/Vellmark/Crateon/Crateon Backup 20130503 140509042.db3"));
+    EXPECT_EQ(
+        MakeBackupFileName(QStringLiteral("/home/ana/.local/share/Vellmark/Crateon/Crateon.db3"), when),
+        QStringLiteral("/home/ana/.local/share/Vellmark/Crateon/Crateon Backup 20130503 140509042.db3"));
     EXPECT_EQ(MakeBackupFileName(QStringLiteral("/v1.2/library"), when),
               QStringLiteral("/v1.2/library Backup 20130503 140509042."));
 }

@@ -20,15 +20,19 @@ struct ProgramFixture : ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    void Start() {
-        QFile::remove(dataDir + QStringLiteral("/Crateon.log"));
-        QFile::remove(dataDir + QStringLiteral("/Crateon.ini"));
+    QProcessEnvironment Environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        program.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    void Start() {
+        QFile::remove(dataDir + QStringLiteral("/Crateon.log"));
+        QFile::remove(dataDir + QStringLiteral("/Crateon.ini"));
+        program.setProcessEnvironment(Environment());
         program.start(QStringLiteral(CRATEON_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted());
         // Once the window is shown the signal handlers are in place.
@@ -50,4 +54,21 @@ TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
         EXPECT_TRUE(settings.contains(QStringLiteral("[General]\nFirstScanCompleted=0\n")));
         EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
     }
+}
+
+TEST_F(ProgramFixture, ASecondStartActivatesTheFirstAndEndsWithoutTouchingFiles) {
+    Start();
+    const QString logBefore = LogText();
+    QProcess second;
+    second.setProcessEnvironment(Environment());
+    second.start(QStringLiteral(CRATEON_PROGRAM), {QStringLiteral("ignored argument")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return LogText().contains(QStringLiteral("Activated by a later start")); }, 10000));
+    EXPECT_TRUE(LogText().startsWith(logBefore)) << "the second start wrote nothing of its own";
+    EXPECT_EQ(LogText().count(QString(80, QLatin1Char('-'))), 1);
+    ::kill(program.processId(), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
 }
