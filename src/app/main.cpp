@@ -28,9 +28,10 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard)
         mainForm.activateWindow();
     });
     TTerminationSignalWatcher signalWatcher([&mainForm] { TCrateonApplication::CloseAllWindows(&mainForm); });
-    mainForm.show();
+    // The splash stays on screen long enough to be read before the window takes over.
     if (SplashScreenForm)
         SplashScreenForm->PauseIfNecessary();
+    mainForm.show();
     ReleaseSplash();
     Log.SendDebug(QStringLiteral("Main window shown"));
     if (IsBetaVersion())
