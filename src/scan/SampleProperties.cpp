@@ -1,0 +1,98 @@
+#include "scan/SampleProperties.h"
+
+#include "audio/BassAudio.h"
+#include "audio/Rex.h"
+#include "scan/Acid.h"
+
+#include <cmath>
+
+namespace {
+
+const QString ReCycleTypeName = QStringLiteral("ReCycle");
+const QString WavTypeName = QStringLiteral("WAV");
+
+QString ProcessingProblem(const QString& message) {
+    return QStringLiteral("A problem occurred while attempting to process the file (") + message +
+           QLatin1Char(')');
+}
+
+} // namespace
+
+bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, const QString& fileTypeName,
+                                                   TSampleFileInfo& info, const TProblemHandler& problem) {
+    if (fileTypeName == ReCycleTypeName)
+        return ReadRexProperties(fileName, info, problem);
+    if (!ReadBassProperties(fileName, info, problem))
+        return false;
+    if (fileTypeName == WavTypeName)
+        ReadAcidProperties(fileName, info, problem);
+    return true;
+}
+
+bool TSamplePropertiesReader::ReadBassProperties(const QString& fileName, TSampleFileInfo& info,
+                                                 const TProblemHandler& problem) {
+    try {
+        FAudio.Open(fileName, false);
+        const TStreamInfo stream = FAudio.StreamInfo();
+        info.SampleRate = int(stream.SampleRate);
+        info.Channels = stream.Channels;
+        info.BitsPerSample = stream.BitsPerSample;
+        info.Duration = int(stream.Duration);
+        FAudio.Close();
+        return true;
+    } catch (const EBassAudio& e) {
+        problem(e.Message());
+    } catch (const Exception& e) {
+        problem(ProcessingProblem(e.Message()));
+    } catch (const std::exception& e) {
+        problem(ProcessingProblem(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+int TSamplePropertiesReader::RexDuration(unsigned tempoThousandths, unsigned ppqLength) {
+    const double milliseconds = 60000.0 / (tempoThousandths / 1000.0) * (ppqLength / 15360.0);
+    return int(std::nearbyint(milliseconds)); // halves to even
+}
+
+bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSampleFileInfo& info,
+                                                const TProblemHandler& problem) {
+    try {
+        const TREXInfo rex = FRex.GetInfo(fileName);
+        if (rex.Tempo == 0) {
+            problem(QStringLiteral("Floating point division by zero"));
+            return false;
+        }
+        info.SampleRate = int(rex.SampleRate);
+        info.Channels = int(rex.Channels);
+        info.BitsPerSample = int(rex.BitDepth);
+        info.Duration = RexDuration(rex.Tempo, rex.PPQLength);
+        info.Tempo = rex.Tempo / 1000.0;
+        info.TimeSigNumerator = int(rex.TimeSigNom);
+        info.TimeSigDenominator = int(rex.TimeSigDenom);
+        return true;
+    } catch (const Exception& e) {
+        problem(e.Message());
+    } catch (const std::exception& e) {
+        problem(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// A bad acid chunk is reported, but the file keeps what the audio engine read.
+void TSamplePropertiesReader::ReadAcidProperties(const QString& fileName, TSampleFileInfo& info,
+                                                 const TProblemHandler& problem) {
+    try {
+        TAcidInfo acid;
+        if (TAcid::GetInfoFromFile(fileName, acid)) {
+            info.Tempo = acid.Tempo;
+            info.RootNote = acid.RootNote;
+            info.TimeSigNumerator = acid.TimeSigNumerator;
+            info.TimeSigDenominator = acid.TimeSigDenominator;
+        }
+    } catch (const Exception& e) {
+        problem(e.Message());
+    } catch (const std::exception& e) {
+        problem(QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "scan/FileEnumerator.h"
+#include "scan/SampleProperties.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class TDISQLite3StatementEx;
+class TSamplesDatabase;
+class TScanErrorLog;
+
+// An enabled file type and one of its extensions.
+struct TFileTypeExtension {
+    int FileTypeID = 0;
+    QString Name;      // "WAV", "ReCycle", …
+    QString Extension; // without the dot
+    bool CanPlay = false;
+};
+
+// A sample the library already holds for the directory being walked.
+struct TSampleInPath {
+    qint64 ID = 0;
+    QDateTime ModifiedDateTime;
+    bool ForceRescan = false;
+};
+
+// Brings the library up to date with the sample files under some directories:
+// new files are added, changed (or flagged) ones read again, unchanged ones cost
+// no database access at all. A problem with one file goes to the scan error log
+// and never stops the scan. Sample writes are committed 200 at a time, and
+// whatever was written is committed also when the scan is stopped or fails.
+class TSampleScanner {
+public:
+    std::function<void(const QString& Directory)> OnBeginDirectory;
+    // After every file the walk reports: a chance to keep the window responsive.
+    std::function<void()> OnFile;
+    std::function<void()> OnCountsChanged;
+
+    TSampleScanner(TSamplesDatabase& db, TSamplePropertiesReader& reader, TScanErrorLog& errorLog);
+    ~TSampleScanner();
+
+    // Walks the directories (each folder once) and records what it finds.
+    void Scan(const QStringList& Directories);
+    void Stop();
+    bool Cancelled() const { return FCancel; }
+    int NumNewSamples() const { return FNumNewSamples; }
+    int NumUpdatedSamples() const { return FNumUpdatedSamples; }
+
+private:
+    void LoadFileTypeExtensions();
+    void BeginDirectory(const QString& directory);
+    void FoundFile(const TFoundFile& file);
+    void ProcessFile(const QString& name, const QString& extension, const TFoundFile& file,
+                     const TFileTypeExtension& type);
+    void ResolvePath(const QString& directory);
+    qint64 FindPathID(const QString& directory);
+    qint64 InsertPath(const QString& directory);
+    void LoadSamplesInPath();
+    void InsertSample(const QString& name, const QString& extension, const TFoundFile& file,
+                      const TFileTypeExtension& type, const TSampleFileInfo& info);
+    void UpdateSample(qint64 id, const TFoundFile& file, const TFileTypeExtension& type,
+                      const TSampleFileInfo& info);
+    bool ReadProperties(const QString& name, const QString& extension, const QString& directory,
+                        const TFileTypeExtension& type, TSampleFileInfo& info);
+    void LogScanError(const QString& name, const QString& extension, const QString& reason,
+                      const QString& directory);
+    void CountDatabaseUpdate();
+
+    TSamplesDatabase& FDB;
+    TSamplePropertiesReader& FReader;
+    TScanErrorLog& FErrorLog;
+    TFileEnumerator FEnumerator;
+    std::unique_ptr<TDISQLite3StatementEx> FInsertSampleStatement;
+    std::unique_ptr<TDISQLite3StatementEx> FUpdateSampleStatement;
+    std::unique_ptr<TDISQLite3StatementEx> FInsertPathStatement;
+    QHash<QString, TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
+    QHash<QString, TSampleInPath> FSamplesInThisPath;       // by "name.extension", exactly as on disk
+    qint64 FPathID = -1;
+    bool FCancel = false;
+    int FNumNewSamples = 0;
+    int FNumUpdatedSamples = 0;
+    int FDatabaseUpdateCount = 0;
+};

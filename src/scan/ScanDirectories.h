@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Which directories a scan walks: all scan directories, or only those that a
+// "scan from here" folder lies in or holds.
+QStringList GetDirectoriesToScan(const QStringList& ScanDirectories, const QString& ForceScanFromDirectory);
+
+// The directories that do not exist (or are not directories) now.
+QStringList MissingDirectories(const QStringList& Directories);
+
+// The directories in walking order, without those that lie inside another one of
+// the list: each folder is walked once.
+QStringList OutermostDirectories(QStringList Directories);

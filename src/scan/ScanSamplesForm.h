@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TSampleScanner;
+
+// The scanning window: walks the scan directories while it is on screen,
+// showing where it is and how many samples it found, and ends with the summary.
+class TScanSamplesForm : public QDialog {
+    Q_OBJECT
+public:
+    // Scans every scan directory, or only what lies in or holds
+    // AForceScanFromDirectory when it is not empty. True unless the user stopped
+    // the scan (also when it was refused because a directory is missing).
+    static bool Execute(const QString& AForceScanFromDirectory = {}, QWidget* parent = nullptr);
+
+    TScanSamplesForm(const QString& AForceScanFromDirectory, QWidget* parent = nullptr);
+    ~TScanSamplesForm() override;
+
+    QLabel* imgIcon;
+    QLabel* lblStatus;
+    QLabel* lblDirectory;
+    QProgressBar* ProgressBar;
+    QLabel* lblNumNewFiles;
+    QPushButton* btnCancel;
+    QTimer* tmrStartScan;
+
+    bool Cancelled() const { return FCancel; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void tmrStartScanTimer();
+    void btnCancelClick();
+    void RunScan();
+    bool CheckDirectoriesExist(const QStringList& directories);
+    void UpdateCountLabel();
+    void ShowDirectory(const QString& directory);
+    void PumpMessages();
+
+    QString FForceScanFromDirectory;
+    QString FErrorLogFileName;
+    TSampleScanner* FScanner = nullptr; // while a scan runs
+    bool FCancel = false;
+    bool FRunning = false;
+    QElapsedTimer FSincePump;
+};
