@@ -63,8 +63,6 @@ QDateTime TChLog::TimeStamp() const {
 void TChLog::SendMsg(TLevel level, const QString& Msg) {
     if (!FEnabled)
         return;
-    if (!FHaveLogged.exchange(true))
-        AppendToFile(SeparatorLine());
     AppendToFile(FormatLine(TimeStamp(), level, Msg));
 }
 
@@ -82,8 +80,13 @@ void TChLog::SendFmtMsg(TLevel level, const QString& Fmt, TFormatArgs Args) {
 void TChLog::AppendToFile(const QString& line) {
     if (!FFileEnabled)
         return;
-    const QByteArray bytes = line.toUtf8() + "\r\n";
+    QByteArray bytes = line.toUtf8() + "\r\n";
     std::lock_guard guard(FLock);
+    // Decided under the lock, so the run's separator always comes before its first line.
+    if (!FHaveLogged) {
+        FHaveLogged = true;
+        bytes.prepend(SeparatorLine().toUtf8() + "\r\n");
+    }
     if (FFileName.isEmpty())
         return;
     // Opened per line so a deleted log file is simply created again. A log that

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -52,7 +51,7 @@ private:
     bool FEnabled = true;
     bool FFileEnabled = true;
     QString FFileName;
-    std::atomic<bool> FHaveLogged = false;
+    bool FHaveLogged = false; // guarded by FLock
     mutable std::mutex FLock;
 };
 

@@ -1,0 +1,101 @@
+// crateon-scan: runs the scan engine over directories into a library file,
+// without a display. Benchmarks and outside checks use it to drive real scans.
+//
+//   crateon-scan --library FILE [--error-log FILE] DIR...
+
+#include "audio/BassAudio.h"
+#include "audio/Rex.h"
+#include "core/CRUtils.h"
+#include "core/Exception.h"
+#include "db/SampleDB.h"
+#include "db/SchemaUpdater.h"
+#include "scan/SampleScanner.h"
+#include "scan/ScanDirectories.h"
+#include "scan/ScanErrorLog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void Fail(const QString& message) {
+    std::fprintf(stderr, "crateon-scan: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// Opens or creates the library and brings it to the current schema, backing an
+// older file up first, as the program does when it starts.
+void OpenLibrary(TSamplesDatabase& db, const QString& path) {
+    const bool existed = QFileInfo::exists(path);
+    db.SetDatabaseName(path);
+    db.OpenWithAutoCreate();
+    db.SetLockingMode(TLockingMode::lmExclusive);
+    const int version = db.SchemaVersion();
+    if (version > TSchemaUpdater::LatestSchemaVersion)
+        Fail(QStringLiteral("the library is at schema version %1, newer than this program knows")
+                 .arg(version));
+    if (version == TSchemaUpdater::LatestSchemaVersion)
+        return;
+    if (existed) {
+        db.Close();
+        const QString backup = MakeBackupFileName(path, QDateTime::currentDateTime());
+        if (!QFile::copy(path, backup))
+            Fail(QStringLiteral("unable to make a backup copy of the library as ") + backup);
+        db.Open();
+        db.SetLockingMode(TLockingMode::lmExclusive);
+    }
+    TSchemaUpdater().Execute(db);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Scans sample folders into a Crateon library."));
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("library"), QStringLiteral("The library file."), QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("error-log"), QStringLiteral("Where the scan problems go."), QStringLiteral("FILE")});
+    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Folders to scan."),
+                                 QStringLiteral("DIR..."));
+    parser.process(app);
+    const QString library = parser.value(QStringLiteral("library"));
+    const QStringList directories = parser.positionalArguments();
+    if (library.isEmpty() || directories.isEmpty())
+        parser.showHelp(2);
+    const QString errorLogName =
+        parser.isSet(QStringLiteral("error-log"))
+            ? parser.value(QStringLiteral("error-log"))
+            : QFileInfo(library).absolutePath() + QStringLiteral("/SampleScanError.log");
+    try {
+        for (const QString& missing : MissingDirectories(directories))
+            Fail(QStringLiteral("no such directory: ") + missing);
+        TSamplesDatabase db;
+        OpenLibrary(db, library);
+        TBassAudio audio;
+        TRex rex;
+        TScanErrorLog errorLog(errorLogName);
+        errorLog.Reset();
+        TSamplePropertiesReader reader(audio, rex);
+        TSampleScanner scanner(db, reader, errorLog);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        scanner.Scan(directories);
+        const double seconds = elapsed.nsecsElapsed() / 1e9;
+        const qsizetype problems = TScanErrorLog::Read(errorLogName).size();
+        std::printf("new %d\nupdated %d\nproblems %lld\nseconds %.3f\n", scanner.NumNewSamples(),
+                    scanner.NumUpdatedSamples(), static_cast<long long>(problems), seconds);
+        db.Close();
+    } catch (const Exception& e) {
+        Fail(e.Message());
+    } catch (const std::exception& e) {
+        Fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

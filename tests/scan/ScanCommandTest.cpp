@@ -1,0 +1,62 @@
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+#include "support/AudioFiles.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+namespace {
+
+QString QueryText(TSamplesDatabase& db, const QString& sql) {
+    TDISQLite3UniDirQuery query(&db);
+    query.SetSelectSQL(sql);
+    query.Open();
+    return query.Eof() ? QString() : query.FieldByName(QStringLiteral("R")).AsString();
+}
+
+} // namespace
+
+// A scan killed in the middle leaves a library that opens cleanly with every
+// committed batch of 200 and nothing half-written.
+TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Samples"));
+    const QString first = dir.filePath(QStringLiteral("template.wav"));
+    WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 441});
+    constexpr int Files = 3000;
+    for (int i = 0; i < Files; ++i) {
+        if (i % 50 == 0)
+            QDir().mkpath(root + QStringLiteral("/%1").arg(i / 50));
+        QFile::copy(first, root + QStringLiteral("/%1/%2.wav").arg(i / 50).arg(i));
+    }
+    const QString library = dir.filePath(QStringLiteral("Crateon.db3"));
+    QProcess scan;
+    scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
+    ASSERT_TRUE(scan.waitForStarted());
+    QTest::qWait(250);
+    ::kill(scan.processId(), SIGKILL);
+    scan.waitForFinished();
+
+    TSamplesDatabase db;
+    db.SetDatabaseName(library);
+    db.Open();
+    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT integrity_check AS R FROM pragma_integrity_check")),
+              QStringLiteral("ok"));
+    const int count = db.SampleCount();
+    EXPECT_TRUE(count % 200 == 0 || count == Files) << count;
+    db.Close();
+
+    // Scanning again completes the library.
+    QProcess again;
+    again.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(again.readAllStandardOutput().contains("new " + QByteArray::number(Files - count)));
+}

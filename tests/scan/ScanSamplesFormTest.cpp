@@ -1,0 +1,104 @@
+#include "scan/ScanSamplesForm.h"
+
+#include "core/AppSettings.h"
+#include "core/ChLog.h"
+#include "core/DataModule.h"
+#include "db/SampleDB.h"
+#include "scan/ScanSummaryForm.h"
+#include "support/AudioFiles.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+namespace {
+
+// A running program's data module in a temporary home, with a folder of samples.
+struct ScanWindowFixture : ::testing::Test {
+    QTemporaryDir home;
+    TScopedEnv dataHome{"XDG_DATA_HOME", home.path()};
+    QString previousLog = Log.FileName();
+    QString samples = home.filePath(QStringLiteral("Samples"));
+    std::unique_ptr<TDM> dm;
+    QStringList summaries; // the counts sentence of each summary shown
+    QString statusAtSummary;
+    QTimer watcher;
+
+    void SetUp() override {
+        StartupFailed = false;
+        dm = std::make_unique<TDM>();
+        ASSERT_FALSE(StartupFailed);
+        QDir().mkpath(samples);
+        DM->AppSettings->ScanDirectories() = {samples};
+        // Reads and closes every summary the scan shows.
+        QObject::connect(&watcher, &QTimer::timeout, [this] {
+            auto* summary = qobject_cast<TScanSummaryForm*>(QApplication::activeModalWidget());
+            if (!summary)
+                return;
+            summaries.append(summary->lblScanSummary->text());
+            if (auto* scanning = qobject_cast<TScanSamplesForm*>(summary->parentWidget()))
+                statusAtSummary = scanning->lblStatus->text();
+            summary->accept();
+        });
+        watcher.start(5);
+    }
+    void TearDown() override {
+        dm.reset();
+        Log.SetFileName(previousLog);
+    }
+    void AddFiles(int count) {
+        const QString first = samples + QStringLiteral("/0/s.wav");
+        QDir().mkpath(samples + QStringLiteral("/0"));
+        WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 1, 100});
+        for (int i = 1; i < count; ++i) {
+            QDir().mkpath(samples + QStringLiteral("/%1").arg(i));
+            QFile::copy(first, samples + QStringLiteral("/%1/s.wav").arg(i));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ScanWindowFixture, AScanRunsToTheSummaryAndReturnsTrue) {
+    AddFiles(3);
+    EXPECT_TRUE(TScanSamplesForm::Execute());
+    EXPECT_EQ(summaries, QStringList({QStringLiteral("3 new files found. No updated files found. ")}));
+    EXPECT_EQ(statusAtSummary, QStringLiteral("Complete"));
+    EXPECT_EQ(DM->DB->SampleCount(), 3);
+    EXPECT_TRUE(TScanSamplesForm::Execute());
+    EXPECT_EQ(summaries.last(), QStringLiteral("No new files found. No updated files found. "));
+}
+
+TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
+    AddFiles(1);
+    const QString missing = home.filePath(QStringLiteral("Offline drive"));
+    DM->AppSettings->ScanDirectories().append(missing);
+    TMessageBoxRecorder boxes;
+    EXPECT_TRUE(TScanSamplesForm::Execute());
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.contains(QStringLiteral("(") + missing + QStringLiteral(") does not exist")));
+    EXPECT_TRUE(summaries.isEmpty());
+    EXPECT_EQ(DM->DB->SampleCount(), 0);
+}
+
+TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
+    AddFiles(400);
+    TScanSamplesForm form({});
+    QTimer::singleShot(30, &form, [&form] { form.btnCancel->click(); });
+    form.exec();
+    EXPECT_TRUE(form.Cancelled());
+    EXPECT_EQ(form.btnCancel->text(), QStringLiteral("Stopping..."));
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_NE(statusAtSummary, QStringLiteral("Complete"));
+    const int recorded = DM->DB->SampleCount();
+    EXPECT_LT(recorded, 400);
+    EXPECT_TRUE(summaries[0].startsWith(recorded ? QString::number(recorded) : QStringLiteral("No")));
+}
