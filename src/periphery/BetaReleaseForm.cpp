@@ -4,11 +4,8 @@
 #include "core/VersionInfo.h"
 #include "periphery/ProgramPicture.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 
 void TBetaReleaseForm::Execute(QWidget* parent) {
@@ -41,14 +38,5 @@ TBetaReleaseForm::TBetaReleaseForm(QWidget* parent) : QDialog(parent) {
     lblWarning->setWordWrap(true);
     lblWarning->setMinimumWidth(360);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(ProgramPictureLabel(this, 64), 0, 0, 2, 1, Qt::AlignTop);
-    layout->addWidget(lblHeading, 0, 1);
-    layout->addWidget(lblWarning, 1, 1);
-    layout->addWidget(buttons, 2, 0, 1, 2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutPictureDialog(*this, {lblHeading, lblWarning});
 }
