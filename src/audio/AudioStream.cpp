@@ -10,6 +10,7 @@ namespace {
 
 constexpr int64_t ChunkFrames = 1024;
 constexpr uint64_t PrefillFrames = 4096;
+constexpr uint32_t PlaybackRingFrames = 1 << 14; // about a third of a second
 
 uint32_t PeakValue(float level) {
     return uint32_t(std::min(level, 1.0f) * 32768.0f + 0.5f);
@@ -17,14 +18,15 @@ uint32_t PeakValue(float level) {
 
 } // namespace
 
+// A stream that is never played needs no ring: the scanner opens thousands of them.
 TAudioStream::TAudioStream(std::unique_ptr<TAudioDecoder> decoder)
     : FDecoder(std::move(decoder)), FStreamRate(FDecoder->SampleRate()), FOutputRate(0),
-      FLength(std::max<int64_t>(FDecoder->LengthInFrames(), 0)) {}
+      FLength(std::max<int64_t>(FDecoder->LengthInFrames(), 0)), FRing(1) {}
 
 TAudioStream::TAudioStream(std::unique_ptr<TAudioDecoder> decoder, int outputRate,
                            const std::atomic<bool>& loop)
     : FDecoder(std::move(decoder)), FStreamRate(FDecoder->SampleRate()), FOutputRate(outputRate),
-      FLength(std::max<int64_t>(FDecoder->LengthInFrames(), 0)), FLoop(&loop) {
+      FLength(std::max<int64_t>(FDecoder->LengthInFrames(), 0)), FLoop(&loop), FRing(PlaybackRingFrames) {
     FDecoded.resize(size_t(ChunkFrames) * FDecoder->Channels());
     FStereo.resize(size_t(ChunkFrames) * 2);
     if (FStreamRate != FOutputRate) {

@@ -68,7 +68,7 @@ private:
     std::atomic<int64_t> FPosition = 0;
 
     // Shared with the output thread through atomics only.
-    TFrameRing FRing{1 << 14};
+    TFrameRing FRing;
     TSpscQueue<uint64_t, 64> FPassEnds; // ring frames where a pass through the file ends
     int64_t FBaseFrame = 0;             // output thread: stream frame at FBaseRing
     uint64_t FBaseRing = 0;             // output thread: ring frame where FBaseFrame applies

@@ -18,8 +18,11 @@ struct TDirCloser {
 
 // Decodes a file name; empty optional when its bytes are not valid UTF-8.
 std::optional<QString> DecodeName(const char* name) {
+    const QByteArrayView bytes(name, qsizetype(std::strlen(name)));
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes); // the common case, and the same as UTF-8 for it
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(name, qsizetype(std::strlen(name))));
+    QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;

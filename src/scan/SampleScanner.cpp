@@ -1,11 +1,14 @@
 #include "scan/SampleScanner.h"
 
 #include "db/DISQLite3UniDirQuery.h"
+#include "db/JulianDay.h"
 #include "db/SampleDB.h"
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"
 
 #include <climits>
+#include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,7 +52,17 @@ std::pair<QString, QString> SplitFileName(const QString& fileName) {
     return dot < 0 ? std::pair{fileName, QString()} : std::pair{fileName.left(dot), fileName.mid(dot + 1)};
 }
 
+// Compared as stored, in Julian days: converting every stored date back to a
+// date-time would cost more than the rest of a rescan of an unchanged tree.
+bool SameMillisecond(double storedJulianDay, qint64 modifiedMs) {
+    const double fileJulianDay = DateTimeToJulianDay(QDateTime::fromMSecsSinceEpoch(modifiedMs));
+    return std::llround((storedJulianDay - fileJulianDay) * 86400000.0) == 0;
+}
+
 bool IsPathTooLong(const TFoundFile& file) {
+    // UTF-8 takes at most three bytes for each UTF-16 unit: most paths need no conversion.
+    if ((file.Directory.size() + file.FileName.size()) * 3 < PATH_MAX - 12)
+        return false;
     const qsizetype directoryBytes = file.Directory.toUtf8().size();
     return directoryBytes + file.FileName.toUtf8().size() >= PATH_MAX || directoryBytes >= PATH_MAX - 12;
 }
@@ -154,7 +167,7 @@ void TSampleScanner::ProcessFile(const QString& name, const QString& extension, 
             return;
         InsertSample(name, extension, file, type, info);
         ++FNumNewSamples;
-    } else if (existing->ModifiedDateTime.toMSecsSinceEpoch() != file.ModifiedMs || existing->ForceRescan) {
+    } else if (!SameMillisecond(existing->ModifiedDateTime, file.ModifiedMs) || existing->ForceRescan) {
         if (type.CanPlay && !ReadProperties(name, extension, file.Directory, type, info))
             return;
         UpdateSample(existing->ID, file, type, info);
@@ -185,40 +198,46 @@ void TSampleScanner::ResolvePath(const QString& directory) {
     FSamplesInThisPath.clear();
 }
 
+// The two look-ups run once per directory; prepared once per scan, they are
+// only rebound, which matters for a rescan of an unchanged tree.
 qint64 TSampleScanner::FindPathID(const QString& directory) {
-    TDISQLite3UniDirQuery query(&FDB);
-    query.SetSelectSQL(SelectPathSql);
-    query.SetParamByName(QStringLiteral("Name"), directory);
-    query.Open();
-    return query.Eof() ? -1 : query.FieldByName(QStringLiteral("ID")).AsInteger();
+    TDISQLite3StatementEx& select = Prepared(FSelectPathStatement, SelectPathSql);
+    select.Reset(); // in case an earlier step failed half-way
+    select.BindByName(QStringLiteral("Name"), directory);
+    const qint64 id = select.Step() == SQLITE_ROW ? select.Column_Int64(0) : -1;
+    select.Reset();
+    return id;
 }
 
 qint64 TSampleScanner::InsertPath(const QString& directory) {
-    if (!FInsertPathStatement)
-        FInsertPathStatement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(InsertPathSql));
-    FInsertPathStatement->BindByIndex(1, directory);
-    FInsertPathStatement->StepAndReset();
+    TDISQLite3StatementEx& insert = Prepared(FInsertPathStatement, InsertPathSql);
+    insert.BindByIndex(1, directory);
+    insert.StepAndReset();
     return FDB.LastInsertRowID();
 }
 
 void TSampleScanner::LoadSamplesInPath() {
     FSamplesInThisPath.clear();
-    TDISQLite3UniDirQuery query(&FDB);
-    query.SetSelectSQL(SelectSamplesInPathSql);
-    query.SetParamByName(QStringLiteral("PathID"), FPathID);
-    for (query.Open(); !query.Eof(); query.Next())
-        FSamplesInThisPath.insert(KeyOf(query.FieldByName(QStringLiteral("Name")).AsString(),
-                                        query.FieldByName(QStringLiteral("Extension")).AsString()),
-                                  {query.FieldByName(QStringLiteral("ID")).AsInteger(),
-                                   query.FieldByName(QStringLiteral("ModifiedDateTime")).AsDateTime(),
-                                   query.FieldByName(QStringLiteral("ForceRescan")).AsInteger() == 1});
+    TDISQLite3StatementEx& select = Prepared(FSelectSamplesStatement, SelectSamplesInPathSql);
+    select.Reset();
+    select.BindByName(QStringLiteral("PathID"), FPathID);
+    while (select.Step() == SQLITE_ROW)
+        FSamplesInThisPath.insert(
+            KeyOf(select.Column_Str16(1), select.Column_Str16(2)),
+            {select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
+    select.Reset();
+}
+
+TDISQLite3StatementEx& TSampleScanner::Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement,
+                                                const QString& sql) {
+    if (!statement)
+        statement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(sql));
+    return *statement;
 }
 
 void TSampleScanner::InsertSample(const QString& name, const QString& extension, const TFoundFile& file,
                                   const TFileTypeExtension& type, const TSampleFileInfo& info) {
-    if (!FInsertSampleStatement)
-        FInsertSampleStatement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(InsertSampleSql));
-    TDISQLite3StatementEx& insert = *FInsertSampleStatement;
+    TDISQLite3StatementEx& insert = Prepared(FInsertSampleStatement, InsertSampleSql);
     insert.BindByIndex(1, name);
     insert.BindByIndex(2, extension);
     insert.BindByIndex(3, FPathID);
@@ -238,9 +257,7 @@ void TSampleScanner::InsertSample(const QString& name, const QString& extension,
 
 void TSampleScanner::UpdateSample(qint64 id, const TFoundFile& file, const TFileTypeExtension& type,
                                   const TSampleFileInfo& info) {
-    if (!FUpdateSampleStatement)
-        FUpdateSampleStatement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(UpdateSampleSql));
-    TDISQLite3StatementEx& update = *FUpdateSampleStatement;
+    TDISQLite3StatementEx& update = Prepared(FUpdateSampleStatement, UpdateSampleSql);
     update.BindByName(QStringLiteral("FileTypeID"), type.FileTypeID);
     update.BindByName(QStringLiteral("SampleRate"), info.SampleRate);
     update.BindByName(QStringLiteral("Channels"), info.Channels);

@@ -24,7 +24,7 @@ struct TFileTypeExtension {
 // A sample the library already holds for the directory being walked.
 struct TSampleInPath {
     qint64 ID = 0;
-    QDateTime ModifiedDateTime;
+    double ModifiedDateTime = 0; // as stored: a Julian day number of local time
     bool ForceRescan = false;
 };
 
@@ -69,6 +69,7 @@ private:
     void LogScanError(const QString& name, const QString& extension, const QString& reason,
                       const QString& directory);
     void CountDatabaseUpdate();
+    TDISQLite3StatementEx& Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement, const QString& sql);
 
     TSamplesDatabase& FDB;
     TSamplePropertiesReader& FReader;
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<TDISQLite3StatementEx> FInsertSampleStatement;
     std::unique_ptr<TDISQLite3StatementEx> FUpdateSampleStatement;
     std::unique_ptr<TDISQLite3StatementEx> FInsertPathStatement;
+    std::unique_ptr<TDISQLite3StatementEx> FSelectPathStatement;
+    std::unique_ptr<TDISQLite3StatementEx> FSelectSamplesStatement;
     QHash<QString, TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
     QHash<QString, TSampleInPath> FSamplesInThisPath;       // by "name.extension", exactly as on disk
     qint64 FPathID = -1;
