@@ -104,7 +104,13 @@ void TScanSamplesForm::tmrStartScanTimer() {
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
     FRunning = true;
-    RunScan();
+    try {
+        RunScan();
+    } catch (...) {
+        // The failure goes on to the crash reporter; the window stays until Stop closes it.
+        FRunning = false;
+        throw;
+    }
     FRunning = false;
     done(FCancel ? QDialog::Rejected : QDialog::Accepted);
 }
