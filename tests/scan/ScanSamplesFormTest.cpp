@@ -54,12 +54,13 @@ struct ScanWindowFixture : ::testing::Test {
         Log.SetFileName(previousLog);
     }
     void AddFiles(int count) {
-        const QString first = samples + QStringLiteral("/0/s.wav");
+        const QString first = samples + QStringLiteral("/0/s0.wav");
         QDir().mkpath(samples + QStringLiteral("/0"));
         WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 1, 100});
         for (int i = 1; i < count; ++i) {
-            QDir().mkpath(samples + QStringLiteral("/%1").arg(i));
-            QFile::copy(first, samples + QStringLiteral("/%1/s.wav").arg(i));
+            if (i % 20 == 0)
+                QDir().mkpath(samples + QStringLiteral("/%1").arg(i / 20));
+            QFile::copy(first, samples + QStringLiteral("/%1/s%2.wav").arg(i / 20).arg(i));
         }
     }
 };
@@ -90,15 +91,17 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
 }
 
 TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
-    AddFiles(400);
+    // Long enough a scan that Stop, pressed once the walk has begun, lands in its middle.
+    constexpr int Files = 3000;
+    AddFiles(Files);
     TScanSamplesForm form({});
-    QTimer::singleShot(30, &form, [&form] { form.btnCancel->click(); });
+    QTimer::singleShot(25, &form, [&form] { form.btnCancel->click(); });
     form.exec();
     EXPECT_TRUE(form.Cancelled());
     EXPECT_EQ(form.btnCancel->text(), QStringLiteral("Stopping..."));
     ASSERT_EQ(summaries.size(), 1);
     EXPECT_NE(statusAtSummary, QStringLiteral("Complete"));
     const int recorded = DM->DB->SampleCount();
-    EXPECT_LT(recorded, 400);
+    EXPECT_LT(recorded, Files);
     EXPECT_TRUE(summaries[0].startsWith(recorded ? QString::number(recorded) : QStringLiteral("No")));
 }
