@@ -1,6 +1,7 @@
 #include "db/JulianDay.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 constexpr double MSecsPerDay = 86400000.0;
@@ -25,4 +26,12 @@ QDateTime JulianDayToDateTime(double julianDay) {
         msecs = 0;
     }
     return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+double EpochMsecsToJulianDay(qint64 msecs) {
+    const time_t seconds = time_t(msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000);
+    struct tm local = {};
+    localtime_r(&seconds, &local);
+    constexpr double UnixEpochJulianDay = 2440587.5;
+    return UnixEpochJulianDay + double(msecs + qint64(local.tm_gmtoff) * 1000) / MSecsPerDay;
 }

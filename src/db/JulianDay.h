@@ -7,3 +7,7 @@
 // column; it maps to an invalid QDateTime both ways.
 double DateTimeToJulianDay(const QDateTime& value);
 QDateTime JulianDayToDateTime(double julianDay);
+
+// The same as DateTimeToJulianDay(QDateTime::fromMSecsSinceEpoch(msecs)) to the
+// millisecond, at a fraction of its cost: the scanner converts every file's time.
+double EpochMsecsToJulianDay(qint64 msecs);

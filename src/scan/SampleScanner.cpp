@@ -55,7 +55,7 @@ std::pair<QString, QString> SplitFileName(const QString& fileName) {
 // Compared as stored, in Julian days: converting every stored date back to a
 // date-time would cost more than the rest of a rescan of an unchanged tree.
 bool SameMillisecond(double storedJulianDay, qint64 modifiedMs) {
-    const double fileJulianDay = DateTimeToJulianDay(QDateTime::fromMSecsSinceEpoch(modifiedMs));
+    const double fileJulianDay = EpochMsecsToJulianDay(modifiedMs);
     return std::llround((storedJulianDay - fileJulianDay) * 86400000.0) == 0;
 }
 

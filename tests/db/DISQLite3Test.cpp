@@ -2,10 +2,12 @@
 
 #include "db/DISQLite3Database.h"
 #include "db/DISQLite3UniDirQuery.h"
+#include "db/JulianDay.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -377,4 +379,17 @@ TEST_F(DISQLite3Test, ForwardOnlyQueryWalksRowsWithNamedAndNumberedParameters) {
     query.SetSelectSQL(QStringLiteral("SELECT Name FROM T"));
     query.Open();
     EXPECT_THROW(query.FieldByName(QStringLiteral("Unknown")), EDatabaseError);
+}
+
+TEST(JulianDay, TheFastFileTimeConversionAgreesToTheMillisecond) {
+    // Across a year and a half in steps that land on every hour and odd milliseconds.
+    const qint64 start = QDateTime(QDate(2023, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    for (qint64 ms = start; ms < start + 550LL * 86400000; ms += 3600000LL * 7 + 12345) {
+        const double exact = DateTimeToJulianDay(QDateTime::fromMSecsSinceEpoch(ms));
+        EXPECT_EQ(std::llround((EpochMsecsToJulianDay(ms) - exact) * 86400000.0), 0) << ms;
+    }
+    EXPECT_EQ(
+        std::llround((EpochMsecsToJulianDay(-1) - DateTimeToJulianDay(QDateTime::fromMSecsSinceEpoch(-1))) *
+                     86400000.0),
+        0);
 }
