@@ -1,0 +1,29 @@
+#include "ui/SampleListView.h"
+
+#include "ui/SampleListModel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+
+void TSampleTreeView::startDrag(Qt::DropActions) {
+    // Only the left button drags files; a right-button drag is a stray gesture.
+    if ((QApplication::mouseButtons() & Qt::LeftButton) && OnStartDrag)
+        OnStartDrag();
+}
+
+QPixmap TRatingDelegate::RatingPicture(int ARating) {
+    static QPixmap pictures[6];
+    const int rating = std::clamp(ARating, 0, 5);
+    if (pictures[rating].isNull())
+        pictures[rating] = QIcon(QStringLiteral(":/images/ratings/rating%1.svg").arg(rating)).pixmap(80, 16);
+    return pictures[rating];
+}
+
+void TRatingDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+                            const QModelIndex& AIndex) const {
+    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    const QVariant rating = AIndex.data(TSampleListModel::RatingRole);
+    if (rating.isValid())
+        APainter->drawPixmap(AOption.rect.topLeft() + QPoint(5, 3), RatingPicture(rating.toInt()));
+}
