@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "db/SampleDB.h"
 #include "ui/FolderTreeModel.h"
+#include "ui/WindowUtils.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,9 +67,7 @@ void TFolderTreeFrame::CreateControls() {
     vtFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vtFolders->setExpandsOnDoubleClick(true);
     vtFolders->setContextMenuPolicy(Qt::CustomContextMenu);
-    vtFolders->setStyleSheet(
-        QStringLiteral("QTreeView::item:selected:active { background: #3D80DF; color: white; }"
-                       "QTreeView::item:selected:!active { background: #C0C0C0; }"));
+    SetSelectionColours(vtFolders);
     auto* containerLayout = new QVBoxLayout(pnlFoldersContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     containerLayout->addWidget(vtFolders);

@@ -235,8 +235,6 @@ void TMainForm::CreatePanes() {
     FraSamplePreview->setObjectName(QStringLiteral("FraSamplePreview"));
     FraSamplePreview->setMinimumHeight(60);
     SplitterVert->addWidget(FraSamplePreview);
-    SplitterHor->setSizes({28, 72});
-    SplitterVert->setSizes({74, 26});
     setCentralWidget(pnl1);
 
     lblStatus = new QLabel;

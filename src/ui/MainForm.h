@@ -80,6 +80,7 @@ private:
     void EnterMiniMode();
     void LeaveMiniMode();
     void RestorePlacement();
+    void ApplySplitterPercents();
     void SavePlacement();
 
     TFolderTreeFrame* FraFolderTree = nullptr;

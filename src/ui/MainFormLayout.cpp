@@ -31,9 +31,13 @@ int SplitterPercent(const QSplitter* ASplitter) {
     return sizes[0] * 100 / (sizes[0] + sizes[1]);
 }
 
+// Sizes well above the panes' minimum widths, so that a splitter not laid out
+// yet keeps the proportions instead of clamping both panes to their minimum; the
+// panes also grow and shrink in these proportions with the window.
 void SetSplitterPercent(QSplitter* ASplitter, int APercent) {
-    // setSizes shares the real size out in these proportions.
-    ASplitter->setSizes({APercent, 100 - APercent});
+    ASplitter->setStretchFactor(0, APercent);
+    ASplitter->setStretchFactor(1, 100 - APercent);
+    ASplitter->setSizes({APercent * 100, (100 - APercent) * 100});
 }
 
 } // namespace
@@ -49,17 +53,21 @@ void TMainForm::LoadUserLayout() {
     FSplitterHorPercent = hor >= 5 && hor <= 95 ? hor : 28;
     const int vert = store.ReadInteger(LayoutSection, QStringLiteral("SplitterVert"), 74);
     FSplitterVertPercent = vert >= 5 && vert <= 95 ? vert : 74;
-    SetSplitterPercent(SplitterHor, FSplitterHorPercent);
-    SetSplitterPercent(SplitterVert, FSplitterVertPercent);
     const int scope = store.ReadInteger(LayoutSection, QStringLiteral("SearchScope"), 0);
     cbbSearchScope->setCurrentIndex(scope >= 0 && scope < cbbSearchScope->count() ? scope : 0);
 
     ShowNavigator(actToggleFolders->isChecked());
     ShowWaveform(actToggleWaveform->isChecked());
+    ApplySplitterPercents(); // after the panes are shown: showing a pane shares the room out anew
     FraSampleList->LoadState();
     FraFolderTree->LoadState();
     if (DM->Audio)
         DM->Audio->SetLoop(actLoop->isChecked());
+}
+
+void TMainForm::ApplySplitterPercents() {
+    SetSplitterPercent(SplitterHor, FSplitterHorPercent);
+    SetSplitterPercent(SplitterVert, FSplitterVertPercent);
 }
 
 void TMainForm::SaveUserLayout() {

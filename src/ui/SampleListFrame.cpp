@@ -9,6 +9,7 @@
 #include "ui/SampleListColumns.h"
 #include "ui/SampleListModel.h"
 #include "ui/SampleListView.h"
+#include "ui/WindowUtils.h"
 
 #include <QDrag>
 #include <QFile>
@@ -32,7 +33,10 @@ void TSampleListFrame::CreateControls() {
     pnlSamplesContainer = new QFrame(this);
     pnlSamplesContainer->setObjectName(QStringLiteral("pnlSamplesContainer"));
     pnlSamplesContainer->setFrameShape(QFrame::StyledPanel);
-    pnlSamplesContainer->setStyleSheet(QStringLiteral("#pnlSamplesContainer { background: white; }"));
+    pnlSamplesContainer->setAutoFillBackground(true);
+    QPalette white = pnlSamplesContainer->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlSamplesContainer->setPalette(white);
 
     vtSamples = new TSampleTreeView(pnlSamplesContainer);
     vtSamples->setObjectName(QStringLiteral("vtSamples"));
@@ -47,16 +51,15 @@ void TSampleListFrame::CreateControls() {
     vtSamples->setDragEnabled(true);
     vtSamples->setDragDropMode(QAbstractItemView::DragOnly);
     vtSamples->setDefaultDropAction(Qt::CopyAction);
-    vtSamples->setItemDelegateForColumn(scRating, new TRatingDelegate(vtSamples));
+    vtSamples->setItemDelegate(new TSampleListDelegate(vtSamples));
     vtSamples->setContextMenuPolicy(Qt::CustomContextMenu);
-    vtSamples->setStyleSheet(
-        QStringLiteral("QTreeView::item { height: 20px; border-right: 1px solid #D9D9DA; }"
-                       "QTreeView::item:selected:active { background: #3D80DF; color: white; }"
-                       "QTreeView::item:selected:!active { background: #C0C0C0; }"
-                       "QHeaderView::section { font-weight: bold; }"));
+    SetSelectionColours(vtSamples);
     vtSamples->OnStartDrag = [this] { vtSamplesStartDrag(); };
 
     QHeaderView* header = vtSamples->header();
+    QFont captionFont = header->font();
+    captionFont.setBold(true);
+    header->setFont(captionFont);
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);

@@ -48,6 +48,8 @@ public:
     void SetRowPopupMenu(QMenu* AMenu) { FRowPopupMenu = AMenu; }
 
     int SortColumn() const { return FSortColumn; }
+    // Sorts the next loads by the column, as header clicks do.
+    void SetSortOrder(int AColumn, bool ADescending);
     bool SortDescending() const { return FSortDescending; }
     // The statement the next load runs.
     QString SelectSQL() const;

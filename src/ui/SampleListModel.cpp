@@ -49,6 +49,8 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
     case SampleIDRole:
         return FIDs[size_t(AIndex.row())];
     case RatingRole:
+        if (column != scRating)
+            return {};
         if (PSampleData sample = Sample(AIndex.row()))
             return sample->Rating;
         return {};

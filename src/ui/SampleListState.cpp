@@ -26,6 +26,12 @@ void TSampleListFrame::ApplySortIndicator() {
     header->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+void TSampleListFrame::SetSortOrder(int AColumn, bool ADescending) {
+    FSortColumn = AColumn;
+    FSortDescending = ADescending;
+    ApplySortIndicator();
+}
+
 void TSampleListFrame::vtSamplesHeaderClick(int AColumn) {
     if (AColumn == FSortColumn) {
         FSortDescending = !FSortDescending;

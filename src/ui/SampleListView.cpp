@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <algorithm>
 
 void TSampleTreeView::startDrag(Qt::DropActions) {
     // Only the left button drags files; a right-button drag is a stray gesture.
@@ -12,7 +13,7 @@ void TSampleTreeView::startDrag(Qt::DropActions) {
         OnStartDrag();
 }
 
-QPixmap TRatingDelegate::RatingPicture(int ARating) {
+QPixmap TSampleListDelegate::RatingPicture(int ARating) {
     static QPixmap pictures[6];
     const int rating = std::clamp(ARating, 0, 5);
     if (pictures[rating].isNull())
@@ -20,10 +21,18 @@ QPixmap TRatingDelegate::RatingPicture(int ARating) {
     return pictures[rating];
 }
 
-void TRatingDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
-                            const QModelIndex& AIndex) const {
+void TSampleListDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+                                const QModelIndex& AIndex) const {
     QStyledItemDelegate::paint(APainter, AOption, AIndex);
     const QVariant rating = AIndex.data(TSampleListModel::RatingRole);
     if (rating.isValid())
         APainter->drawPixmap(AOption.rect.topLeft() + QPoint(5, 3), RatingPicture(rating.toInt()));
+    APainter->save();
+    APainter->setPen(QColor(0xD9, 0xD9, 0xDA));
+    APainter->drawLine(AOption.rect.topRight(), AOption.rect.bottomRight());
+    APainter->restore();
+}
+
+QSize TSampleListDelegate::sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {
+    return QSize(QStyledItemDelegate::sizeHint(AOption, AIndex).width(), 20);
 }

@@ -18,14 +18,16 @@ protected:
     void startDrag(Qt::DropActions ASupportedActions) override;
 };
 
-// Draws the rating picture of the row in the rating column.
-class TRatingDelegate : public QStyledItemDelegate {
+// Draws the sample list's cells: rows 20 pixels high, a vertical grid line at
+// each cell's right edge and the rating picture in the rating column.
+class TSampleListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                const QModelIndex& AIndex) const override;
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
 
     // The picture of zero to five gold stars, 80 by 16 pixels.
     static QPixmap RatingPicture(int ARating);

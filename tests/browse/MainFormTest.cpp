@@ -12,8 +12,8 @@
 #include "ui/SampleListView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(MainFormTest, StartsOnLibraryListingAllSamples) {
     EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Crateon"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Crateon"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Crateon"));
     EXPECT_EQ(Current(), QStringLiteral("Library"));
     EXPECT_EQ(FForm->SampleList()->Count(), 3);
     EXPECT_FALSE(FForm->SampleList()->isHidden());
@@ -61,6 +61,10 @@ TEST_F(MainFormTest, StartsOnLibraryListingAllSamples) {
     FForm->UpdateStatusBar();
     EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 3 samples"));
     EXPECT_FALSE(Enabled("actNavigateUp"));
+    FForm->show(); // the first-start layout: the navigator takes 28 % of the width
+    QApplication::processEvents();
+    const QList<int> sizes = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"))->sizes();
+    EXPECT_NEAR(sizes[0] * 100.0 / (sizes[0] + sizes[1]), 28, 1) << sizes[0] << " " << sizes[1];
 }
 
 TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {

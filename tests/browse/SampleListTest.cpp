@@ -297,14 +297,14 @@ TEST_F(SampleListTest, IconsAreAskedForOncePerExtension) {
 }
 
 TEST(RatingPictureTest, ZeroIsGreyAndFiveIsGold) {
-    const QImage none = TRatingDelegate::RatingPicture(0).toImage();
-    const QImage five = TRatingDelegate::RatingPicture(5).toImage();
+    const QImage none = TSampleListDelegate::RatingPicture(0).toImage();
+    const QImage five = TSampleListDelegate::RatingPicture(5).toImage();
     ASSERT_EQ(none.size(), QSize(80, 16));
     const QColor grey = none.pixelColor(72, 9);
     const QColor gold = five.pixelColor(72, 9);
     EXPECT_EQ(grey.red(), grey.blue());
     EXPECT_GT(gold.red(), gold.blue() + 100);
-    EXPECT_EQ(TRatingDelegate::RatingPicture(9).toImage(), five);
+    EXPECT_EQ(TSampleListDelegate::RatingPicture(9).toImage(), five);
 }
 
 } // namespace
