@@ -100,33 +100,6 @@ TFolderNode* TFolderTreeFrame::AddChild(TFolderNode* AParent, TFolderType AFolde
     return FModel->AppendNode(AParent, std::move(data));
 }
 
-TFolderNode* TFolderTreeFrame::AddFolderNode(TFolderType AFolderType, int AID, const QString& AParentPath,
-                                             const QString& ACaption, std::unique_ptr<TSmartGroup> AFilter,
-                                             int AImageIndex, int ASelectedImageIndex) {
-    TChCheck::IsNotEmpty(ACaption, QStringLiteral("Caption"), QStringLiteral("AddFolderNode"));
-    TChCheck::IsGreaterThanOrEqualTo(AImageIndex, 0, QStringLiteral("ImageIndex"), {},
-                                     QStringLiteral("AddFolderNode"));
-    // The parent path starts at "Library"; missing steps become plain folders.
-    TFolderNode* parentNode = FModel->Root();
-    for (const QString& step : AParentPath.split(PathDelimiter, Qt::SkipEmptyParts)) {
-        TFolderNode* next = parentNode->FindChild(step);
-        if (!next)
-            next = AddChild(parentNode, AFolderType, AID, step, nullptr, 1, 2);
-        parentNode = next;
-    }
-    return AddChild(parentNode, AFolderType, AID, ACaption, std::move(AFilter), AImageIndex,
-                    ASelectedImageIndex);
-}
-
-TFolderNode* TFolderTreeFrame::AddAndSelectNode(TFolderType AFolderType, int AID, const QString& AParentPath,
-                                                const QString& ACaption, std::unique_ptr<TSmartGroup> AFilter,
-                                                int AImageIndex, int ASelectedImageIndex) {
-    TFolderNode* node = AddFolderNode(AFolderType, AID, AParentPath, ACaption, std::move(AFilter),
-                                      AImageIndex, ASelectedImageIndex);
-    ShowNode(node);
-    return node;
-}
-
 void TFolderTreeFrame::ShowNode(TFolderNode* ANode) {
     const QModelIndex index = FModel->IndexOf(ANode);
     if (!index.isValid())

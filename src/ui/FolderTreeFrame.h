@@ -69,12 +69,7 @@ private:
     TSamplesDatabase& DB() const;
     void CreateControls();
 
-    TFolderNode* AddFolderNode(TFolderType AFolderType, int AID, const QString& AParentPath,
-                               const QString& ACaption, std::unique_ptr<TSmartGroup> AFilter, int AImageIndex,
-                               int ASelectedImageIndex = -1);
-    TFolderNode* AddAndSelectNode(TFolderType AFolderType, int AID, const QString& AParentPath,
-                                  const QString& ACaption, std::unique_ptr<TSmartGroup> AFilter,
-                                  int AImageIndex, int ASelectedImageIndex = -1);
+    // Appends a node; a caption must not be empty and a picture not negative.
     TFolderNode* AddChild(TFolderNode* AParent, TFolderType AFolderType, int AID, const QString& ACaption,
                           std::unique_ptr<TSmartGroup> AFilter, int AImageIndex,
                           int ASelectedImageIndex = -1);

@@ -130,8 +130,21 @@ int TSampleListFrame::Count() const {
     return FModel->rowCount();
 }
 
+// Counted from the selection's row ranges: the status bar asks at every update
+// pass, and listing every selected index of a large list each time would show.
 int TSampleListFrame::SelectedCount() const {
-    return int(vtSamples->selectionModel()->selectedRows().size());
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : vtSamples->selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    int count = 0;
+    int counted = -1; // the last row already counted
+    for (const auto& [top, bottom] : ranges) {
+        if (bottom > counted)
+            count += bottom - std::max(top, counted + 1) + 1;
+        counted = std::max(counted, bottom);
+    }
+    return count;
 }
 
 PSampleData TSampleListFrame::NodeSample(int ARow) const {

@@ -196,6 +196,13 @@ TEST_F(SampleListTest, SelectByIDFocusesOnceAndKeepsTheSelection) {
     FList->SelectByID(999999);
     EXPECT_EQ(FFocused, QStringList({"Bravo"}));
     EXPECT_EQ(FList->SelectedCount(), 2);
+    const QAbstractItemModel* model = FList->List()->model();
+    FList->List()->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(2, 0)),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(FList->SelectedCount(), 3); // overlapping ranges count each row once
+    FList->List()->selectionModel()->select(model->index(2, 0),
+                                            QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(FList->SelectedCount(), 2);
     EXPECT_TRUE(FList->IsSampleFocused());
     EXPECT_EQ(FList->FocusedSample()->Name, QStringLiteral("Bravo"));
     QStringList doubled;
