@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -61,8 +62,12 @@ void TMainForm::LoadUserLayout() {
     ApplySplitterPercents(); // after the panes are shown: showing a pane shares the room out anew
     FraSampleList->LoadState();
     FraFolderTree->LoadState();
-    if (DM->Audio)
+    if (DM->Audio) {
         DM->Audio->SetLoop(actLoop->isChecked());
+        // The engine's volume until the preview panel's slider takes it over.
+        DM->Audio->SetVolume(
+            std::clamp(store.ReadInteger(LayoutSection, QStringLiteral("Volume"), 100), 0, 100));
+    }
 }
 
 void TMainForm::ApplySplitterPercents() {
@@ -83,6 +88,8 @@ void TMainForm::SaveUserLayout() {
     store.WriteInteger(LayoutSection, QStringLiteral("SplitterHor"), FSplitterHorPercent);
     store.WriteInteger(LayoutSection, QStringLiteral("SplitterVert"), FSplitterVertPercent);
     store.WriteInteger(LayoutSection, QStringLiteral("SearchScope"), cbbSearchScope->currentIndex());
+    if (DM->Audio)
+        store.WriteInteger(LayoutSection, QStringLiteral("Volume"), DM->Audio->Volume());
     FraSampleList->SaveState();
     FraFolderTree->SaveState();
 }

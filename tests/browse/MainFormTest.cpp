@@ -172,6 +172,7 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     auto* splitter = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"));
     const int total = splitter->sizes()[0] + splitter->sizes()[1];
     splitter->setSizes({total / 2, total - total / 2});
+    DM->Audio->SetVolume(40);
     FForm->close();
     FForm.reset();
 
@@ -182,6 +183,7 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     EXPECT_TRUE(Action("actToggleFolders")->isChecked());
     EXPECT_TRUE(Action("actLoop")->isChecked());
     EXPECT_TRUE(DM->Audio->Loop());
+    EXPECT_EQ(DM->Audio->Volume(), 40);
     EXPECT_EQ(FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->currentIndex(), 2);
     EXPECT_NEAR(DM->RegIniFile.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("SplitterHor"), 0), 50,
                 1);
