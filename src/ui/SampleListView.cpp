@@ -23,7 +23,9 @@ QPixmap TSampleListDelegate::RatingPicture(int ARating) {
 
 void TSampleListDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                                 const QModelIndex& AIndex) const {
-    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    QStyleOptionViewItem option(AOption);
+    option.state &= ~QStyle::State_HasFocus; // rows show selection, never a focus rectangle
+    QStyledItemDelegate::paint(APainter, option, AIndex);
     const QVariant rating = AIndex.data(TSampleListModel::RatingRole);
     if (rating.isValid())
         APainter->drawPixmap(AOption.rect.topLeft() + QPoint(5, 3), RatingPicture(rating.toInt()));
