@@ -71,7 +71,8 @@ void TFolderTreeFrame::AddLocationPath(TFolderNode* ALocationsNode, const QStrin
     QString prefix; // the folder of the current node, ending with "/"; empty above the root
     for (const QString& step : steps) {
         const QString folder = prefix.isEmpty() ? step : prefix + step + FolderDelimiter;
-        TFolderNode* next = node->FindChild(step);
+        // A folder that happens to be called "All from here" is a folder all the same.
+        TFolderNode* next = node->FindChild(step, ftLocation);
         if (!next) {
             if (node->Children.empty())
                 AddChild(node, ftAllFromHereLocation, 0, QStringLiteral("All from here"),

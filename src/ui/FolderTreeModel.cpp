@@ -36,6 +36,14 @@ TFolderNode* TFolderNode::FindChild(const QString& ACaption) const {
     return nullptr;
 }
 
+TFolderNode* TFolderNode::FindChild(const QString& ACaption, TFolderType AFolderType) const {
+    for (const auto& child : Children)
+        if (child->Data.FolderType == AFolderType &&
+            child->Data.Name.compare(ACaption, Qt::CaseInsensitive) == 0)
+            return child.get();
+    return nullptr;
+}
+
 TFolderTreeModel::TFolderTreeModel(QObject* AParent)
     : QAbstractItemModel(AParent), FRoot(std::make_unique<TFolderNode>()) {}
 

@@ -16,6 +16,8 @@ struct TFolderNode {
     int Row() const;
     // The first child whose caption equals ACaption ignoring case, or none.
     TFolderNode* FindChild(const QString& ACaption) const;
+    // The same among the children of one kind.
+    TFolderNode* FindChild(const QString& ACaption, TFolderType AFolderType) const;
 };
 
 // The navigator's tree: nodes that own their TNodeData, one column, the caption

@@ -361,4 +361,20 @@ TEST_F(TBrowseTest, FoldersDifferingOnlyInCaseShareANode) {
               2); // "All from here" and one folder
 }
 
+TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
+    TTestSample sample;
+    sample.Path =
+        QStringLiteral("/x/Abc/"); // /x/ has its own "All from here" by the time the next folder comes
+    AddSample(sample);
+    sample.Path = QStringLiteral("/x/All from here/");
+    AddSample(sample);
+    TFolderTreeFrame tree;
+    tree.Load();
+    const QModelIndex x = NodeIndex(tree, QStringLiteral("Library\\Locations\\/\\x"));
+    ASSERT_EQ(tree.Model()->rowCount(x), 3);
+    const TFolderNode* folder = tree.Model()->NodeOf(tree.Model()->index(2, 0, x));
+    EXPECT_EQ(folder->Data.FolderType, ftLocation);
+    EXPECT_EQ(folder->Data.SmartGroup->GetRule(0)->Value1(), QStringLiteral("/x/All from here/"));
+}
+
 } // namespace
