@@ -29,16 +29,9 @@ int TFolderNode::Row() const {
     return 0;
 }
 
-TFolderNode* TFolderNode::FindChild(const QString& ACaption) const {
+TFolderNode* TFolderNode::FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType) const {
     for (const auto& child : Children)
-        if (child->Data.Name.compare(ACaption, Qt::CaseInsensitive) == 0)
-            return child.get();
-    return nullptr;
-}
-
-TFolderNode* TFolderNode::FindChild(const QString& ACaption, TFolderType AFolderType) const {
-    for (const auto& child : Children)
-        if (child->Data.FolderType == AFolderType &&
+        if ((!AFolderType || child->Data.FolderType == *AFolderType) &&
             child->Data.Name.compare(ACaption, Qt::CaseInsensitive) == 0)
             return child.get();
     return nullptr;

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One node of the navigator tree. Children are owned; the parent is not.
@@ -14,10 +15,9 @@ struct TFolderNode {
     std::vector<std::unique_ptr<TFolderNode>> Children;
 
     int Row() const;
-    // The first child whose caption equals ACaption ignoring case, or none.
-    TFolderNode* FindChild(const QString& ACaption) const;
-    // The same among the children of one kind.
-    TFolderNode* FindChild(const QString& ACaption, TFolderType AFolderType) const;
+    // The first child whose caption equals ACaption ignoring case, or none;
+    // only among the children of that kind when a kind is given.
+    TFolderNode* FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType = {}) const;
 };
 
 // The navigator's tree: nodes that own their TNodeData, one column, the caption
