@@ -239,4 +239,19 @@ TEST_F(MainFormTest, HidingTheNavigatorByItsCloseButton) {
     EXPECT_FALSE(Action("actToggleFolders")->isChecked());
 }
 
+TEST_F(MainFormTest, ReloadingTheNavigatorKeepsPlaceExpansionAndAWorkingList) {
+    Go(QStringLiteral("Library\\Rating\\5 stars"));
+    TTestSample another;
+    another.Name = QStringLiteral("Kick 2");
+    another.Rating = 5;
+    AddSample(another);
+    FForm->ReloadNavigator();
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Rating\\5 stars"));
+    EXPECT_TRUE(
+        FForm->FolderTree()->Tree()->isExpanded(NodeIndex(*FForm->FolderTree(), QStringLiteral("Library"))));
+    EXPECT_EQ(FForm->SampleList()->Count(), 2);
+    Q_EMIT FForm->SampleList()->List()->header()->sectionClicked(scName); // the old filters are gone
+    EXPECT_EQ(FForm->SampleList()->Count(), 2);
+}
+
 } // namespace
