@@ -1,5 +1,6 @@
 #include "ui/WindowUtils.h"
 
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -14,4 +15,13 @@ void AttachFrame(QWidget* Frame, QWidget* Panel) {
     Frame->setParent(Panel);
     layout->addWidget(Frame);
     Frame->show();
+}
+
+void SetSelectionColours(QAbstractItemView* View) {
+    QPalette palette = View->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x3D, 0x80, 0xDF));
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xC0, 0xC0, 0xC0));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    View->setPalette(palette);
 }

@@ -39,6 +39,10 @@ void TLibraryTest::TearDown() {
 }
 
 qint64 TLibraryTest::AddSample(const TTestSample& sample) {
+    return AddTestSample(FDB, sample);
+}
+
+qint64 AddTestSample(TSamplesDatabase& FDB, const TTestSample& sample) {
     qint64 pathID = 0;
     {
         TDISQLite3StatementEx find = FDB.PrepareEx(QStringLiteral("SELECT ID FROM Path WHERE Name = ?"));
@@ -55,9 +59,11 @@ qint64 TLibraryTest::AddSample(const TTestSample& sample) {
     TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral(
         "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, SampleRate, Channels, BitsPerSample, "
         "Duration, "
-        "FileSize, Rating, Comment, Tempo, ModifiedDateTime, AddedDateTime, LastPreviewDateTime) "
+        "FileSize, Rating, Comment, Tempo, ModifiedDateTime, AddedDateTime, LastPreviewDateTime, "
+        "TimeSigNumerator, TimeSigDenominator, RootNote) "
         "VALUES (:Name, :Extension, :PathID, :FileTypeID, :SampleRate, :Channels, :BitsPerSample, :Duration, "
-        ":FileSize, :Rating, :Comment, :Tempo, :Modified, :Added, :LastPreview)"));
+        ":FileSize, :Rating, :Comment, :Tempo, :Modified, :Added, :LastPreview, :TimeSigNumerator, "
+        ":TimeSigDenominator, :RootNote)"));
     insert.BindByName(QStringLiteral("Name"), sample.Name);
     insert.BindByName(QStringLiteral("Extension"), sample.Extension);
     insert.BindByName(QStringLiteral("PathID"), pathID);
@@ -73,6 +79,9 @@ qint64 TLibraryTest::AddSample(const TTestSample& sample) {
     insert.BindByName(QStringLiteral("Modified"), sample.Modified);
     insert.BindByName(QStringLiteral("Added"), sample.Added);
     insert.BindByName(QStringLiteral("LastPreview"), sample.LastPreview);
+    insert.BindByName(QStringLiteral("TimeSigNumerator"), sample.TimeSigNumerator);
+    insert.BindByName(QStringLiteral("TimeSigDenominator"), sample.TimeSigDenominator);
+    insert.BindByName(QStringLiteral("RootNote"), sample.RootNote);
     insert.StepAndReset();
     return FDB.LastInsertRowID();
 }

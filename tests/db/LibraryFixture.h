@@ -30,7 +30,13 @@ struct TTestSample {
     QDateTime Modified;
     QDateTime Added;
     QDateTime LastPreview;
+    int TimeSigNumerator = 0;
+    int TimeSigDenominator = 0;
+    int RootNote = 0;
 };
+
+// Adds a sample row (and its folder's Path row when new) to an open library.
+qint64 AddTestSample(TSamplesDatabase& db, const TTestSample& sample);
 
 // A temporary folder with the log pointed into it, for tests that need files.
 class TTempFolderTest : public ::testing::Test {

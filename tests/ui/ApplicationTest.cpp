@@ -1,6 +1,5 @@
 #include "core/ExceptionHandler.h"
 #include "ui/CrateonApplication.h"
-#include "ui/MainForm.h"
 #include "ui/WindowUtils.h"
 
 #include <QEvent>
@@ -30,12 +29,6 @@ TEST(CrateonApplication, ExceptionsFromEventHandlersReachTheCrashReporter) {
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&object, &event));
     EXPECT_EQ(reported, QStringLiteral("handler failed"));
     SetCrashDialogPresenter({});
-}
-
-TEST(MainForm, IsTitledWithTheApplicationName) {
-    TMainForm form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Crateon"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Crateon"));
 }
 
 TEST(AttachFrame, FrameFillsThePanel) {

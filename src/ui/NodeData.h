@@ -1,0 +1,53 @@
+#pragma once
+
+#include "smartgroups/SmartGroup.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// The kind of a navigator node. Stored as one byte in this order; append only.
+enum TFolderType : std::uint8_t {
+    ftRoot,
+    ftLocationsRoot,
+    ftLocation,
+    ftAllFromHereLocation,
+    ftFormatRoot,
+    ftFormatChannels,
+    ftFormatChannelsItem,
+    ftFormatBitsPerSample,
+    ftFormatBitsPerSampleItem,
+    ftFormatFileType,
+    ftFormatFileTypeItem,
+    ftFormatSampleRate,
+    ftFormatSampleRateItem,
+    ftRatingRoot,
+    ftRating,
+    ftHistoryRoot,
+    ftHistory,
+    ftTagsRoot,
+    ftTagCategory,
+    ftTag,
+    ftGroupsRoot,
+    ftGroup,
+    ftSmartGroupsRoot,
+    ftSmartGroup,
+    ftSearchResults,
+    ftFormatTempo,
+    ftFormatTempoItem,
+};
+
+// Which text columns a search looks in; the index is the scope box's item index.
+enum TSearchScope { ssAllTextColumns, ssName, ssPath, ssComment };
+
+// What a navigator node is and selects. The node owns its filter; nodes that
+// select no samples have none.
+struct TNodeData {
+    TFolderType FolderType = ftRoot;
+    int ID = 0;
+    QString Name;
+    int ImageIndex = 0;
+    int SelectedImageIndex = 0;
+    std::unique_ptr<TSmartGroup> SmartGroup;
+};
+using PNodeData = TNodeData*;

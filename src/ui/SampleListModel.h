@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/SampleCache.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class TExtensionIconCache;
+class TSamplesDatabase;
+
+// The sample list's rows: only sample identifiers. Every cell is read on demand
+// from the library's sample cache, so a load costs one identifier query and
+// painting costs one cache lookup per visible row.
+class TSampleListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum TRole { SampleIDRole = Qt::UserRole + 1, RatingRole };
+
+    TSampleListModel(TSamplesDatabase& ADB, TExtensionIconCache& AIcons, QObject* AParent = nullptr);
+
+    int rowCount(const QModelIndex& AParent = {}) const override;
+    int columnCount(const QModelIndex& AParent = {}) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation,
+                        int ARole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+    // Replaces every row by the identifiers the statement selects, in its order.
+    void Load(const QString& ASql);
+    qint64 SampleID(int ARow) const { return FIDs[size_t(ARow)]; }
+    PSampleData Sample(int ARow) const;
+
+private:
+    TSamplesDatabase& FDB;
+    TExtensionIconCache& FIcons;
+    std::vector<qint64> FIDs;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <functional>
+
+// The flat tree view of the sample list. It starts its own drags so that the
+// list decides what is dragged and learns whether a drop was made.
+class TSampleTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+
+    // Called when a drag may start; the left button is held and a row selected.
+    std::function<void()> OnStartDrag;
+
+protected:
+    void startDrag(Qt::DropActions ASupportedActions) override;
+};
+
+// Draws the sample list's cells: rows 20 pixels high, a vertical grid line at
+// each cell's right edge and the rating picture in the rating column.
+class TSampleListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override;
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+
+    // The picture of zero to five gold stars, 80 by 16 pixels.
+    static QPixmap RatingPicture(int ARating);
+};
