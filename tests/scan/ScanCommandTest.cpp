@@ -41,7 +41,7 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
     scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
     ASSERT_TRUE(scan.waitForStarted());
     QTest::qWait(250);
-    ::kill(scan.processId(), SIGKILL);
+    SignalProcess(scan, SIGKILL);
     scan.waitForFinished();
 
     TSamplesDatabase db;

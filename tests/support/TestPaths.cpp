@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <csignal>
 #include <stdexcept>
 
 QString SharedDir() {
@@ -35,4 +37,10 @@ void WriteWholeFile(const QString& path, const QByteArray& contents) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void SignalProcess(const QProcess& process, int signal) {
+    const qint64 pid = process.processId();
+    if (process.state() == QProcess::Running && pid > 0)
+        ::kill(pid_t(pid), signal);
 }

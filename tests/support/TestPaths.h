@@ -22,4 +22,9 @@ private:
 };
 
 QByteArray ReadWholeFile(const QString& path);
+
+class QProcess;
+// Sends a signal to a started program that is still running. Never signals
+// process 0 (which would hit the whole process group, the test runner included).
+void SignalProcess(const QProcess& process, int signal);
 void WriteWholeFile(const QString& path, const QByteArray& contents);

@@ -46,7 +46,7 @@ struct ProgramFixture : ::testing::Test {
 TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
     for (int signal : {SIGTERM, SIGINT}) {
         Start();
-        ::kill(program.processId(), signal);
+        SignalProcess(program, signal);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(program.exitCode(), 0);
@@ -69,6 +69,6 @@ TEST_F(ProgramFixture, ASecondStartActivatesTheFirstAndEndsWithoutTouchingFiles)
         [&] { return LogText().contains(QStringLiteral("Activated by a later start")); }, 10000));
     EXPECT_TRUE(LogText().startsWith(logBefore)) << "the second start wrote nothing of its own";
     EXPECT_EQ(LogText().count(QString(80, QLatin1Char('-'))), 1);
-    ::kill(program.processId(), SIGTERM);
+    SignalProcess(program, SIGTERM);
     ASSERT_TRUE(program.waitForFinished(20000));
 }
