@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sndfile.h>
 #include <vector>
 
@@ -68,20 +69,32 @@ void BM_BareSndFileReadFloat(benchmark::State& state) {
     }
 }
 
+double ThreadCpuMs() {
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // The longest time the user-interface thread went without handling events while
-// the frame generated a waveform: a zero-interval timer measures the gaps.
+// the frame generated a waveform, measured by a zero-interval timer: as wall time,
+// which includes time the system gave to other processes, and as the thread's own
+// processor time, which is what the frame's code costs.
 void BM_FrameLongestStallWhileGenerating(benchmark::State& state) {
     TWaveformFrame frame(Decoders());
     frame.resize(Width + 6, Height + 6);
     frame.show();
-    double longest = 0;
+    double longestWall = 0;
+    double longestBusy = 0;
     for (auto _ : state) {
         frame.SetFilename(QString());
         QElapsedTimer gap;
+        double busyStart = ThreadCpuMs();
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, gap.nsecsElapsed() / 1e6);
+            longestWall = std::max(longestWall, gap.nsecsElapsed() / 1e6);
+            longestBusy = std::max(longestBusy, ThreadCpuMs() - busyStart);
             gap.restart();
+            busyStart = ThreadCpuMs();
         });
         ticker.start(0);
         gap.start();
@@ -89,7 +102,8 @@ void BM_FrameLongestStallWhileGenerating(benchmark::State& state) {
         while (frame.WorkerRunning() || !frame.Complete())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_stall_wall_ms"] = longestWall;
+    state.counters["longest_stall_cpu_ms"] = longestBusy;
 }
 
 // A focus change while a worker decodes: the cost of the change on the
@@ -117,8 +131,13 @@ void BM_FrameChangeWhileGenerating(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_WaveformGeneration)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareSndFileReadFloat)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+// Both on processor time of the whole process, as the waveform decodes on its own thread.
+BENCHMARK(BM_WaveformGeneration)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSndFileReadFloat)
+    ->Arg(256)
+    ->Arg(4096)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLongestStallWhileGenerating)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameChangeWhileGenerating)->Iterations(500)->Unit(benchmark::kMicrosecond);
 

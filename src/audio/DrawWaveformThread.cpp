@@ -117,12 +117,10 @@ void TDrawWaveformThread::DrawOutline(TWaveformOutline& Outline) {
         const int64_t frames = FStream->Read(buffer.data(), blockFrames);
         if (frames < 1)
             return;
-        const float* value = buffer.data();
-        for (int64_t i = 0; i < frames; ++i, value += channels) {
-            Outline.Add(*value);
-            if (Terminated())
-                return;
-        }
+        Outline.Add(buffer.data(), frames, channels);
+        // A block is at most 512 frames: a stop request is seen within microseconds.
+        if (Terminated())
+            return;
         bytesRead += frames * 4 * channels;
         const double percent = 100.0 / double(FStreamLengthInBytes) * double(bytesRead);
         FProgress.store(int(std::clamp<long>(std::lrint(percent), 0, 100)), std::memory_order_relaxed);

@@ -281,16 +281,19 @@ void TSamplePreviewFrame::SeekTo(float Position) {
 }
 
 bool TSamplePreviewFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress)
+    // The second press of a double click is a press like the first.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
+    const auto* press = static_cast<QMouseEvent*>(event);
     if (watched == trkPlaybackPosition) {
         // A press seeks straight to the pressed point instead of paging the bar.
-        const auto* press = static_cast<QMouseEvent*>(event);
         const int width = trkPlaybackPosition->width();
         if (width > 0)
             SeekTo(float(press->position().x() / width));
         return true;
     }
+    if (press->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
     if (watched == imgPlay && FOnPlayRequested)
         FOnPlayRequested();
     else if (watched == imgStop && FOnStopRequested)

@@ -11,7 +11,66 @@ TWaveformOutline::TWaveformOutline(int Width, int Height, int64_t Frames)
     if (HasOutline()) {
         FStep = double(Width - 1) / double(FLast);
         FMarkers = FStep >= 4.0;
+        FColumnLastFrame = LastFrameOfColumn();
     }
+}
+
+// The last frame k with k × Step ≤ Column: the frames up to it fall in the current column.
+int64_t TWaveformOutline::LastFrameOfColumn() const {
+    if (FStep <= 0.0)
+        return INT64_MAX; // a picture one pixel wide: everything stays in the first column
+    auto k = int64_t(std::floor(FColumn / FStep));
+    while (double(k + 1) * FStep <= FColumn)
+        ++k;
+    while (k > 0 && double(k) * FStep > FColumn)
+        --k;
+    return k;
+}
+
+void TWaveformOutline::Add(const float* Values, int64_t Count, int Stride) {
+    while (Count > 0) {
+        const int64_t inColumn = std::min(Count, FColumnLastFrame - FIndex + 1);
+        if (inColumn > 0) {
+            AddToColumn(Values, inColumn, Stride);
+            FIndex += inColumn;
+            Values += inColumn * Stride;
+            Count -= inColumn;
+            continue;
+        }
+        FX = double(FIndex) * FStep;
+        CompleteColumn();
+        FColumnLastFrame = LastFrameOfColumn();
+        FHi = FLo = *Values;
+        ++FIndex;
+        Values += Stride;
+        --Count;
+    }
+}
+
+// The running high and low of a column, in four independent lanes so that the
+// processor need not wait for one comparison before the next. A NaN never
+// replaces a value, as with one running pair.
+void TWaveformOutline::AddToColumn(const float* Values, int64_t Count, int Stride) {
+    float hi[4] = {FHi, FHi, FHi, FHi};
+    float lo[4] = {FLo, FLo, FLo, FLo};
+    int64_t i = 0;
+    for (; i + 4 <= Count; i += 4)
+        for (int lane = 0; lane < 4; ++lane) {
+            const float v = Values[(i + lane) * Stride];
+            hi[lane] = v > hi[lane] ? v : hi[lane];
+            lo[lane] = v < lo[lane] ? v : lo[lane];
+        }
+    for (; i < Count; ++i) {
+        const float v = Values[i * Stride];
+        hi[0] = v > hi[0] ? v : hi[0];
+        lo[0] = v < lo[0] ? v : lo[0];
+    }
+    for (int lane = 1; lane < 4; ++lane) {
+        hi[0] = hi[lane] > hi[0] ? hi[lane] : hi[0];
+        lo[0] = lo[lane] < lo[0] ? lo[lane] : lo[0];
+    }
+    FHi = hi[0];
+    FLo = lo[0];
 }
 
 int TWaveformOutline::Y(float V) const {
@@ -19,23 +78,6 @@ int TWaveformOutline::Y(float V) const {
     // centre or just beyond the picture instead of overflowing the coordinates.
     const double v = std::isnan(V) ? 0.0 : std::clamp(double(V), -100.0, 100.0);
     return int(std::lrint(FCentre - FScale * v));
-}
-
-void TWaveformOutline::Start(float First) {
-    FHi = FLo = First;
-}
-
-void TWaveformOutline::Add(float V) {
-    FX += FStep;
-    if (FX <= FColumn) {
-        if (V > FHi)
-            FHi = V;
-        else if (V < FLo)
-            FLo = V;
-        return;
-    }
-    CompleteColumn();
-    FHi = FLo = V;
 }
 
 void TWaveformOutline::CompleteColumn() {
