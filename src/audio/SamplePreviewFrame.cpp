@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -147,9 +148,11 @@ QWidget* TSamplePreviewFrame::NewInfoRow() {
     auto* row = NewRow(panel, 6);
     lblFilename = Named(new TElidedLabel(panel), "lblFilename");
     pnlFormat = Named(new QLabel(panel), "pnlFormat");
-    pnlFormat->setFixedWidth(160);
     SetBold(lblFilename);
     SetBold(pnlFormat);
+    // 160 pixels, or wider where the desktop's bold font needs it for "44.1kHz 16bit Stereo".
+    pnlFormat->setMinimumWidth(std::max(
+        160, pnlFormat->fontMetrics().horizontalAdvance(QStringLiteral("Format: 44.1kHz 24bit Stereo  "))));
     row->addWidget(lblFilename, 1);
     row->addWidget(pnlFormat);
     return panel;

@@ -198,4 +198,7 @@ TEST_F(PreviewFixture, ThePicturesAndTheCloseButtonRunTheMainWindowsCommands) {
     QTest::mouseClick(Child("imgStop"), Qt::LeftButton);
     QTest::mouseClick(Child<QToolButton>("btnWaveformClose"), Qt::LeftButton);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("play"), QStringLiteral("stop"), QStringLiteral("closed")}));
+    // The pictures come from the program's resources.
+    for (const char* name : {"imgPlay", "imgStop", "imgMuted1", "imgMuted2"})
+        EXPECT_GT(Child(name)->pixmap().toImage().pixelColor(8, 8).alpha(), 0) << name;
 }
