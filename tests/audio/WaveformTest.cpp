@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sndfile.h>
@@ -38,6 +39,26 @@ void WriteConstant(const QString& path, int channels, int64_t frames, float firs
     frame[0] = first;
     for (int64_t i = 0; i < frames; ++i)
         sf_writef_float(file, frame.data(), 1);
+    sf_close(file);
+}
+
+// A float WAV of silence with single-frame spikes: {frame, channel, value}.
+struct TSpike {
+    int64_t Frame;
+    int Channel;
+    float Value;
+};
+void WriteSpikes(const QString& path, int channels, int64_t frames, const std::vector<TSpike>& spikes) {
+    std::vector<float> values(size_t(frames * channels), 0.0f);
+    for (const TSpike& spike : spikes)
+        values.at(size_t(spike.Frame * channels + spike.Channel)) = spike.Value;
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, values.data(), frames);
     sf_close(file);
 }
 
@@ -176,6 +197,39 @@ TEST_F(WaveformFixture, OnlyTheFirstChannelIsDrawnInBlocksOfWholeFrames) {
         for (size_t i = 1; i < factory->Reads.size(); ++i)
             EXPECT_EQ(factory->Reads[i], block);
         EXPECT_EQ(WaveformBlockFrames(channels), block);
+    }
+}
+
+// Many frames share a column: a lone peak or trough anywhere in a block reaches the
+// outline at its own column, while the other channels' peaks never show.
+TEST_F(WaveformFixture, EveryPeakOfTheFirstChannelReachesItsColumn) {
+    const int64_t frames = 44101; // 73.5 frames a column on 601 pixels
+    const double step = 600.0 / double(frames - 1);
+    const std::vector<int64_t> peaks = {1, 1000, 1001, 1002, 1003, 9999, 30001, 44000};
+    for (int channels : {1, 2, 3}) {
+        SCOPED_TRACE(channels);
+        std::vector<TSpike> spikes;
+        for (size_t i = 0; i < peaks.size(); ++i) {
+            spikes.push_back({peaks[i], 0, i % 2 ? -0.6f : 0.9f});
+            if (channels > 1)
+                spikes.push_back({(peaks[i] + 5000) % frames, channels - 1, -0.9f});
+        }
+        WriteSpikes(Path("peaks.wav"), channels, frames, spikes);
+        auto frame = NewFrame(601, decoders);
+        frame->SetFilename(Path("peaks.wav"));
+        WaitDone(*frame);
+        ASSERT_TRUE(frame->Complete());
+        const QImage& picture = frame->OffscreenPicture();
+        for (size_t i = 0; i < peaks.size(); ++i) {
+            const int y = Y(i % 2 ? -0.6 : 0.9);
+            // A column of frames with x in (c − 1, c] is drawn at x = c.
+            const int x = std::max(1, int(std::ceil(double(peaks[i]) * step)));
+            EXPECT_EQ(picture.pixelColor(x, y), PreviewColors::Dark) << "peak at " << peaks[i];
+        }
+        EXPECT_EQ(CountColor(picture, PreviewColors::Dark, Y(-0.9)), 0);
+        // Between the peaks the outline lies on the centre.
+        EXPECT_EQ(picture.pixelColor(150, 100), PreviewColors::Dark);
+        EXPECT_EQ(picture.pixelColor(150, Y(0.9)), PreviewColors::Background);
     }
 }
 
