@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 TWaveformOutline::TWaveformOutline(int Width, int Height, int64_t Frames)
     : FWidth(Width), FCentre(Height / 2), FScale(Height / 2 - 3), FLast(Frames - 1) {
@@ -47,30 +50,69 @@ void TWaveformOutline::Add(const float* Values, int64_t Count, int Stride) {
     }
 }
 
+namespace {
+
 // The running high and low of a column, in four independent lanes so that the
-// processor need not wait for one comparison before the next. A NaN never
-// replaces a value, as with one running pair.
-void TWaveformOutline::AddToColumn(const float* Values, int64_t Count, int Stride) {
-    float hi[4] = {FHi, FHi, FHi, FHi};
-    float lo[4] = {FLo, FLo, FLo, FLo};
-    int64_t i = 0;
-    for (; i + 4 <= Count; i += 4)
-        for (int lane = 0; lane < 4; ++lane) {
-            const float v = Values[(i + lane) * Stride];
-            hi[lane] = v > hi[lane] ? v : hi[lane];
-            lo[lane] = v < lo[lane] ? v : lo[lane];
+// processor need not wait for one comparison before the next. "v > hi ? v : hi"
+// never takes a NaN, exactly as one running pair would not; it is also what the
+// SSE max and min instructions do, so both paths agree to the bit.
+struct TColumnRange {
+    float Hi[4];
+    float Lo[4];
+
+    TColumnRange(float hi, float lo) : Hi{hi, hi, hi, hi}, Lo{lo, lo, lo, lo} {}
+    void Take(int lane, float v) {
+        Hi[lane] = v > Hi[lane] ? v : Hi[lane];
+        Lo[lane] = v < Lo[lane] ? v : Lo[lane];
+    }
+    void Merge(float& hi, float& lo) const {
+        hi = Hi[0];
+        lo = Lo[0];
+        for (int lane = 1; lane < 4; ++lane) {
+            hi = Hi[lane] > hi ? Hi[lane] : hi;
+            lo = Lo[lane] < lo ? Lo[lane] : lo;
         }
-    for (; i < Count; ++i) {
-        const float v = Values[i * Stride];
-        hi[0] = v > hi[0] ? v : hi[0];
-        lo[0] = v < lo[0] ? v : lo[0];
     }
-    for (int lane = 1; lane < 4; ++lane) {
-        hi[0] = hi[lane] > hi[0] ? hi[lane] : hi[0];
-        lo[0] = lo[lane] < lo[0] ? lo[lane] : lo[0];
+};
+
+#if defined(__SSE2__)
+// Mono and stereo files, the common ones, four frames at a time. Returns the
+// number of frames taken.
+int64_t TakeVectors(TColumnRange& range, const float* values, int64_t count, int stride) {
+    if (stride > 2 || count < 4)
+        return 0;
+    __m128 hi = _mm_loadu_ps(range.Hi);
+    __m128 lo = _mm_loadu_ps(range.Lo);
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const float* p = values + i * stride;
+        const __m128 v = stride == 1
+                             ? _mm_loadu_ps(p)
+                             : _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0));
+        hi = _mm_max_ps(v, hi);
+        lo = _mm_min_ps(v, lo);
     }
-    FHi = hi[0];
-    FLo = lo[0];
+    _mm_storeu_ps(range.Hi, hi);
+    _mm_storeu_ps(range.Lo, lo);
+    return i;
+}
+#else
+int64_t TakeVectors(TColumnRange&, const float*, int64_t, int) {
+    return 0;
+}
+#endif
+
+} // namespace
+
+void TWaveformOutline::AddToColumn(const float* Values, int64_t Count, int Stride) {
+    TColumnRange range(FHi, FLo);
+    int64_t i = TakeVectors(range, Values, Count, Stride);
+    for (; i + 4 <= Count; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            range.Take(lane, Values[(i + lane) * Stride]);
+    for (; i < Count; ++i)
+        range.Take(0, Values[i * Stride]);
+    range.Merge(FHi, FLo);
 }
 
 int TWaveformOutline::Y(float V) const {
