@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TAudioDecoder;
+class TAudioDecoders;
+class TWaveformOutline;
+
+// Decodes one audio file through a decoding stream of its own and draws its
+// outline into a picture of its own, off the user-interface thread. The frame
+// polls Status, Progress and Message; the picture is handed over once the status
+// reads "Finished". Nothing here touches a widget.
+class TDrawWaveformThread : public QThread {
+public:
+    enum class TState : int { Created = 0, Running = 1, FinishedRunning = 2 };
+
+    static const QString GeneratingText; // "Generating preview..."
+    static const QString FinishedText;   // "Finished"
+    static const QString FailedText;     // "No waveform preview available"
+
+    // Decoders must outlive the thread. Start it with start(QThread::LowPriority).
+    TDrawWaveformThread(const TAudioDecoders& Decoders, const QString& AFileName, int AWidth, int AHeight);
+    // Asks the run to end and waits for it: quick, as the run tests the request after every value.
+    ~TDrawWaveformThread() override;
+
+    // Asks the run to end early; does not wait.
+    void Terminate() { FTerminated.store(true, std::memory_order_relaxed); }
+    bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
+
+    TState State() const { return FState.load(); }
+    QString Status() const;
+    QString Message() const;
+    int Progress() const { return FProgress.load(std::memory_order_relaxed); }
+    // The finished picture, once Status reads "Finished"; empty before.
+    QImage TakePicture();
+
+protected:
+    void run() override;
+
+private:
+    bool Generate(QImage& Picture);
+    bool OpenStream();
+    void DrawOutline(TWaveformOutline& Outline);
+    void SetStatus(const QString& AStatus, const QString& AMessage = {});
+
+    const TAudioDecoders& FDecoders;
+    QString FFileName;
+    int FWidth;
+    int FHeight;
+    std::unique_ptr<TAudioDecoder> FStream;
+    int64_t FStreamLengthInBytes = 0;
+    int FNumChannels = 0;
+    int64_t FStreamLengthInSamples = 0; // float values: bytes / 4
+
+    std::atomic<bool> FTerminated = false;
+    std::atomic<TState> FState = TState::Created;
+    std::atomic<int> FProgress = 0;
+    mutable QMutex FLock; // held only to copy the texts and the picture
+    QString FStatus;
+    QString FMessage;
+    QImage FPicture;
+};
+
+// Frames per read: blocks of at most 2048 bytes of 4-byte values, a whole number of frames.
+int WaveformBlockFrames(int Channels);
