@@ -1,5 +1,8 @@
 #include "ui/MainForm.h"
 
+#include "audio/SamplePreviewFrame.h"
+#include "ui/SamplePreviewer.h"
+
 #include "audio/BassAudio.h"
 #include "core/AppSettings.h"
 #include "core/CRUtils.h"
@@ -82,6 +85,7 @@ void TMainForm::CreateActions() {
                                QStringLiteral("Auto preview on/off"), {}, true);
     actLoop = NewAction("actLoop", QStringLiteral("Loop"), QStringLiteral("Looped playback"),
                         QKeySequence(Qt::CTRL | Qt::Key_L), true);
+    actPlay = NewAction("actPlay", QStringLiteral("Play"), QStringLiteral("Play sample"));
     actStop = NewAction("actStop", QStringLiteral("Stop"), QStringLiteral("Stop sample"));
     actExit = NewAction("actExit", QStringLiteral("Exit"), QStringLiteral("Exit the application"),
                         QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -98,6 +102,7 @@ void TMainForm::CreateActions() {
         if (DM->Audio)
             DM->Audio->SetLoop(checked);
     });
+    connect(actPlay, &QAction::triggered, this, &TMainForm::PlayFocusedSample);
     connect(actStop, &QAction::triggered, this, &TMainForm::StopSample);
     connect(actExit, &QAction::triggered, this, &QWidget::close);
 }
@@ -113,7 +118,7 @@ void TMainForm::CreateMenus() {
     view->addAction(actToggleMiniMode);
     QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
     play->setObjectName(QStringLiteral("mnuPlay"));
-    play->addActions({actStop, actLoop});
+    play->addActions({actPlay, actStop, actLoop});
     play->addSeparator();
     play->addAction(actAutoPreview);
     FFullModeMenus = {file, view};
@@ -125,7 +130,7 @@ void TMainForm::CreateToolBars() {
     RzToolbar1->setMovable(false);
     RzToolbar1->addActions({actToggleFolders, actToggleWaveform});
     RzToolbar1->addSeparator();
-    RzToolbar1->addActions({actStop, actLoop, actAutoPreview});
+    RzToolbar1->addActions({actPlay, actStop, actLoop, actAutoPreview});
     RzToolbar1->addSeparator();
     RzToolbar1->addWidget(new QLabel(QStringLiteral(" Find:  ")));
     edtSearch = new QLineEdit;
@@ -151,7 +156,7 @@ void TMainForm::CreateToolBars() {
     ToolbarMini->setObjectName(QStringLiteral("ToolbarMini"));
     ToolbarMini->setMovable(false);
     ToolbarMini->setIconSize(QSize(16, 16));
-    ToolbarMini->addActions({actStop, actLoop, actAutoPreview});
+    ToolbarMini->addActions({actPlay, actStop, actLoop, actAutoPreview});
     ToolbarMini->addSeparator();
     ToolbarMini->addAction(actToggleMiniMode);
     ToolbarMini->hide();
@@ -217,7 +222,6 @@ void TMainForm::CreatePanes() {
     auto* upperLayout = new QVBoxLayout(upperPane);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     FraSampleList = new TSampleListFrame;
-    FraSampleList->OnFocusChanged = [](const TSampleData&) {}; // previewing comes with the preview panel
     upperLayout->addWidget(FraSampleList);
     FInfoPanel = new QWidget;
     FInfoPanel->setObjectName(QStringLiteral("InfoPanel"));
@@ -231,9 +235,7 @@ void TMainForm::CreatePanes() {
     FInfoPanel->hide();
     SplitterVert->addWidget(upperPane);
 
-    FraSamplePreview = new QWidget;
-    FraSamplePreview->setObjectName(QStringLiteral("FraSamplePreview"));
-    FraSamplePreview->setMinimumHeight(60);
+    CreatePreview();
     SplitterVert->addWidget(FraSamplePreview);
     setCentralWidget(pnl1);
 
@@ -286,14 +288,38 @@ void TMainForm::ShowListOrInfo(bool AShowList) {
 void TMainForm::ShowSmartGroup(const TSmartGroup* AFilter) {
     FraSampleList->SetSmartGroup(AFilter);
     FraSampleList->Load();
+    FraSamplePreview->Clear();
     StopSample();
 }
 
+// The preview panel and the flow that drives it from the sample list.
+void TMainForm::CreatePreview() {
+    FraSamplePreview = new TSamplePreviewFrame(*DM->Audio, DM->DataPath);
+    FraSamplePreview->setObjectName(QStringLiteral("FraSamplePreview"));
+    FraSamplePreview->setMinimumHeight(60);
+    FPreviewer =
+        std::make_unique<TSamplePreviewer>(*DM->Audio, *DM->Rex, *DM->DB, DM->DataPath, *FraSamplePreview);
+    FPreviewer->AutoPreview = [this] { return actAutoPreview->isChecked(); };
+    FraSampleList->OnFocusChanged = [this](const TSampleData& data) {
+        FPreviewer->SampleListFocusChanged(data);
+    };
+    FraSampleList->OnDblClick = [this](const TSampleData& data) { FPreviewer->PlaySample(data); };
+    FraSamplePreview->SetOnPlayRequested([this] { actPlay->trigger(); });
+    FraSamplePreview->SetOnStopRequested([this] { actStop->trigger(); });
+    FraSamplePreview->SetOnVolumeChanged([](int position) { DM->Audio->SetVolume(position); });
+    FraSamplePreview->SetOnClosed([this] {
+        actToggleWaveform->setChecked(false);
+        ShowWaveform(false);
+    });
+}
+
+void TMainForm::PlayFocusedSample() {
+    if (const PSampleData sample = FraSampleList->FocusedSample())
+        FPreviewer->PlaySample(*sample);
+}
+
 void TMainForm::StopSample() {
-    if (DM->Audio) {
-        DM->Audio->Stop();
-        DM->Audio->Close();
-    }
+    FPreviewer->Stop();
 }
 
 void TMainForm::ReloadNavigator() {
@@ -412,6 +438,10 @@ bool TMainForm::FormKeyDown(QObject* AWatched, int AKey, Qt::KeyboardModifiers A
     if (AWatched == FraSampleList->List()) {
         if (AKey == Qt::Key_Escape && AModifiers == Qt::NoModifier && FraSampleList->IsSampleFocused()) {
             actStop->trigger();
+            return true;
+        }
+        if (AKey == Qt::Key_Space && AModifiers == Qt::NoModifier && FraSampleList->IsSampleFocused()) {
+            actPlay->trigger();
             return true;
         }
         return false;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -16,6 +17,8 @@ class QToolBar;
 class QToolButton;
 class TFolderTreeFrame;
 class TSampleListFrame;
+class TSamplePreviewFrame;
+class TSamplePreviewer;
 class TSmartGroup;
 
 // The program's main window: the navigator on the left; on the right the path
@@ -46,6 +49,8 @@ public:
     bool IsMiniMode() const { return FMiniMode; }
     TFolderTreeFrame* FolderTree() const { return FraFolderTree; }
     TSampleListFrame* SampleList() const { return FraSampleList; }
+    TSamplePreviewFrame* SamplePreview() const { return FraSamplePreview; }
+    TSamplePreviewer& Previewer() const { return *FPreviewer; }
     QWidget* InfoPanel() const { return FInfoPanel; }
     QLabel* PathBar() const { return lblPath; }
     QString StatusText() const;
@@ -75,6 +80,8 @@ private:
     void NavigateUp();
     void Search(bool AClearBox);
     void StopSample();
+    void PlayFocusedSample();
+    void CreatePreview();
     bool FormKeyDown(QObject* AWatched, int AKey, Qt::KeyboardModifiers AModifiers);
 
     void EnterMiniMode();
@@ -87,7 +94,8 @@ private:
     TSampleListFrame* FraSampleList = nullptr;
     QWidget* FInfoPanel = nullptr;
     QLabel* lblInfo = nullptr;
-    QWidget* FraSamplePreview = nullptr;
+    TSamplePreviewFrame* FraSamplePreview = nullptr;
+    std::unique_ptr<TSamplePreviewer> FPreviewer;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;
     QLabel* lblPath = nullptr;
@@ -108,6 +116,7 @@ private:
     QAction* actToggleMiniMode = nullptr;
     QAction* actAutoPreview = nullptr;
     QAction* actLoop = nullptr;
+    QAction* actPlay = nullptr;
     QAction* actStop = nullptr;
     QAction* actExit = nullptr;
 

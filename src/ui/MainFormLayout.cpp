@@ -3,6 +3,7 @@
 #include "ui/MainForm.h"
 
 #include "audio/BassAudio.h"
+#include "audio/SamplePreviewFrame.h"
 #include "core/DataModule.h"
 #include "ui/FolderTreeFrame.h"
 #include "ui/SampleListFrame.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -62,12 +64,12 @@ void TMainForm::LoadUserLayout() {
     ApplySplitterPercents(); // after the panes are shown: showing a pane shares the room out anew
     FraSampleList->LoadState();
     FraFolderTree->LoadState();
-    if (DM->Audio) {
-        DM->Audio->SetLoop(actLoop->isChecked());
-        // The engine's volume until the preview panel's slider takes it over.
-        DM->Audio->SetVolume(
-            std::clamp(store.ReadInteger(LayoutSection, QStringLiteral("Volume"), 100), 0, 100));
-    }
+    DM->Audio->SetLoop(actLoop->isChecked());
+    // The slider first moves away from the stored value, so that restoring it
+    // always fires its change and the engine receives the volume.
+    QSlider* volume = FraSamplePreview->VolumeSlider();
+    volume->setValue(volume->value() == 100 ? 99 : 100);
+    volume->setValue(std::clamp(store.ReadInteger(LayoutSection, QStringLiteral("Volume"), 100), 0, 100));
 }
 
 void TMainForm::ApplySplitterPercents() {
@@ -88,8 +90,7 @@ void TMainForm::SaveUserLayout() {
     store.WriteInteger(LayoutSection, QStringLiteral("SplitterHor"), FSplitterHorPercent);
     store.WriteInteger(LayoutSection, QStringLiteral("SplitterVert"), FSplitterVertPercent);
     store.WriteInteger(LayoutSection, QStringLiteral("SearchScope"), cbbSearchScope->currentIndex());
-    if (DM->Audio)
-        store.WriteInteger(LayoutSection, QStringLiteral("Volume"), DM->Audio->Volume());
+    store.WriteInteger(LayoutSection, QStringLiteral("Volume"), FraSamplePreview->VolumeSlider()->value());
     FraSampleList->SaveState();
     FraFolderTree->SaveState();
 }

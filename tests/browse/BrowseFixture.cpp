@@ -1,5 +1,7 @@
 #include "BrowseFixture.h"
 
+#include <sqlite3.h>
+
 #include "core/DataModule.h"
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
@@ -70,9 +72,8 @@ QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const QString&
     return names;
 }
 
+// The first column of the first row, whatever it is called.
 qint64 TBrowseTest::QueryInt(const QString& ASql) {
-    TDISQLite3UniDirQuery query(DM->DB.get());
-    query.SetSelectSQL(ASql);
-    query.Open();
-    return query.Eof() ? -1 : query.FieldByName(QStringLiteral("COUNT(*)")).AsInteger();
+    TDISQLite3StatementEx statement = DM->DB->PrepareEx(ASql);
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
 }

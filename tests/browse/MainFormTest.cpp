@@ -1,6 +1,7 @@
 #include "BrowseFixture.h"
 
 #include "audio/BassAudio.h"
+#include "audio/SamplePreviewFrame.h"
 #include "core/AppSettings.h"
 #include "core/DataModule.h"
 #include "db/SampleDB.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -172,7 +174,8 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     auto* splitter = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"));
     const int total = splitter->sizes()[0] + splitter->sizes()[1];
     splitter->setSizes({total / 2, total - total / 2});
-    DM->Audio->SetVolume(40);
+    FForm->SamplePreview()->VolumeSlider()->setValue(40);
+    EXPECT_EQ(DM->Audio->Volume(), 40);
     FForm->close();
     FForm.reset();
 

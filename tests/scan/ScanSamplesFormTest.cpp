@@ -95,7 +95,14 @@ TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
     constexpr int Files = 3000;
     AddFiles(Files);
     TScanSamplesForm form({});
-    QTimer::singleShot(25, &form, [&form] { form.btnCancel->click(); });
+    // Stop is pressed at the first chance once the walk has begun.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &form, [&] {
+        if (form.lblStatus->text() == QStringLiteral("Scanning for new files...") &&
+            form.btnCancel->isEnabled())
+            form.btnCancel->click();
+    });
+    stopper.start(1);
     form.exec();
     EXPECT_TRUE(form.Cancelled());
     EXPECT_EQ(form.btnCancel->text(), QStringLiteral("Stopping..."));

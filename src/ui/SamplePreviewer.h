@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TBassAudio;
+class TRex;
+class TSamplePreviewFrame;
+class TSamplesDatabase;
+struct TSampleData;
+
+// What happens when a sample gets the focus or is to be played: REX loops are
+// rendered to a WAV file first, playable samples are played (when auto preview
+// is on) and counted as previewed, and the preview panel shows the sample.
+class TSamplePreviewer {
+public:
+    TSamplePreviewer(TBassAudio& Audio, const TRex& Rex, TSamplesDatabase& DB, const QString& DataPath,
+                     TSamplePreviewFrame& Panel);
+
+    // Read at every focus change: whether a focused sample starts playing.
+    std::function<bool()> AutoPreview;
+    // Set while the main window selects a sample in code: only the panel follows.
+    bool SuppressAutoPreview = false;
+
+    void SampleListFocusChanged(const TSampleData& Sample);
+    void PlaySample(const TSampleData& Sample);
+    // Renders a REX loop to the preview file; raises ERex when it cannot.
+    void RenderRexPreview(const QString& FileName);
+    // The engine stops and lets go of its file.
+    void Stop();
+
+    static QString GetSampleFileName(const TSampleData& Sample);
+    QString RexPreviewFileName() const;
+
+private:
+    TBassAudio& FAudio;
+    const TRex& FRex;
+    TSamplesDatabase& FDB;
+    QString FDataPath;
+    TSamplePreviewFrame& FPanel;
+    int FNumberInRenderQueue = 0;
+};
