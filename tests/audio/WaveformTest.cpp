@@ -29,17 +29,10 @@ int Y(double v) {
 
 // A float WAV whose first channel holds First and every other channel Others.
 void WriteConstant(const QString& path, int channels, int64_t frames, float first, float others = -0.75f) {
-    SF_INFO info = {};
-    info.samplerate = 44100;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> frame(size_t(channels), others);
-    frame[0] = first;
+    std::vector<float> values(size_t(frames * channels), others);
     for (int64_t i = 0; i < frames; ++i)
-        sf_writef_float(file, frame.data(), 1);
-    sf_close(file);
+        values[size_t(i * channels)] = first;
+    WriteFloatFrames(path, channels, values);
 }
 
 // A float WAV of silence with single-frame spikes: {frame, channel, value}.
@@ -52,14 +45,7 @@ void WriteSpikes(const QString& path, int channels, int64_t frames, const std::v
     std::vector<float> values(size_t(frames * channels), 0.0f);
     for (const TSpike& spike : spikes)
         values.at(size_t(spike.Frame * channels + spike.Channel)) = spike.Value;
-    SF_INFO info = {};
-    info.samplerate = 44100;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_writef_float(file, values.data(), frames);
-    sf_close(file);
+    WriteFloatFrames(path, channels, values);
 }
 
 // The real libsndfile decoder, recording how many frames each read asks for.

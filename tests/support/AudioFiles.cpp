@@ -43,6 +43,20 @@ void WriteSoundFile(const QString& path, int format, const TTestSignal& signal) 
     Check(written == signal.Frames, "short write");
 }
 
+void WriteFloatFrames(const QString& path, int channels, const std::vector<float>& interleaved,
+                      int sampleRate) {
+    SF_INFO info = {};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    Check(file != nullptr, sf_strerror(nullptr));
+    const sf_count_t frames = sf_count_t(interleaved.size()) / channels;
+    const sf_count_t written = sf_writef_float(file, interleaved.data(), frames);
+    sf_close(file);
+    Check(written == frames, "short write");
+}
+
 void WriteEncodedFile(const QString& path, const char* muxer, const char* encoder,
                       const TTestSignal& signal) {
     const QByteArray fileName = QFile::encodeName(path);
