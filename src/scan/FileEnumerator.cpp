@@ -36,16 +36,32 @@ qint64 ModifiedMs(const struct stat& status) {
 
 void TFileEnumerator::SetExtensions(const QStringList& extensions) {
     FExtensions.clear();
-    for (const QString& extension : extensions)
+    FAsciiExtensions.clear();
+    for (const QString& extension : extensions) {
         FExtensions.insert(extension.toLower());
+        FAsciiExtensions.insert(extension.toLower().toUtf8());
+    }
 }
 
+// Every entry of a directory passes here, so plain ASCII extensions (nearly all)
+// are matched on their bytes without building a string.
 bool TFileEnumerator::IsWanted(const char* name) const {
     const char* dot = std::strrchr(name, '.');
     if (!dot)
         return false;
-    const std::optional<QString> extension = DecodeName(dot + 1);
-    return extension && FExtensions.contains(extension->toLower());
+    const char* extension = dot + 1;
+    char lower[16];
+    size_t length = 0;
+    for (; extension[length] != '\0' && length < sizeof(lower); ++length) {
+        const unsigned char c = static_cast<unsigned char>(extension[length]);
+        if (c >= 0x80)
+            break;
+        lower[length] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    if (extension[length] == '\0')
+        return FAsciiExtensions.contains(QByteArray::fromRawData(lower, qsizetype(length)));
+    const std::optional<QString> decoded = DecodeName(extension);
+    return decoded && FExtensions.contains(decoded->toLower());
 }
 
 bool TFileEnumerator::Run(const QString& root) {

@@ -46,6 +46,7 @@ private:
     bool IsWanted(const char* name) const;
 
     QSet<QString> FExtensions;
+    QSet<QByteArray> FAsciiExtensions; // the same, as lower-case bytes
     QList<TDirectoryId> FBranch;
     bool FAborted = false;
 };

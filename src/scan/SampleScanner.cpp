@@ -160,7 +160,8 @@ void TSampleScanner::ProcessFile(const QString& name, const QString& extension, 
                                  const TFileTypeExtension& type) {
     if (FPathID == -1)
         ResolvePath(file.Directory);
-    const auto existing = FSamplesInThisPath.constFind(KeyOf(name, extension));
+    // Every reported file has an extension, so its file name is already "name.extension".
+    const auto existing = FSamplesInThisPath.constFind(file.FileName);
     TSampleFileInfo info;
     if (existing == FSamplesInThisPath.constEnd()) {
         if (type.CanPlay && !ReadProperties(name, extension, file.Directory, type, info))
@@ -221,10 +222,13 @@ void TSampleScanner::LoadSamplesInPath() {
     TDISQLite3StatementEx& select = Prepared(FSelectSamplesStatement, SelectSamplesInPathSql);
     select.Reset();
     select.BindByName(QStringLiteral("PathID"), FPathID);
-    while (select.Step() == SQLITE_ROW)
+    while (select.Step() == SQLITE_ROW) {
+        QString key = select.Column_Str16(1); // "name.extension", built in place
+        key += QLatin1Char('.');
+        key += select.Column_Str16(2);
         FSamplesInThisPath.insert(
-            KeyOf(select.Column_Str16(1), select.Column_Str16(2)),
-            {select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
+            key, {select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
+    }
     select.Reset();
 }
 
