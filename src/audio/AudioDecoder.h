@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exception.h"
+#include "core/RegularFile.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,15 @@ public:
 private:
     TAudioError FError;
 };
+
+// Opens a sample file for a decoder. Raises EAudioDecodeError(FileOpen) when it
+// is missing, unreadable or not a regular file.
+inline TRegularFile OpenAudioFile(const QString& fileName) {
+    TRegularFile file = TRegularFile::Open(fileName);
+    if (!file.IsOpen())
+        throw EAudioDecodeError(TAudioError::FileOpen, file.ErrorText());
+    return file;
+}
 
 // One open audio file, decoded to interleaved 32-bit float frames.
 class TAudioDecoder {

@@ -11,6 +11,7 @@
 
 #include <BuildInfo.h>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,19 @@ constexpr int FullScale = 32768;
 
 bool HasMask(const QString& extensions, const QString& mask) {
     return extensions.split(QLatin1Char(';')).contains(mask, Qt::CaseInsensitive);
+}
+
+TStreamInfo MakeStreamInfo(const QString& fileName, const TAudioDecoder& decoder, int64_t lengthInFrames) {
+    struct stat status = {};
+    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
+        throw EInOutError(QString::fromLocal8Bit(std::strerror(errno)));
+    TStreamInfo info;
+    info.FileSize = quint64(status.st_size);
+    info.SampleRate = quint32(decoder.SampleRate());
+    info.BitsPerSample = quint16(decoder.BitsPerSample());
+    info.Duration = quint32(std::llround(double(lengthInFrames) * 1000.0 / decoder.SampleRate()));
+    info.Channels = quint16(decoder.Channels());
+    return info;
 }
 
 } // namespace
@@ -71,20 +85,25 @@ void TBassAudio::RegisterDecoders() {
     }
 }
 
-bool TBassAudio::Open(const QString& Filename, bool OpenForPlaying) {
+std::unique_ptr<TAudioDecoder> TBassAudio::OpenDecoder(const QString& Filename) const {
     if (!FBassReady)
         throw EBassAudio(QStringLiteral("Player is not ready"));
-    Close();
     try {
-        std::unique_ptr<TAudioDecoder> decoder = FDecoders->Open(Filename);
-        FStream = OpenForPlaying
-                      ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop)
-                      : std::make_unique<TAudioStream>(std::move(decoder));
+        return FDecoders->Open(Filename);
     } catch (const EAudioDecodeError& e) {
         Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {Filename, e.Message()});
         RaiseBassError(QStringLiteral("Error creating stream from file '") + Filename + QLatin1Char('\''),
                        e.Error());
     }
+}
+
+bool TBassAudio::Open(const QString& Filename, bool OpenForPlaying) {
+    if (!FBassReady)
+        throw EBassAudio(QStringLiteral("Player is not ready"));
+    Close();
+    std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
+    FStream = OpenForPlaying ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop)
+                             : std::make_unique<TAudioStream>(std::move(decoder));
     FFilename = Filename;
     if (OpenForPlaying)
         FPlaying.store(FStream.get(), std::memory_order_release);
@@ -151,17 +170,12 @@ int TBassAudio::PositionInSeconds() const {
 TStreamInfo TBassAudio::StreamInfo() const {
     if (!FStream)
         throw EBassAudio(QStringLiteral("Stream not open"));
-    struct stat status = {};
-    if (::stat(QFile::encodeName(FFilename).constData(), &status) != 0)
-        throw EInOutError(QString::fromLocal8Bit(std::strerror(errno)));
-    const TAudioDecoder& decoder = FStream->Decoder();
-    TStreamInfo info;
-    info.FileSize = quint64(status.st_size);
-    info.SampleRate = quint32(decoder.SampleRate());
-    info.BitsPerSample = quint16(decoder.BitsPerSample());
-    info.Duration = quint32(std::llround(double(FStream->LengthInFrames()) * 1000.0 / decoder.SampleRate()));
-    info.Channels = quint16(decoder.Channels());
-    return info;
+    return MakeStreamInfo(FFilename, FStream->Decoder(), FStream->LengthInFrames());
+}
+
+TStreamInfo TBassAudio::ReadStreamInfo(const QString& Filename) const {
+    const std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
+    return MakeStreamInfo(Filename, *decoder, std::max<int64_t>(decoder->LengthInFrames(), 0));
 }
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+class TAudioDecoder;
 class TAudioDecoders;
 class TAudioStream;
 class TPortAudio;
@@ -66,6 +67,10 @@ public:
     void SetPosition(float Value);
     int PositionInSeconds() const;
     TStreamInfo StreamInfo() const;
+    // What Open(Filename, false) and StreamInfo would tell, without touching the
+    // engine's stream; safe on any thread, so files can be read ahead of a scan.
+    // Raises what those two raise.
+    TStreamInfo ReadStreamInfo(const QString& Filename) const;
     void GetVULevel(int& L, int& R);
 
     int Volume() const { return FVolume; }
@@ -86,6 +91,7 @@ private:
     void RegisterDecoders();
     bool InitDevice(int device);
     void FreeDevice();
+    std::unique_ptr<TAudioDecoder> OpenDecoder(const QString& Filename) const;
 
     bool FBassReady = false;
     QString FFileExtensions;

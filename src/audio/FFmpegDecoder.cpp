@@ -1,6 +1,5 @@
 #include "audio/FFmpegDecoder.h"
 
-#include "audio/RegularFile.h"
 #include "core/ChLog.h"
 
 #include <QFile>
@@ -100,7 +99,7 @@ private:
 };
 
 TFFmpegDecoder::TFFmpegDecoder(const QString& fileName) {
-    TRegularFile::OpenForReading(fileName); // refuses FIFOs, devices and unreadable files
+    OpenAudioFile(fileName); // refuses FIFOs, devices and unreadable files
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", DemuxerWhitelist, 0);

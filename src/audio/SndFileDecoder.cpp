@@ -1,7 +1,5 @@
 #include "audio/SndFileDecoder.h"
 
-#include "audio/RegularFile.h"
-
 #include <sndfile.h>
 
 namespace {
@@ -69,7 +67,7 @@ TAudioError ErrorOfSndFile(int code) {
 } // namespace
 
 std::unique_ptr<TAudioDecoder> TSndFileDecoderFactory::Open(const QString& fileName) const {
-    TRegularFile file = TRegularFile::OpenForReading(fileName);
+    TRegularFile file = OpenAudioFile(fileName);
     SF_INFO info = {};
     SNDFILE* handle = sf_open_fd(file.Descriptor(), SFM_READ, &info, SF_TRUE);
     if (!handle) {

@@ -19,7 +19,7 @@ QString ProcessingProblem(const QString& message) {
 } // namespace
 
 bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, const QString& fileTypeName,
-                                                   TSampleFileInfo& info, const TProblemHandler& problem) {
+                                                   TSampleFileInfo& info, const TProblemHandler& problem) const {
     if (fileTypeName == ReCycleTypeName)
         return ReadRexProperties(fileName, info, problem);
     if (!ReadBassProperties(fileName, info, problem))
@@ -30,15 +30,13 @@ bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, cons
 }
 
 bool TSamplePropertiesReader::ReadBassProperties(const QString& fileName, TSampleFileInfo& info,
-                                                 const TProblemHandler& problem) {
+                                                 const TProblemHandler& problem) const {
     try {
-        FAudio.Open(fileName, false);
-        const TStreamInfo stream = FAudio.StreamInfo();
+        const TStreamInfo stream = FAudio.ReadStreamInfo(fileName);
         info.SampleRate = int(stream.SampleRate);
         info.Channels = stream.Channels;
         info.BitsPerSample = stream.BitsPerSample;
         info.Duration = int(stream.Duration);
-        FAudio.Close();
         return true;
     } catch (const EBassAudio& e) {
         problem(e.Message());
@@ -56,7 +54,7 @@ int TSamplePropertiesReader::RexDuration(unsigned tempoThousandths, unsigned ppq
 }
 
 bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSampleFileInfo& info,
-                                                const TProblemHandler& problem) {
+                                                const TProblemHandler& problem) const {
     try {
         const TREXInfo rex = FRex.GetInfo(fileName);
         if (rex.Tempo == 0) {
@@ -81,7 +79,7 @@ bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSample
 
 // A bad acid chunk is reported, but the file keeps what the audio engine read.
 void TSamplePropertiesReader::ReadAcidProperties(const QString& fileName, TSampleFileInfo& info,
-                                                 const TProblemHandler& problem) {
+                                                 const TProblemHandler& problem) const {
     try {
         TAcidInfo acid;
         if (TAcid::GetInfoFromFile(fileName, acid)) {

@@ -20,25 +20,26 @@ struct TSampleFileInfo {
 
 // Reads a file's properties: REX loops through the REX support, everything
 // else through the audio engine, and WAV files also for their acid chunk.
+// Reading leaves the engine's own stream alone and may run on any thread.
 class TSamplePropertiesReader {
 public:
     using TProblemHandler = std::function<void(const QString& Reason)>;
 
-    TSamplePropertiesReader(TBassAudio& audio, const TRex& rex) : FAudio(audio), FRex(rex) {}
+    TSamplePropertiesReader(const TBassAudio& audio, const TRex& rex) : FAudio(audio), FRex(rex) {}
 
     // False when the file cannot be read; every problem, also one that does not
     // stop the file being recorded (a bad acid chunk), goes to problem.
     bool ReadSampleProperties(const QString& fileName, const QString& fileTypeName, TSampleFileInfo& info,
-                              const TProblemHandler& problem);
+                              const TProblemHandler& problem) const;
 
     // The length in milliseconds of a REX loop: its quarter notes at its tempo.
     static int RexDuration(unsigned tempoThousandths, unsigned ppqLength);
 
 private:
-    bool ReadBassProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem);
-    bool ReadRexProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem);
-    void ReadAcidProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem);
+    bool ReadBassProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem) const;
+    bool ReadRexProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem) const;
+    void ReadAcidProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem) const;
 
-    TBassAudio& FAudio;
+    const TBassAudio& FAudio;
     const TRex& FRex;
 };

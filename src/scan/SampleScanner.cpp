@@ -3,6 +3,7 @@
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
+#include "scan/ReadAhead.h"
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"
 
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr int WritesPerTransaction = 200;
+// Files read ahead of the one being recorded: enough to keep the reader busy
+// while a batch is committed.
+constexpr int ReadAheadFiles = 256;
 
 const QString SelectFileTypeExtensionsSql =
     QStringLiteral("SELECT\r\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\r\nFROM \r\n  FileType ft, "
@@ -42,10 +46,6 @@ const QString UpdateSampleSql = QStringLiteral(
     "  RootNote = :RootNote,\r\n  ModifiedDateTime = :ModifiedDateTime,\r\n  FileSize = :FileSize,\r\n"
     "  ForceRescan = 0\r\nWHERE ID = :ID");
 
-QString KeyOf(const QString& name, const QString& extension) {
-    return name + QLatin1Char('.') + extension;
-}
-
 // The name up to the last dot and the extension after it.
 std::pair<QString, QString> SplitFileName(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -69,13 +69,32 @@ bool IsPathTooLong(const TFoundFile& file) {
 
 } // namespace
 
-TSampleScanner::TSampleScanner(TSamplesDatabase& db, TSamplePropertiesReader& reader, TScanErrorLog& errorLog)
+// One found file on its way from the walk to the library.
+struct TScanJob {
+    enum class TKind { Insert, Update, Problem };
+    TKind Kind = TKind::Problem;
+    QString Directory; // with a trailing "/"
+    QString Name;
+    QString Extension;
+    TFileTypeExtension Type;
+    qint64 PathID = -1;
+    qint64 SampleID = -1; // Update
+    qint64 ModifiedMs = 0;
+    qint64 Size = 0;
+    // Filled in on the reading thread.
+    bool ReadOk = true;
+    TSampleFileInfo Info;
+    QStringList Problems;
+};
+
+TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
+                               TScanErrorLog& errorLog)
     : FDB(db), FReader(reader), FErrorLog(errorLog) {
     FEnumerator.OnBeginDirectory = [this](const QString& directory) { BeginDirectory(directory); };
     FEnumerator.OnFoundFile = [this](const TFoundFile& file) { FoundFile(file); };
     FEnumerator.OnUnreadableName = [this](const QString& directory, const QByteArray& rawName) {
         const auto [name, extension] = SplitFileName(QString::fromUtf8(rawName));
-        LogScanError(name, extension,
+        QueueProblem(name, extension,
                      QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"),
                      directory);
     };
@@ -92,6 +111,8 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     LoadFileTypeExtensions();
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
+    FReadAhead = std::make_unique<TReadAhead<TScanJob>>(ReadAheadFiles,
+                                                         [this](TScanJob& job) { ReadProperties(job); });
     FDB.StartTransaction();
     FDatabaseUpdateCount = 0;
     try {
@@ -100,10 +121,13 @@ void TSampleScanner::Scan(const QStringList& Directories) {
                 break;
             FEnumerator.Run(directory);
         }
+        FinishJobs(true);
     } catch (...) {
+        FReadAhead.reset();
         FDB.Commit(); // what was recorded before the failure stays recorded
         throw;
     }
+    FReadAhead.reset();
     FDB.Commit();
 }
 
@@ -138,19 +162,19 @@ void TSampleScanner::FoundFile(const TFoundFile& file) {
     if (type == FFileTypeExtensions.constEnd())
         return;
     if (IsPathTooLong(file)) {
-        LogScanError(name, extension, QStringLiteral("Path name is too long (maximum is 4096 characters)"),
+        QueueProblem(name, extension, QStringLiteral("Path name is too long (maximum is 4096 characters)"),
                      file.Directory);
         return;
     }
     if (name.startsWith(QLatin1Char('.')))
         return;
     if (!file.StatOk) {
-        LogScanError(name, extension, QStringLiteral("Unable to retrieve file modified date/time"),
+        QueueProblem(name, extension, QStringLiteral("Unable to retrieve file modified date/time"),
                      file.Directory);
         return;
     }
     if (!file.IsRegular) {
-        LogScanError(name, extension, QStringLiteral("Not a regular file"), file.Directory);
+        QueueProblem(name, extension, QStringLiteral("Not a regular file"), file.Directory);
         return;
     }
     ProcessFile(name, extension, file, *type);
@@ -162,30 +186,85 @@ void TSampleScanner::ProcessFile(const QString& name, const QString& extension, 
         ResolvePath(file.Directory);
     // Every reported file has an extension, so its file name is already "name.extension".
     const auto existing = FSamplesInThisPath.constFind(file.FileName);
-    TSampleFileInfo info;
-    if (existing == FSamplesInThisPath.constEnd()) {
-        if (type.CanPlay && !ReadProperties(name, extension, file.Directory, type, info))
+    qint64 sampleID = -1;
+    if (existing != FSamplesInThisPath.constEnd()) {
+        if (SameMillisecond(existing->ModifiedDateTime, file.ModifiedMs) && !existing->ForceRescan)
+            return; // unchanged
+        sampleID = existing->ID;
+    }
+    TScanJob job;
+    job.Kind = sampleID == -1 ? TScanJob::TKind::Insert : TScanJob::TKind::Update;
+    job.Directory = file.Directory;
+    job.Name = name;
+    job.Extension = extension;
+    job.Type = type;
+    job.PathID = FPathID;
+    job.SampleID = sampleID;
+    job.ModifiedMs = file.ModifiedMs;
+    job.Size = file.Size;
+    Queue(std::move(job));
+}
+
+void TSampleScanner::QueueProblem(const QString& name, const QString& extension, const QString& reason,
+                                  const QString& directory) {
+    TScanJob job;
+    job.Directory = directory;
+    job.Name = name;
+    job.Extension = extension;
+    job.Problems.append(reason);
+    Queue(std::move(job));
+}
+
+void TSampleScanner::Queue(TScanJob job) {
+    if (FReadAhead->Full())
+        FinishJobs(false);
+    FReadAhead->Push(std::move(job));
+    FinishJobs(false);
+}
+
+// On the reading thread: touches nothing but the job and the reader.
+void TSampleScanner::ReadProperties(TScanJob& job) const {
+    if (job.Kind == TScanJob::TKind::Problem || !job.Type.CanPlay)
+        return;
+    try {
+        job.ReadOk = FReader.ReadSampleProperties(
+            job.Directory + job.Name + QLatin1Char('.') + job.Extension, job.Type.Name, job.Info,
+            [&](const QString& reason) { job.Problems.append(reason); });
+    } catch (...) { // the reader catches what it expects; nothing may escape the thread
+        job.ReadOk = false;
+        job.Problems.append(QStringLiteral("A problem occurred while attempting to process the file"));
+    }
+}
+
+// Records the files whose reading is done, in the order they were found: all of
+// them, or those ready now (waiting only while the queue is full).
+void TSampleScanner::FinishJobs(bool all) {
+    while (!FCancel) {
+        TScanJob* job = FReadAhead->Front(all || FReadAhead->Full());
+        if (!job)
             return;
-        InsertSample(name, extension, file, type, info);
+        const TScanJob finished = std::move(*job);
+        FReadAhead->Pop();
+        FinishJob(finished);
+    }
+    FReadAhead->Clear(); // stopped: files not yet recorded are left for the next scan
+}
+
+void TSampleScanner::FinishJob(const TScanJob& job) {
+    for (const QString& problem : job.Problems)
+        LogScanError(job.Name, job.Extension, problem, job.Directory);
+    if (job.Kind == TScanJob::TKind::Problem || !job.ReadOk)
+        return;
+    if (job.Kind == TScanJob::TKind::Insert) {
+        InsertSample(job);
         ++FNumNewSamples;
-    } else if (!SameMillisecond(existing->ModifiedDateTime, file.ModifiedMs) || existing->ForceRescan) {
-        if (type.CanPlay && !ReadProperties(name, extension, file.Directory, type, info))
-            return;
-        UpdateSample(existing->ID, file, type, info);
-        ++FNumUpdatedSamples;
     } else {
-        return; // unchanged
+        UpdateSample(job);
+        ++FNumUpdatedSamples;
     }
     if (OnCountsChanged)
         OnCountsChanged();
     CountDatabaseUpdate();
-}
-
-bool TSampleScanner::ReadProperties(const QString& name, const QString& extension, const QString& directory,
-                                    const TFileTypeExtension& type, TSampleFileInfo& info) {
-    return FReader.ReadSampleProperties(
-        KeyOf(directory + name, extension), type.Name, info,
-        [&](const QString& reason) { LogScanError(name, extension, reason, directory); });
 }
 
 // The first file of a directory that gets this far finds or makes its Path row.
@@ -239,41 +318,39 @@ TDISQLite3StatementEx& TSampleScanner::Prepared(std::unique_ptr<TDISQLite3Statem
     return *statement;
 }
 
-void TSampleScanner::InsertSample(const QString& name, const QString& extension, const TFoundFile& file,
-                                  const TFileTypeExtension& type, const TSampleFileInfo& info) {
+void TSampleScanner::InsertSample(const TScanJob& job) {
     TDISQLite3StatementEx& insert = Prepared(FInsertSampleStatement, InsertSampleSql);
-    insert.BindByIndex(1, name);
-    insert.BindByIndex(2, extension);
-    insert.BindByIndex(3, FPathID);
-    insert.BindByIndex(4, type.FileTypeID);
-    insert.BindByIndex(5, info.SampleRate);
-    insert.BindByIndex(6, info.Channels);
-    insert.BindByIndex(7, info.BitsPerSample);
-    insert.BindByIndex(8, info.Duration);
-    insert.BindByIndex(9, info.Tempo);
-    insert.BindByIndex(10, info.TimeSigNumerator);
-    insert.BindByIndex(11, info.TimeSigDenominator);
-    insert.BindByIndex(12, info.RootNote);
-    insert.BindByIndex(13, QDateTime::fromMSecsSinceEpoch(file.ModifiedMs));
-    insert.BindByIndex(14, file.Size);
+    insert.BindByIndex(1, job.Name);
+    insert.BindByIndex(2, job.Extension);
+    insert.BindByIndex(3, job.PathID);
+    insert.BindByIndex(4, job.Type.FileTypeID);
+    insert.BindByIndex(5, job.Info.SampleRate);
+    insert.BindByIndex(6, job.Info.Channels);
+    insert.BindByIndex(7, job.Info.BitsPerSample);
+    insert.BindByIndex(8, job.Info.Duration);
+    insert.BindByIndex(9, job.Info.Tempo);
+    insert.BindByIndex(10, job.Info.TimeSigNumerator);
+    insert.BindByIndex(11, job.Info.TimeSigDenominator);
+    insert.BindByIndex(12, job.Info.RootNote);
+    insert.BindByIndex(13, EpochMsecsToJulianDay(job.ModifiedMs));
+    insert.BindByIndex(14, job.Size);
     insert.StepAndReset();
 }
 
-void TSampleScanner::UpdateSample(qint64 id, const TFoundFile& file, const TFileTypeExtension& type,
-                                  const TSampleFileInfo& info) {
+void TSampleScanner::UpdateSample(const TScanJob& job) {
     TDISQLite3StatementEx& update = Prepared(FUpdateSampleStatement, UpdateSampleSql);
-    update.BindByName(QStringLiteral("FileTypeID"), type.FileTypeID);
-    update.BindByName(QStringLiteral("SampleRate"), info.SampleRate);
-    update.BindByName(QStringLiteral("Channels"), info.Channels);
-    update.BindByName(QStringLiteral("BitsPerSample"), info.BitsPerSample);
-    update.BindByName(QStringLiteral("Duration"), info.Duration);
-    update.BindByName(QStringLiteral("Tempo"), info.Tempo);
-    update.BindByName(QStringLiteral("TimeSigNumerator"), info.TimeSigNumerator);
-    update.BindByName(QStringLiteral("TimeSigDenominator"), info.TimeSigDenominator);
-    update.BindByName(QStringLiteral("RootNote"), info.RootNote);
-    update.BindByName(QStringLiteral("ModifiedDateTime"), QDateTime::fromMSecsSinceEpoch(file.ModifiedMs));
-    update.BindByName(QStringLiteral("FileSize"), file.Size);
-    update.BindByName(QStringLiteral("ID"), id);
+    update.BindByName(QStringLiteral("FileTypeID"), job.Type.FileTypeID);
+    update.BindByName(QStringLiteral("SampleRate"), job.Info.SampleRate);
+    update.BindByName(QStringLiteral("Channels"), job.Info.Channels);
+    update.BindByName(QStringLiteral("BitsPerSample"), job.Info.BitsPerSample);
+    update.BindByName(QStringLiteral("Duration"), job.Info.Duration);
+    update.BindByName(QStringLiteral("Tempo"), job.Info.Tempo);
+    update.BindByName(QStringLiteral("TimeSigNumerator"), job.Info.TimeSigNumerator);
+    update.BindByName(QStringLiteral("TimeSigDenominator"), job.Info.TimeSigDenominator);
+    update.BindByName(QStringLiteral("RootNote"), job.Info.RootNote);
+    update.BindByName(QStringLiteral("ModifiedDateTime"), EpochMsecsToJulianDay(job.ModifiedMs));
+    update.BindByName(QStringLiteral("FileSize"), job.Size);
+    update.BindByName(QStringLiteral("ID"), job.SampleID);
     update.StepAndReset();
 }
 

@@ -3,15 +3,16 @@
 #include "scan/FileEnumerator.h"
 #include "scan/SampleProperties.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <functional>
-#include <optional>
+#include <memory>
 
 class TDISQLite3StatementEx;
 class TSamplesDatabase;
 class TScanErrorLog;
+struct TScanJob;
+template <typename TJob> class TReadAhead;
 
 // An enabled file type and one of its extensions.
 struct TFileTypeExtension {
@@ -33,14 +34,18 @@ struct TSampleInPath {
 // no database access at all. A problem with one file goes to the scan error log
 // and never stops the scan. Sample writes are committed 200 at a time, and
 // whatever was written is committed also when the scan is stopped or fails.
+// Files are read on a worker thread a little ahead of the walk, so that reading
+// them overlaps with writing the library; they are recorded, and their problems
+// logged, in the order the walk found them.
 class TSampleScanner {
 public:
     std::function<void(const QString& Directory)> OnBeginDirectory;
     // After every file the walk reports: a chance to keep the window responsive.
     std::function<void()> OnFile;
+    // After every sample written.
     std::function<void()> OnCountsChanged;
 
-    TSampleScanner(TSamplesDatabase& db, TSamplePropertiesReader& reader, TScanErrorLog& errorLog);
+    TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader, TScanErrorLog& errorLog);
     ~TSampleScanner();
 
     // Walks the directories (each folder once) and records what it finds.
@@ -60,21 +65,24 @@ private:
     qint64 FindPathID(const QString& directory);
     qint64 InsertPath(const QString& directory);
     void LoadSamplesInPath();
-    void InsertSample(const QString& name, const QString& extension, const TFoundFile& file,
-                      const TFileTypeExtension& type, const TSampleFileInfo& info);
-    void UpdateSample(qint64 id, const TFoundFile& file, const TFileTypeExtension& type,
-                      const TSampleFileInfo& info);
-    bool ReadProperties(const QString& name, const QString& extension, const QString& directory,
-                        const TFileTypeExtension& type, TSampleFileInfo& info);
+    void Queue(TScanJob job);
+    void QueueProblem(const QString& name, const QString& extension, const QString& reason,
+                      const QString& directory);
+    void ReadProperties(TScanJob& job) const;
+    void FinishJobs(bool all);
+    void FinishJob(const TScanJob& job);
+    void InsertSample(const TScanJob& job);
+    void UpdateSample(const TScanJob& job);
     void LogScanError(const QString& name, const QString& extension, const QString& reason,
                       const QString& directory);
     void CountDatabaseUpdate();
     TDISQLite3StatementEx& Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement, const QString& sql);
 
     TSamplesDatabase& FDB;
-    TSamplePropertiesReader& FReader;
+    const TSamplePropertiesReader& FReader;
     TScanErrorLog& FErrorLog;
     TFileEnumerator FEnumerator;
+    std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
     std::unique_ptr<TDISQLite3StatementEx> FInsertSampleStatement;
     std::unique_ptr<TDISQLite3StatementEx> FUpdateSampleStatement;
     std::unique_ptr<TDISQLite3StatementEx> FInsertPathStatement;

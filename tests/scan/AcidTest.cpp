@@ -57,16 +57,25 @@ struct AcidFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(AcidFixture, FindsTheChunkPastOddSizedChunks) {
-    TAcidInfo info;
-    ASSERT_TRUE(Read(
-        Wave(Format + Chunk("data", QByteArray(7, 'x')) + Chunk("acid", AcidData(0x03, 57, 8, 4, 4, 126.5f))),
-        info));
-    EXPECT_FLOAT_EQ(info.Tempo, 126.5f);
-    EXPECT_EQ(info.TimeSigNumerator, 4);
-    EXPECT_EQ(info.TimeSigDenominator, 4);
-    EXPECT_EQ(info.RootNote, 57);
-    EXPECT_EQ(info.NumBeats, 8);
+TEST_F(AcidFixture, FindsTheChunkWhereverItLies) {
+    const QByteArray acid = Chunk("acid", AcidData(0x03, 57, 8, 4, 4, 126.5f));
+    const struct {
+        const char* Name;
+        QByteArray Before;
+    } layouts[] = {
+        {"past odd-sized chunks", Chunk("data", QByteArray(7, 'x'))},
+        {"header across the first 512 bytes", Chunk("data", QByteArray(464, 'x'))},
+        {"past a long data chunk", Chunk("data", QByteArray(70000, 'x'))},
+    };
+    for (const auto& layout : layouts) {
+        TAcidInfo info;
+        ASSERT_TRUE(Read(Wave(Format + layout.Before + acid), info)) << layout.Name;
+        EXPECT_FLOAT_EQ(info.Tempo, 126.5f) << layout.Name;
+        EXPECT_EQ(info.TimeSigNumerator, 4) << layout.Name;
+        EXPECT_EQ(info.TimeSigDenominator, 4) << layout.Name;
+        EXPECT_EQ(info.RootNote, 57) << layout.Name;
+        EXPECT_EQ(info.NumBeats, 8) << layout.Name;
+    }
 }
 
 TEST_F(AcidFixture, RootNoteOnlyWhenFlaggedAndTempoOnlyWhenFinite) {
@@ -109,8 +118,9 @@ TEST_F(AcidFixture, FilesWithoutAUsableChunkReadFalseAndLeaveTheInfoAlone) {
         TAcidInfo info;
         info.Tempo = -1;
         EXPECT_EQ(Read(c.Bytes, info), c.Found) << c.Name;
-        if (!c.Found)
+        if (!c.Found) {
             EXPECT_EQ(info.Tempo, -1.0f) << c.Name;
+        }
     }
 }
 

@@ -227,7 +227,7 @@ TEST_F(ScanFixture, WritesAreCommittedTwoHundredAtATime) {
     observer.Open();
     QList<qint64> committed;
     TSampleScanner scanner(db, reader, errorLog);
-    scanner.OnFile = [&] {
+    scanner.OnCountsChanged = [&] { // after each write, before it is counted towards the batch
         TDISQLite3UniDirQuery query(&observer);
         query.SetSelectSQL(QStringLiteral("SELECT COUNT(*) AS N FROM Sample"));
         query.Open();
@@ -235,7 +235,7 @@ TEST_F(ScanFixture, WritesAreCommittedTwoHundredAtATime) {
     };
     EXPECT_EQ(Scan({}, &scanner), std::pair(201, 0));
     EXPECT_EQ(committed.first(), 0);
-    EXPECT_EQ(committed.last(), 200); // the 201st file is seen with the first batch committed
+    EXPECT_EQ(committed.last(), 200); // the 201st write sees the first batch committed
     EXPECT_EQ(QSet<qint64>(committed.begin(), committed.end()), QSet<qint64>({0, 200}));
     observer.Close();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) AS N FROM Sample")), 201);
