@@ -1,5 +1,7 @@
 #include "audio/SndFileDecoder.h"
 
+#include "audio/SndFileIO.h"
+
 #include <sndfile.h>
 
 namespace {
@@ -35,7 +37,8 @@ int BitsOfSubformat(int format) {
 
 class TSndFileDecoder : public TAudioDecoder {
 public:
-    TSndFileDecoder(SNDFILE* file, const SF_INFO& info) : FFile(file), FInfo(info) {}
+    TSndFileDecoder(std::unique_ptr<TSndFileIO> io, SNDFILE* file, const SF_INFO& info)
+        : FIO(std::move(io)), FFile(file), FInfo(info) {}
     ~TSndFileDecoder() override { sf_close(FFile); }
 
     int SampleRate() const override { return FInfo.samplerate; }
@@ -49,6 +52,7 @@ public:
     bool Seek(int64_t frame) override { return FInfo.seekable && sf_seek(FFile, frame, SEEK_SET) >= 0; }
 
 private:
+    std::unique_ptr<TSndFileIO> FIO; // outlives FFile
     SNDFILE* FFile;
     SF_INFO FInfo;
 };
@@ -67,20 +71,18 @@ TAudioError ErrorOfSndFile(int code) {
 } // namespace
 
 std::unique_ptr<TAudioDecoder> TSndFileDecoderFactory::Open(const QString& fileName) const {
-    TRegularFile file = OpenAudioFile(fileName);
+    auto io = std::make_unique<TSndFileIO>(OpenAudioFile(fileName));
     SF_INFO info = {};
-    SNDFILE* handle = sf_open_fd(file.Descriptor(), SFM_READ, &info, SF_TRUE);
+    SNDFILE* handle = sf_open_virtual(TSndFileIO::Callbacks(), SFM_READ, &info, io.get());
     if (!handle) {
-        // sf_open_fd closes the descriptor only when it succeeds.
         const int code = sf_error(nullptr);
         throw EAudioDecodeError(ErrorOfSndFile(code), QString::fromUtf8(sf_error_number(code)));
     }
-    file.Release();
     if (info.channels <= 0 || info.samplerate <= 0) {
         sf_close(handle);
         throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no audio channels"));
     }
-    return std::make_unique<TSndFileDecoder>(handle, info);
+    return std::make_unique<TSndFileDecoder>(std::move(io), handle, info);
 }
 
 QList<TDecoderFormat> TSndFileDecoderFactory::Formats() const {

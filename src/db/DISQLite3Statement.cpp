@@ -165,9 +165,13 @@ double TDISQLite3Statement::Column_Double(int AColumn) const {
 }
 
 QByteArray TDISQLite3Statement::Column_Str(int AColumn) const {
+    return Column_StrView(AColumn).toByteArray();
+}
+
+QByteArrayView TDISQLite3Statement::Column_StrView(int AColumn) const {
     sqlite3_stmt* handle = CheckedHandle();
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, AColumn));
-    return QByteArray(text, text ? sqlite3_column_bytes(handle, AColumn) : 0);
+    return QByteArrayView(text, text ? sqlite3_column_bytes(handle, AColumn) : 0);
 }
 
 QString TDISQLite3Statement::Column_Str16(int AColumn) const {

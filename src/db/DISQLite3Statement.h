@@ -48,6 +48,8 @@ public:
     qint64 Column_Int64(int AColumn) const;
     double Column_Double(int AColumn) const;
     QByteArray Column_Str(int AColumn) const;
+    // The same bytes without a copy: valid until the next step, reset or finalize.
+    QByteArrayView Column_StrView(int AColumn) const;
     QString Column_Str16(int AColumn) const;
     QByteArray Column_Blob(int AColumn) const;
 

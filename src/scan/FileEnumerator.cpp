@@ -39,7 +39,7 @@ void TFileEnumerator::SetExtensions(const QStringList& extensions) {
     FAsciiExtensions.clear();
     for (const QString& extension : extensions) {
         FExtensions.insert(extension.toLower());
-        FAsciiExtensions.insert(extension.toLower().toUtf8());
+        FAsciiExtensions.insert(extension.toLower().toStdString());
     }
 }
 
@@ -59,7 +59,7 @@ bool TFileEnumerator::IsWanted(const char* name) const {
         lower[length] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     }
     if (extension[length] == '\0')
-        return FAsciiExtensions.contains(QByteArray::fromRawData(lower, qsizetype(length)));
+        return FAsciiExtensions.contains(std::string_view(lower, length));
     const std::optional<QString> decoded = DecodeName(extension);
     return decoded && FExtensions.contains(decoded->toLower());
 }
@@ -108,20 +108,20 @@ void TFileEnumerator::Walk(const QByteArray& directory, const QString& displayDi
         }
         if (!IsWanted(name))
             continue;
-        const std::optional<QString> fileName = DecodeName(name);
-        if (!fileName || !nameIsValid) {
+        const QByteArrayView nameBytes(name, qsizetype(std::strlen(name)));
+        if (!nameIsValid || !nameBytes.isValidUtf8()) {
             if (OnUnreadableName)
-                OnUnreadableName(displayDirectory, QByteArray(name));
+                OnUnreadableName(displayDirectory, nameBytes.toByteArray());
             continue;
         }
         if (!statOk)
             statOk = fstatat(dirfd(dir.get()), name, &status, 0) == 0;
-        TFoundFile file{displayDirectory,
-                        *fileName,
-                        statOk,
-                        statOk && S_ISREG(status.st_mode),
-                        statOk ? qint64(status.st_size) : 0,
-                        statOk ? ModifiedMs(status) : 0};
+        const TFoundFile file{displayDirectory,
+                              nameBytes,
+                              statOk,
+                              statOk && S_ISREG(status.st_mode),
+                              statOk ? qint64(status.st_size) : 0,
+                              statOk ? ModifiedMs(status) : 0};
         if (OnFoundFile)
             OnFoundFile(file);
     }

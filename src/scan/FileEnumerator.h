@@ -1,6 +1,9 @@
 #pragma once
 
+#include "scan/BytesHash.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -9,11 +12,13 @@
 // listing and one stat of the file tell.
 struct TFoundFile {
     QString Directory;   // with a trailing "/"
-    QString FileName;    // name and extension
+    QByteArrayView Name; // name and extension, valid UTF-8; the bytes live only while the file is reported
     bool StatOk = false; // false: the file went away or its attributes cannot be read
     bool IsRegular = false;
     qint64 Size = 0;
     qint64 ModifiedMs = 0; // last write, milliseconds since the epoch
+
+    QString FileName() const { return QString::fromUtf8(Name); }
 };
 
 // Walks a directory tree depth first: for each directory it reports the
@@ -45,8 +50,8 @@ private:
     void Walk(const QByteArray& directory, const QString& displayDirectory, bool nameIsValid);
     bool IsWanted(const char* name) const;
 
-    QSet<QString> FExtensions;
-    QSet<QByteArray> FAsciiExtensions; // the same, as lower-case bytes
+    QSet<QString> FExtensions;  // lower case
+    TBytesSet FAsciiExtensions; // the same, as UTF-8 bytes
     QList<TDirectoryId> FBranch;
     bool FAborted = false;
 };

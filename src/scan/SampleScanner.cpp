@@ -7,9 +7,11 @@
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -61,10 +63,34 @@ bool SameMillisecond(double storedJulianDay, qint64 modifiedMs) {
 
 bool IsPathTooLong(const TFoundFile& file) {
     // UTF-8 takes at most three bytes for each UTF-16 unit: most paths need no conversion.
-    if ((file.Directory.size() + file.FileName.size()) * 3 < PATH_MAX - 12)
+    if (file.Directory.size() * 3 + file.Name.size() < PATH_MAX - 12)
         return false;
     const qsizetype directoryBytes = file.Directory.toUtf8().size();
-    return directoryBytes + file.FileName.toUtf8().size() >= PATH_MAX || directoryBytes >= PATH_MAX - 12;
+    return directoryBytes + file.Name.size() >= PATH_MAX || directoryBytes >= PATH_MAX - 12;
+}
+
+// "._kick.wav" begins with a dot; ".wav" has an empty name, which does not.
+bool NameBeginsWithDot(QByteArrayView fileName) {
+    const std::string_view bytes(fileName.data(), size_t(fileName.size()));
+    const size_t dot = bytes.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && bytes.front() == '.';
+}
+
+// The lower-case extension of a file name, as the key of the file types. Short
+// extensions fit in the string itself, so this allocates nothing.
+std::string ExtensionKey(QByteArrayView fileName) {
+    const std::string_view bytes(fileName.data(), size_t(fileName.size()));
+    const size_t dot = bytes.rfind('.');
+    std::string extension(dot == std::string_view::npos ? std::string_view() : bytes.substr(dot + 1));
+    if (std::any_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromStdString(extension).toLower().toStdString(); // rare: let Qt fold the case
+    for (char& c : extension)
+        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return extension;
+}
+
+std::string_view BytesOf(QByteArrayView bytes) {
+    return std::string_view(bytes.data(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -93,10 +119,8 @@ TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesRead
     FEnumerator.OnBeginDirectory = [this](const QString& directory) { BeginDirectory(directory); };
     FEnumerator.OnFoundFile = [this](const TFoundFile& file) { FoundFile(file); };
     FEnumerator.OnUnreadableName = [this](const QString& directory, const QByteArray& rawName) {
-        const auto [name, extension] = SplitFileName(QString::fromUtf8(rawName));
-        QueueProblem(name, extension,
-                     QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"),
-                     directory);
+        QueueProblem(directory, QString::fromUtf8(rawName),
+                     QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"));
     };
 }
 
@@ -141,8 +165,7 @@ void TSampleScanner::LoadFileTypeExtensions() {
                                        query.FieldByName(QStringLiteral("Name")).AsString(),
                                        query.FieldByName(QStringLiteral("Extension")).AsString(),
                                        query.FieldByName(QStringLiteral("CanPlay")).AsInteger() == 1};
-        if (!FFileTypeExtensions.contains(entry.Extension.toLower()))
-            FFileTypeExtensions.insert(entry.Extension.toLower(), entry);
+        FFileTypeExtensions.try_emplace(entry.Extension.toLower().toStdString(), entry); // the first one counts
         extensions.append(entry.Extension);
     }
     FEnumerator.SetExtensions(extensions);
@@ -154,44 +177,44 @@ void TSampleScanner::BeginDirectory(const QString& directory) {
         OnBeginDirectory(directory);
 }
 
+// Runs for every file the walk reports, so an unchanged file costs no strings at all.
 void TSampleScanner::FoundFile(const TFoundFile& file) {
     if (OnFile)
         OnFile();
-    const auto [name, extension] = SplitFileName(file.FileName);
-    const auto type = FFileTypeExtensions.constFind(extension.toLower());
-    if (type == FFileTypeExtensions.constEnd())
+    const auto type = FFileTypeExtensions.find(ExtensionKey(file.Name));
+    if (type == FFileTypeExtensions.end())
         return;
     if (IsPathTooLong(file)) {
-        QueueProblem(name, extension, QStringLiteral("Path name is too long (maximum is 4096 characters)"),
-                     file.Directory);
+        QueueProblem(file.Directory, file.FileName(),
+                     QStringLiteral("Path name is too long (maximum is 4096 characters)"));
         return;
     }
-    if (name.startsWith(QLatin1Char('.')))
+    if (NameBeginsWithDot(file.Name))
         return;
     if (!file.StatOk) {
-        QueueProblem(name, extension, QStringLiteral("Unable to retrieve file modified date/time"),
-                     file.Directory);
+        QueueProblem(file.Directory, file.FileName(), QStringLiteral("Unable to retrieve file modified date/time"));
         return;
     }
     if (!file.IsRegular) {
-        QueueProblem(name, extension, QStringLiteral("Not a regular file"), file.Directory);
+        QueueProblem(file.Directory, file.FileName(), QStringLiteral("Not a regular file"));
         return;
     }
-    ProcessFile(name, extension, file, *type);
+    ProcessFile(file, type->second);
 }
 
-void TSampleScanner::ProcessFile(const QString& name, const QString& extension, const TFoundFile& file,
-                                 const TFileTypeExtension& type) {
+void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtension& type) {
     if (FPathID == -1)
         ResolvePath(file.Directory);
     // Every reported file has an extension, so its file name is already "name.extension".
-    const auto existing = FSamplesInThisPath.constFind(file.FileName);
+    const auto existing = FSamplesInThisPath.find(BytesOf(file.Name));
     qint64 sampleID = -1;
-    if (existing != FSamplesInThisPath.constEnd()) {
-        if (SameMillisecond(existing->ModifiedDateTime, file.ModifiedMs) && !existing->ForceRescan)
+    if (existing != FSamplesInThisPath.end()) {
+        const TSampleInPath& sample = existing->second;
+        if (SameMillisecond(sample.ModifiedDateTime, file.ModifiedMs) && !sample.ForceRescan)
             return; // unchanged
-        sampleID = existing->ID;
+        sampleID = sample.ID;
     }
+    const auto [name, extension] = SplitFileName(file.FileName());
     TScanJob job;
     job.Kind = sampleID == -1 ? TScanJob::TKind::Insert : TScanJob::TKind::Update;
     job.Directory = file.Directory;
@@ -205,8 +228,8 @@ void TSampleScanner::ProcessFile(const QString& name, const QString& extension, 
     Queue(std::move(job));
 }
 
-void TSampleScanner::QueueProblem(const QString& name, const QString& extension, const QString& reason,
-                                  const QString& directory) {
+void TSampleScanner::QueueProblem(const QString& directory, const QString& fileName, const QString& reason) {
+    const auto [name, extension] = SplitFileName(fileName);
     TScanJob job;
     job.Directory = directory;
     job.Name = name;
@@ -302,11 +325,13 @@ void TSampleScanner::LoadSamplesInPath() {
     select.Reset();
     select.BindByName(QStringLiteral("PathID"), FPathID);
     while (select.Step() == SQLITE_ROW) {
-        QString key = select.Column_Str16(1); // "name.extension", built in place
-        key += QLatin1Char('.');
-        key += select.Column_Str16(2);
-        FSamplesInThisPath.insert(
-            key, {select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
+        const std::string_view name = BytesOf(select.Column_StrView(1));
+        const std::string_view extension = BytesOf(select.Column_StrView(2));
+        std::string key; // "name.extension", as the walk reports it
+        key.reserve(name.size() + 1 + extension.size());
+        key.append(name).append(1, '.').append(extension);
+        FSamplesInThisPath.insert_or_assign(
+            std::move(key), TSampleInPath{select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
     }
     select.Reset();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "scan/BytesHash.h"
 #include "scan/FileEnumerator.h"
 #include "scan/SampleProperties.h"
 
-#include <QHash>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -59,15 +59,13 @@ private:
     void LoadFileTypeExtensions();
     void BeginDirectory(const QString& directory);
     void FoundFile(const TFoundFile& file);
-    void ProcessFile(const QString& name, const QString& extension, const TFoundFile& file,
-                     const TFileTypeExtension& type);
+    void ProcessFile(const TFoundFile& file, const TFileTypeExtension& type);
     void ResolvePath(const QString& directory);
     qint64 FindPathID(const QString& directory);
     qint64 InsertPath(const QString& directory);
     void LoadSamplesInPath();
     void Queue(TScanJob job);
-    void QueueProblem(const QString& name, const QString& extension, const QString& reason,
-                      const QString& directory);
+    void QueueProblem(const QString& directory, const QString& fileName, const QString& reason);
     void ReadProperties(TScanJob& job) const;
     void FinishJobs(bool all);
     void FinishJob(const TScanJob& job);
@@ -88,8 +86,8 @@ private:
     std::unique_ptr<TDISQLite3StatementEx> FInsertPathStatement;
     std::unique_ptr<TDISQLite3StatementEx> FSelectPathStatement;
     std::unique_ptr<TDISQLite3StatementEx> FSelectSamplesStatement;
-    QHash<QString, TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
-    QHash<QString, TSampleInPath> FSamplesInThisPath;       // by "name.extension", exactly as on disk
+    TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
+    TBytesMap<TSampleInPath> FSamplesInThisPath;       // by "name.extension", exactly as on disk
     qint64 FPathID = -1;
     bool FCancel = false;
     int FNumNewSamples = 0;

@@ -99,9 +99,11 @@ TEST_F(SampleListTest, CellTextsShowMissingValuesAsDashes) {
     const QString missing = QStringLiteral("---");
     for (int column : {scChannels, scBits, scSampleRate, scTempo, scTimeSignature, scRootNote, scDuration})
         EXPECT_EQ(SampleColumnText(emptyData, column), missing) << column;
-    for (int column = 0; column < SampleColumnCount; ++column)
-        if (column != scComment)
+    for (int column = 0; column < SampleColumnCount; ++column) {
+        if (column != scComment) {
             EXPECT_NE(SampleColumnText(fullData, column), missing) << column;
+        }
+    }
     EXPECT_NE(SampleColumnText(emptyData, scSize), missing);
     EXPECT_NE(SampleColumnText(emptyData, scDateModified), missing);
     EXPECT_EQ(SampleColumnText(fullData, scRating), QString());

@@ -12,12 +12,22 @@
 
 namespace {
 
+// What the walk reported of a file, kept beyond the report.
+struct TFoundRecord {
+    QString Path;
+    QString FileName;
+    bool StatOk;
+    bool IsRegular;
+    qint64 Size;
+    qint64 ModifiedMs;
+};
+
 struct WalkFixture : ::testing::Test {
     QTemporaryDir dir;
     QString root = dir.path() + QLatin1Char('/');
     TFileEnumerator enumerator;
     QStringList events; // "dir <path>", "file <path>", "bad <dir>"
-    QList<TFoundFile> found;
+    QList<TFoundRecord> found;
 
     void SetUp() override {
         enumerator.SetExtensions({QStringLiteral("wav"), QStringLiteral("RX2")});
@@ -25,8 +35,8 @@ struct WalkFixture : ::testing::Test {
             events.append(QStringLiteral("dir ") + Rel(d));
         };
         enumerator.OnFoundFile = [this](const TFoundFile& f) {
-            events.append(QStringLiteral("file ") + Rel(f.Directory + f.FileName));
-            found.append(f);
+            events.append(QStringLiteral("file ") + Rel(f.Directory + f.FileName()));
+            found.append({f.Directory + f.FileName(), f.FileName(), f.StatOk, f.IsRegular, f.Size, f.ModifiedMs});
         };
         enumerator.OnUnreadableName = [this](const QString& d, const QByteArray&) {
             events.append(QStringLiteral("bad ") + Rel(d));
@@ -64,11 +74,10 @@ TEST_F(WalkFixture, ReportsWantedFilesDirectoryByDirectoryDepthFirst) {
                                    "file sub/one, \"two\" 'three' ü.wav"}));
     // Files of a directory come before its subdirectories.
     EXPECT_LT(events.indexOf(QStringLiteral("file a.wav")), events.indexOf(QStringLiteral("dir sub/")));
-    for (const TFoundFile& file : found) {
+    for (const TFoundRecord& file : found) {
         EXPECT_TRUE(file.StatOk && file.IsRegular);
         EXPECT_EQ(file.Size, 4);
-        EXPECT_EQ(file.ModifiedMs,
-                  QFileInfo(file.Directory + file.FileName).lastModified().toMSecsSinceEpoch());
+        EXPECT_EQ(file.ModifiedMs, QFileInfo(file.Path).lastModified().toMSecsSinceEpoch());
     }
 }
 
@@ -83,11 +92,13 @@ TEST_F(WalkFixture, OddEntriesNeverHangOrEscape) {
     EXPECT_EQ(events.count(QStringLiteral("file loop/a.wav")), 1)
         << events.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(events.contains(QStringLiteral("dir loop/again/")));
-    for (const TFoundFile& file : found) {
-        if (file.FileName == QLatin1String("broken.wav"))
+    for (const TFoundRecord& file : found) {
+        if (file.FileName == QLatin1String("broken.wav")) {
             EXPECT_FALSE(file.StatOk);
-        if (file.FileName == QLatin1String("pipe.wav"))
+        }
+        if (file.FileName == QLatin1String("pipe.wav")) {
             EXPECT_TRUE(file.StatOk && !file.IsRegular);
+        }
     }
 }
 
