@@ -55,6 +55,8 @@ public:
     virtual int BitsPerSample() const = 0;
     // Length in frames: exact where the format tells it, otherwise the best estimate.
     virtual int64_t LengthInFrames() const = 0;
+    // The file's size in bytes when it was opened.
+    virtual qint64 FileSize() const = 0;
 
     // Reads up to frameCount frames into buffer (frameCount × Channels() floats).
     // Returns the number of frames read; 0 at the end of the stream or when the

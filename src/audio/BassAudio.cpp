@@ -26,12 +26,9 @@ bool HasMask(const QString& extensions, const QString& mask) {
     return extensions.split(QLatin1Char(';')).contains(mask, Qt::CaseInsensitive);
 }
 
-TStreamInfo MakeStreamInfo(const QString& fileName, const TAudioDecoder& decoder, int64_t lengthInFrames) {
-    struct stat status = {};
-    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
-        throw EInOutError(QString::fromLocal8Bit(std::strerror(errno)));
+TStreamInfo MakeStreamInfo(quint64 fileSize, const TAudioDecoder& decoder, int64_t lengthInFrames) {
     TStreamInfo info;
-    info.FileSize = quint64(status.st_size);
+    info.FileSize = fileSize;
     info.SampleRate = quint32(decoder.SampleRate());
     info.BitsPerSample = quint16(decoder.BitsPerSample());
     info.Duration = quint32(std::llround(double(lengthInFrames) * 1000.0 / decoder.SampleRate()));
@@ -170,12 +167,16 @@ int TBassAudio::PositionInSeconds() const {
 TStreamInfo TBassAudio::StreamInfo() const {
     if (!FStream)
         throw EBassAudio(QStringLiteral("Stream not open"));
-    return MakeStreamInfo(FFilename, FStream->Decoder(), FStream->LengthInFrames());
+    // The size as the file is now: it may have changed since it was opened.
+    struct stat status = {};
+    if (::stat(QFile::encodeName(FFilename).constData(), &status) != 0)
+        throw EInOutError(QString::fromLocal8Bit(std::strerror(errno)));
+    return MakeStreamInfo(quint64(status.st_size), FStream->Decoder(), FStream->LengthInFrames());
 }
 
 TStreamInfo TBassAudio::ReadStreamInfo(const QString& Filename) const {
     const std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
-    return MakeStreamInfo(Filename, *decoder, std::max<int64_t>(decoder->LengthInFrames(), 0));
+    return MakeStreamInfo(quint64(decoder->FileSize()), *decoder, std::max<int64_t>(decoder->LengthInFrames(), 0));
 }
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.

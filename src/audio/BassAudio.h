@@ -67,9 +67,9 @@ public:
     void SetPosition(float Value);
     int PositionInSeconds() const;
     TStreamInfo StreamInfo() const;
-    // What Open(Filename, false) and StreamInfo would tell, without touching the
-    // engine's stream; safe on any thread, so files can be read ahead of a scan.
-    // Raises what those two raise.
+    // What Open(Filename, false) and StreamInfo would tell (the size as the file
+    // was opened), without touching the engine's stream; safe on any thread, so
+    // files can be read ahead of a scan. Raises what Open raises.
     TStreamInfo ReadStreamInfo(const QString& Filename) const;
     void GetVULevel(int& L, int& R);
 

@@ -76,6 +76,7 @@ public:
     int Channels() const override { return FCodec->ch_layout.nb_channels; }
     int BitsPerSample() const override { return FBits; }
     int64_t LengthInFrames() const override { return FLength; }
+    qint64 FileSize() const override { return FFileSize; }
     int64_t Read(float* buffer, int64_t frameCount) override;
     bool Seek(int64_t frame) override;
 
@@ -92,6 +93,7 @@ private:
     AVStream* FStream = nullptr;
     int FBits = 0;
     int64_t FLength = 0;
+    qint64 FFileSize = 0;
     std::vector<float> FPending; // decoded frames not yet handed out
     size_t FPendingOffset = 0;   // in floats
     int64_t FDiscardUntil = -1;  // after a seek: frames before this are dropped
@@ -99,7 +101,7 @@ private:
 };
 
 TFFmpegDecoder::TFFmpegDecoder(const QString& fileName) {
-    OpenAudioFile(fileName); // refuses FIFOs, devices and unreadable files
+    FFileSize = OpenAudioFile(fileName).Size(); // refuses FIFOs, devices and unreadable files
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", DemuxerWhitelist, 0);

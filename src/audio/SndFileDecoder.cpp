@@ -45,6 +45,7 @@ public:
     int Channels() const override { return FInfo.channels; }
     int BitsPerSample() const override { return BitsOfSubformat(FInfo.format); }
     int64_t LengthInFrames() const override { return FInfo.frames == SF_COUNT_MAX ? 0 : FInfo.frames; }
+    qint64 FileSize() const override { return FIO->FileSize(); }
 
     int64_t Read(float* buffer, int64_t frameCount) override {
         return sf_readf_float(FFile, buffer, frameCount);

@@ -17,7 +17,7 @@ TSndFileIO& Io(void* userData) {
 
 } // namespace
 
-TSndFileIO::TSndFileIO(TRegularFile file) : FFile(std::move(file)), FBuffer(size_t(BufferSize)) {}
+TSndFileIO::TSndFileIO(TRegularFile file) : FFile(std::move(file)) {}
 
 SF_VIRTUAL_IO* TSndFileIO::Callbacks() {
     static SF_VIRTUAL_IO callbacks = {
@@ -44,7 +44,7 @@ sf_count_t TSndFileIO::Read(char* data, sf_count_t count) {
         const sf_count_t buffered = FBufferStart + FBufferLength - FPosition;
         if (FPosition >= FBufferStart && buffered > 0) {
             const sf_count_t part = std::min(count - done, buffered);
-            std::memcpy(data + done, FBuffer.data() + (FPosition - FBufferStart), size_t(part));
+            std::memcpy(data + done, FBuffer.get() + (FPosition - FBufferStart), size_t(part));
             done += part;
             FPosition += part;
         } else if (count - done >= BufferSize) { // large reads go straight to the caller
@@ -66,7 +66,11 @@ sf_count_t TSndFileIO::Read(char* data, sf_count_t count) {
 bool TSndFileIO::Fill(sf_count_t position) {
     const bool readingOn = FBufferLength > 0 && position == FBufferStart + FBufferLength;
     const sf_count_t size = readingOn ? BufferSize : SmallFillSize;
-    const qint64 got = FFile.ReadAt(position, FBuffer.data(), size);
+    if (FBufferCapacity < size) { // opening a file for its information never needs the large buffer
+        FBuffer = std::make_unique_for_overwrite<char[]>(size_t(size));
+        FBufferCapacity = size;
+    }
+    const qint64 got = FFile.ReadAt(position, FBuffer.get(), size);
     FBufferStart = position;
     FBufferLength = std::max<qint64>(got, 0);
     return got > 0;

@@ -2,8 +2,8 @@
 
 #include "core/RegularFile.h"
 
+#include <memory>
 #include <sndfile.h>
-#include <vector>
 
 // Reads a file for libsndfile through a buffer of our own. libsndfile parses a
 // header with dozens of tiny reads and seeks; served from memory they cost no
@@ -26,7 +26,8 @@ private:
 
     TRegularFile FFile;
     sf_count_t FPosition = 0;
-    std::vector<char> FBuffer; // the file's bytes from FBufferStart on
+    std::unique_ptr<char[]> FBuffer; // the file's bytes from FBufferStart on
+    sf_count_t FBufferCapacity = 0;
     sf_count_t FBufferStart = 0;
     sf_count_t FBufferLength = 0;
 };

@@ -65,7 +65,8 @@ bool TFileEnumerator::IsWanted(const char* name) const {
 }
 
 bool TFileEnumerator::Run(const QString& root) {
-    FAborted = false;
+    if (FAborted)
+        return false;
     FBranch.clear();
     QString display = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     Walk(QFile::encodeName(display), display, true);

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // One file the walk found whose extension is wanted, with what the directory
@@ -35,7 +36,8 @@ public:
 
     // Extensions (without the dot) whose files are reported; matched ignoring case.
     void SetExtensions(const QStringList& extensions);
-    // Walks root (an absolute directory); false when aborted.
+    // Walks root (an absolute directory); false when aborted. Abort may be
+    // called from another thread; an aborted enumerator walks no more.
     bool Run(const QString& root);
     void Abort() { FAborted = true; }
     bool Aborted() const { return FAborted; }
@@ -53,5 +55,5 @@ private:
     QSet<QString> FExtensions;  // lower case
     TBytesSet FAsciiExtensions; // the same, as UTF-8 bytes
     QList<TDirectoryId> FBranch;
-    bool FAborted = false;
+    std::atomic<bool> FAborted = false; // set from another thread while walking
 };

@@ -3,8 +3,10 @@
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
+#include "scan/BackgroundWalk.h"
 #include "scan/ReadAhead.h"
 #include "scan/ScanDirectories.h"
+#include "scan/ScanJournal.h"
 #include "scan/ScanErrorLog.h"
 
 #include <algorithm>
@@ -115,44 +117,63 @@ struct TScanJob {
 
 TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
-    : FDB(db), FReader(reader), FErrorLog(errorLog) {
-    FEnumerator.OnBeginDirectory = [this](const QString& directory) { BeginDirectory(directory); };
-    FEnumerator.OnFoundFile = [this](const TFoundFile& file) { FoundFile(file); };
-    FEnumerator.OnUnreadableName = [this](const QString& directory, const QByteArray& rawName) {
-        QueueProblem(directory, QString::fromUtf8(rawName),
-                     QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"));
-    };
-}
+    : FDB(db), FReader(reader), FErrorLog(errorLog) {}
 
 TSampleScanner::~TSampleScanner() = default;
 
 void TSampleScanner::Stop() {
     FCancel = true;
-    FEnumerator.Abort();
+    if (FWalk)
+        FWalk->Abort();
 }
 
+// Three threads share the work: one walks the folders, one reads the files that
+// need reading, and this one decides what to record and writes the library.
 void TSampleScanner::Scan(const QStringList& Directories) {
     LoadFileTypeExtensions();
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
     FReadAhead = std::make_unique<TReadAhead<TScanJob>>(ReadAheadFiles,
                                                          [this](TScanJob& job) { ReadProperties(job); });
+    const TScanJournal journal(FDB);
     FDB.StartTransaction();
     FDatabaseUpdateCount = 0;
     try {
-        for (const QString& directory : OutermostDirectories(Directories)) {
-            if (FCancel)
-                break;
-            FEnumerator.Run(directory);
+        if (!FCancel) {
+            FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(Directories), FExtensionMasks);
+            while (const TWalkEvent* event = FCancel ? nullptr : FWalk->Next())
+                Dispatch(*event);
         }
         FinishJobs(true);
     } catch (...) {
-        FReadAhead.reset();
+        EndThreads();
         FDB.Commit(); // what was recorded before the failure stays recorded
         throw;
     }
-    FReadAhead.reset();
+    EndThreads();
     FDB.Commit();
+}
+
+void TSampleScanner::EndThreads() {
+    FWalk.reset();
+    FReadAhead.reset();
+}
+
+void TSampleScanner::Dispatch(const TWalkEvent& event) {
+    switch (event.Kind) {
+    case TWalkEvent::TKind::BeginDirectory:
+        BeginDirectory(event.Directory);
+        break;
+    case TWalkEvent::TKind::FoundFile:
+        FoundFile(event.File());
+        break;
+    case TWalkEvent::TKind::UnreadableName:
+        if (OnFile)
+            OnFile();
+        QueueProblem(event.Directory, QString::fromStdString(event.Name),
+                     QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"));
+        break;
+    }
 }
 
 void TSampleScanner::LoadFileTypeExtensions() {
@@ -168,7 +189,7 @@ void TSampleScanner::LoadFileTypeExtensions() {
         FFileTypeExtensions.try_emplace(entry.Extension.toLower().toStdString(), entry); // the first one counts
         extensions.append(entry.Extension);
     }
-    FEnumerator.SetExtensions(extensions);
+    FExtensionMasks = extensions;
 }
 
 void TSampleScanner::BeginDirectory(const QString& directory) {

@@ -5,6 +5,7 @@
 #include "scan/SampleProperties.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,8 @@ class TDISQLite3StatementEx;
 class TSamplesDatabase;
 class TScanErrorLog;
 struct TScanJob;
+struct TWalkEvent;
+class TBackgroundWalk;
 template <typename TJob> class TReadAhead;
 
 // An enabled file type and one of its extensions.
@@ -57,6 +60,8 @@ public:
 
 private:
     void LoadFileTypeExtensions();
+    void Dispatch(const TWalkEvent& event);
+    void EndThreads();
     void BeginDirectory(const QString& directory);
     void FoundFile(const TFoundFile& file);
     void ProcessFile(const TFoundFile& file, const TFileTypeExtension& type);
@@ -79,7 +84,7 @@ private:
     TSamplesDatabase& FDB;
     const TSamplePropertiesReader& FReader;
     TScanErrorLog& FErrorLog;
-    TFileEnumerator FEnumerator;
+    std::unique_ptr<TBackgroundWalk> FWalk;            // during Scan
     std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
     std::unique_ptr<TDISQLite3StatementEx> FInsertSampleStatement;
     std::unique_ptr<TDISQLite3StatementEx> FUpdateSampleStatement;
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<TDISQLite3StatementEx> FSelectPathStatement;
     std::unique_ptr<TDISQLite3StatementEx> FSelectSamplesStatement;
     TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
+    QStringList FExtensionMasks;
     TBytesMap<TSampleInPath> FSamplesInThisPath;       // by "name.extension", exactly as on disk
     qint64 FPathID = -1;
     bool FCancel = false;

@@ -62,6 +62,7 @@ public:
             int Channels() const override { return Inner->Channels(); }
             int BitsPerSample() const override { return Inner->BitsPerSample(); }
             int64_t LengthInFrames() const override { return Inner->LengthInFrames(); }
+            qint64 FileSize() const override { return Inner->FileSize(); }
             bool Seek(int64_t frame) override { return Inner->Seek(frame); }
             int64_t Read(float* buffer, int64_t frameCount) override {
                 std::lock_guard<std::mutex> locker(Owner->Lock);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,4 +299,25 @@ TEST(SampleProperties, RexDurationIsTheLoopsQuarterNotesAtItsTempo) {
     EXPECT_EQ(TSamplePropertiesReader::RexDuration(120000, 2 * 15360), 1000);
     EXPECT_EQ(TSamplePropertiesReader::RexDuration(120000, 4 * 15360), 2000);
     EXPECT_EQ(TSamplePropertiesReader::RexDuration(93300, 61440), 2572);
+}
+
+// A scan writes through a write-ahead log; afterwards the library file is as the
+// program keeps it: its usual journal, full flushing, no log file beside it.
+TEST_F(ScanFixture, TheLibraryGetsItsJournalBackAfterAScan) {
+    db.SetLockingMode(TLockingMode::lmExclusive);
+    const auto pragma = [this](const char* name) {
+        TDISQLite3StatementEx query = db.PrepareEx(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+        return query.Step() == SQLITE_ROW ? query.Column_Str16(0) : QString();
+    };
+    const QString journal = pragma("journal_mode");
+    const QString synchronous = pragma("synchronous");
+    for (int i = 0; i < 3; ++i)
+        Wav(QStringLiteral("f%1.wav").arg(i));
+    EXPECT_EQ(Scan(), std::pair(3, 0));
+    EXPECT_EQ(pragma("journal_mode"), journal);
+    EXPECT_EQ(pragma("synchronous"), synchronous);
+    EXPECT_FALSE(QFile::exists(db.DatabaseName() + QStringLiteral("-wal")));
+    db.Close();
+    db.Open();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) AS N FROM Sample")), 3);
 }
