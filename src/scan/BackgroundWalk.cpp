@@ -81,6 +81,8 @@ void TBackgroundWalk::Flush() {
 }
 
 const TWalkEvent* TBackgroundWalk::Next() {
+    if (FCallerAborted)
+        return nullptr;
     if (FTaken < FTaking.size())
         return &FTaking[FTaken++];
     std::unique_lock lock(FMutex);
@@ -98,10 +100,10 @@ const TWalkEvent* TBackgroundWalk::Next() {
     return &FTaking[FTaken++];
 }
 
+// The event the caller is handling stays valid: Abort is called in the middle of it.
 void TBackgroundWalk::Abort() {
+    FCallerAborted = true;
     FEnumerator.Abort();
-    FTaking.clear();
-    FTaken = 0;
     std::lock_guard lock(FMutex);
     FAborted = true;
     FWalkerWake.notify_one();

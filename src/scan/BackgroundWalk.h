@@ -42,7 +42,8 @@ public:
     // The next event, valid until the next call; nullptr at the end of the walk.
     // Raises what the walk raised.
     const TWalkEvent* Next();
-    // Stops the walk at its next entry; events not yet taken are dropped.
+    // Stops the walk at its next entry; events not yet taken are dropped. The
+    // caller's thread only.
     void Abort();
 
 private:
@@ -54,6 +55,7 @@ private:
     std::vector<TWalkEvent> FFilling; // the walk's batch, not yet handed over
     std::vector<TWalkEvent> FTaking;  // the caller's batch
     size_t FTaken = 0;
+    bool FCallerAborted = false;
 
     std::mutex FMutex;
     std::condition_variable FWalkerWake;
