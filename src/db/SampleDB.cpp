@@ -43,9 +43,26 @@ void TSamplesDatabase::AfterConnect() {
     // The sample list reads every row of a large library through SampleView; with
     // SQLite's default 2 MB page cache each load would fetch the file's pages again.
     Execute("PRAGMA cache_size = -65536");
+    FoldInScanLog();
     FSampleCache =
         std::make_unique<TSampleCache>(TSampleCache::DefaultCapacity, TSampleCache::DefaultBucketCount);
     FStatement.reset();
+}
+
+// A scan writes through a write-ahead log and puts the usual journal back when it
+// ends; a scan that never ended (the program was killed) leaves the log behind.
+// Folding it into the file here keeps the library one self-contained file, which
+// is what a backup copies. If another program holds the log open, it stays: the
+// library works all the same.
+void TSamplesDatabase::FoldInScanLog() {
+    TDISQLite3StatementEx mode = PrepareEx(QStringLiteral("PRAGMA journal_mode"));
+    if (mode.Step() != SQLITE_ROW || mode.Column_Str16(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    mode.Reset();
+    try {
+        Execute("PRAGMA journal_mode=DELETE");
+    } catch (const ESQLite3&) {
+    }
 }
 
 void TSamplesDatabase::AfterCreateDatabase() {

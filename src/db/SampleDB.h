@@ -107,6 +107,7 @@ protected:
     void BeforeDisconnect() override;
 
 private:
+    void FoldInScanLog();
     // True when at least one row of the table holds the value in the column.
     bool ValueExists(const QString& ATable, const QString& AColumn, const QString& AValue);
     // Runs statements built from a format with one integer, in order.

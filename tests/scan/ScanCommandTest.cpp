@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,7 +41,10 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
     QProcess scan;
     scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
     ASSERT_TRUE(scan.waitForStarted());
-    QTest::qWait(250);
+    // Killed as soon as the scan has begun writing, to land in its middle.
+    const QString log = library + QStringLiteral("-wal");
+    for (int i = 0; i < 20000 && QFileInfo(log).size() == 0; ++i)
+        QTest::qWait(1);
     SignalProcess(scan, SIGKILL);
     scan.waitForFinished();
 
@@ -51,6 +55,10 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
               QStringLiteral("ok"));
     const int count = db.SampleCount();
     EXPECT_TRUE(count % 200 == 0 || count == Files) << count;
+    // The scan's log is folded back into the library file when it is opened.
+    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT journal_mode AS R FROM pragma_journal_mode")),
+              QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(log));
     db.Close();
 
     // Scanning again completes the library.
