@@ -50,12 +50,6 @@ const QString UpdateSampleSql = QStringLiteral(
     "  RootNote = :RootNote,\r\n  ModifiedDateTime = :ModifiedDateTime,\r\n  FileSize = :FileSize,\r\n"
     "  ForceRescan = 0\r\nWHERE ID = :ID");
 
-// The name up to the last dot and the extension after it.
-std::pair<QString, QString> SplitFileName(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? std::pair{fileName, QString()} : std::pair{fileName.left(dot), fileName.mid(dot + 1)};
-}
-
 // Compared as stored, in Julian days: converting every stored date back to a
 // date-time would cost more than the rest of a rescan of an unchanged tree.
 bool SameMillisecond(double storedJulianDay, qint64 modifiedMs) {
@@ -97,14 +91,14 @@ std::string_view BytesOf(QByteArrayView bytes) {
 
 } // namespace
 
-// One found file on its way from the walk to the library.
+// One found file on its way from the walk to the library. Its name stays in
+// UTF-8, as the walk found it and as the library stores it.
 struct TScanJob {
     enum class TKind { Insert, Update, Problem };
     TKind Kind = TKind::Problem;
-    QString Directory; // with a trailing "/"
-    QString Name;
-    QString Extension;
-    TFileTypeExtension Type;
+    QString Directory;     // with a trailing "/"
+    std::string FileName;  // name and extension
+    const TFileTypeExtension* Type = nullptr; // the scan's file types do not change while it runs
     qint64 PathID = -1;
     qint64 SampleID = -1; // Update
     qint64 ModifiedMs = 0;
@@ -113,7 +107,30 @@ struct TScanJob {
     bool ReadOk = true;
     TSampleFileInfo Info;
     QStringList Problems;
+
+    // The name up to the last dot and the extension after it.
+    std::string_view Name() const { return std::string_view(FileName).substr(0, Dot()); }
+    std::string_view Extension() const {
+        const size_t dot = Dot();
+        return dot == std::string::npos ? std::string_view() : std::string_view(FileName).substr(dot + 1);
+    }
+    QString Path() const { return Directory + QString::fromStdString(FileName); }
+
+private:
+    size_t Dot() const { return FileName.rfind('.'); }
 };
+
+namespace {
+
+QString Utf8Text(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QByteArray Utf8Bytes(std::string_view bytes) {
+    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+}
+
+} // namespace
 
 TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
@@ -235,13 +252,11 @@ void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtensio
             return; // unchanged
         sampleID = sample.ID;
     }
-    const auto [name, extension] = SplitFileName(file.FileName());
     TScanJob job;
     job.Kind = sampleID == -1 ? TScanJob::TKind::Insert : TScanJob::TKind::Update;
     job.Directory = file.Directory;
-    job.Name = name;
-    job.Extension = extension;
-    job.Type = type;
+    job.FileName = BytesOf(file.Name);
+    job.Type = &type;
     job.PathID = FPathID;
     job.SampleID = sampleID;
     job.ModifiedMs = file.ModifiedMs;
@@ -250,11 +265,9 @@ void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtensio
 }
 
 void TSampleScanner::QueueProblem(const QString& directory, const QString& fileName, const QString& reason) {
-    const auto [name, extension] = SplitFileName(fileName);
     TScanJob job;
     job.Directory = directory;
-    job.Name = name;
-    job.Extension = extension;
+    job.FileName = fileName.toStdString();
     job.Problems.append(reason);
     Queue(std::move(job));
 }
@@ -268,12 +281,11 @@ void TSampleScanner::Queue(TScanJob job) {
 
 // On the reading thread: touches nothing but the job and the reader.
 void TSampleScanner::ReadProperties(TScanJob& job) const {
-    if (job.Kind == TScanJob::TKind::Problem || !job.Type.CanPlay)
+    if (job.Kind == TScanJob::TKind::Problem || !job.Type->CanPlay)
         return;
     try {
-        job.ReadOk = FReader.ReadSampleProperties(
-            job.Directory + job.Name + QLatin1Char('.') + job.Extension, job.Type.Name, job.Info,
-            [&](const QString& reason) { job.Problems.append(reason); });
+        job.ReadOk = FReader.ReadSampleProperties(job.Path(), job.Type->Name, job.Info,
+                                                  [&](const QString& reason) { job.Problems.append(reason); });
     } catch (...) { // the reader catches what it expects; nothing may escape the thread
         job.ReadOk = false;
         job.Problems.append(QStringLiteral("A problem occurred while attempting to process the file"));
@@ -296,7 +308,7 @@ void TSampleScanner::FinishJobs(bool all) {
 
 void TSampleScanner::FinishJob(const TScanJob& job) {
     for (const QString& problem : job.Problems)
-        LogScanError(job.Name, job.Extension, problem, job.Directory);
+        LogScanError(Utf8Text(job.Name()), Utf8Text(job.Extension()), problem, job.Directory);
     if (job.Kind == TScanJob::TKind::Problem || !job.ReadOk)
         return;
     if (job.Kind == TScanJob::TKind::Insert) {
@@ -366,10 +378,10 @@ TDISQLite3StatementEx& TSampleScanner::Prepared(std::unique_ptr<TDISQLite3Statem
 
 void TSampleScanner::InsertSample(const TScanJob& job) {
     TDISQLite3StatementEx& insert = Prepared(FInsertSampleStatement, InsertSampleSql);
-    insert.BindByIndex(1, job.Name);
-    insert.BindByIndex(2, job.Extension);
+    insert.Bind_Str(1, Utf8Bytes(job.Name()));
+    insert.Bind_Str(2, Utf8Bytes(job.Extension()));
     insert.BindByIndex(3, job.PathID);
-    insert.BindByIndex(4, job.Type.FileTypeID);
+    insert.BindByIndex(4, job.Type->FileTypeID);
     insert.BindByIndex(5, job.Info.SampleRate);
     insert.BindByIndex(6, job.Info.Channels);
     insert.BindByIndex(7, job.Info.BitsPerSample);
@@ -385,7 +397,7 @@ void TSampleScanner::InsertSample(const TScanJob& job) {
 
 void TSampleScanner::UpdateSample(const TScanJob& job) {
     TDISQLite3StatementEx& update = Prepared(FUpdateSampleStatement, UpdateSampleSql);
-    update.BindByName(QStringLiteral("FileTypeID"), job.Type.FileTypeID);
+    update.BindByName(QStringLiteral("FileTypeID"), job.Type->FileTypeID);
     update.BindByName(QStringLiteral("SampleRate"), job.Info.SampleRate);
     update.BindByName(QStringLiteral("Channels"), job.Info.Channels);
     update.BindByName(QStringLiteral("BitsPerSample"), job.Info.BitsPerSample);
