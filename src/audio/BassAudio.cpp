@@ -176,7 +176,8 @@ TStreamInfo TBassAudio::StreamInfo() const {
 
 TStreamInfo TBassAudio::ReadStreamInfo(const QString& Filename) const {
     const std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
-    return MakeStreamInfo(quint64(decoder->FileSize()), *decoder, std::max<int64_t>(decoder->LengthInFrames(), 0));
+    return MakeStreamInfo(quint64(decoder->FileSize()), *decoder,
+                          std::max<int64_t>(decoder->LengthInFrames(), 0));
 }
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.

@@ -56,7 +56,8 @@ void TSamplesDatabase::AfterConnect() {
 // library works all the same.
 void TSamplesDatabase::FoldInScanLog() {
     TDISQLite3StatementEx mode = PrepareEx(QStringLiteral("PRAGMA journal_mode"));
-    if (mode.Step() != SQLITE_ROW || mode.Column_Str16(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+    if (mode.Step() != SQLITE_ROW ||
+        mode.Column_Str16(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return;
     mode.Reset();
     try {

@@ -39,7 +39,8 @@ constexpr qint64 HeadSize = 512;
 
 class TChunkReader {
 public:
-    explicit TChunkReader(const QString& fileName) : FFileName(fileName), FFile(TRegularFile::Open(fileName)) {
+    explicit TChunkReader(const QString& fileName)
+        : FFileName(fileName), FFile(TRegularFile::Open(fileName)) {
         if (!FFile.IsOpen())
             throw EInOutError(QStringLiteral("Unable to open '%1': %2").arg(fileName, FFile.ErrorText()));
         FHeadLength = FFile.ReadAt(0, FHead, std::min(HeadSize, FFile.Size()));

@@ -24,7 +24,8 @@ struct TWalkEvent {
     qint64 ModifiedMs = 0;
 
     TFoundFile File() const {
-        return {Directory, QByteArrayView(Name.data(), qsizetype(Name.size())), StatOk, IsRegular, Size, ModifiedMs};
+        return {Directory, QByteArrayView(Name.data(), qsizetype(Name.size())), StatOk, IsRegular, Size,
+                ModifiedMs};
     }
 };
 

@@ -16,8 +16,7 @@
 //
 // Jobs pass one by one, so the counters are atomics: a thread takes the lock
 // only to sleep, and the other wakes it only when it really sleeps.
-template <typename TJob>
-class TReadAhead {
+template <typename TJob> class TReadAhead {
 public:
     using TWork = std::function<void(TJob& Job)>;
 
@@ -75,7 +74,8 @@ private:
 
     void RunWorker() {
         for (int64_t index = 0;; ++index) {
-            WaitUntil(FWorkerSleeping, FWorkerWake, [this, index] { return FStopping || FQueued.load() > index; });
+            WaitUntil(FWorkerSleeping, FWorkerWake,
+                      [this, index] { return FStopping || FQueued.load() > index; });
             if (FStopping)
                 return;
             if (index >= FSkipBefore)

@@ -19,7 +19,8 @@ QString ProcessingProblem(const QString& message) {
 } // namespace
 
 bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, const QString& fileTypeName,
-                                                   TSampleFileInfo& info, const TProblemHandler& problem) const {
+                                                   TSampleFileInfo& info,
+                                                   const TProblemHandler& problem) const {
     if (fileTypeName == ReCycleTypeName)
         return ReadRexProperties(fileName, info, problem);
     if (!ReadBassProperties(fileName, info, problem))

@@ -36,9 +36,12 @@ public:
     static int RexDuration(unsigned tempoThousandths, unsigned ppqLength);
 
 private:
-    bool ReadBassProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem) const;
-    bool ReadRexProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem) const;
-    void ReadAcidProperties(const QString& fileName, TSampleFileInfo& info, const TProblemHandler& problem) const;
+    bool ReadBassProperties(const QString& fileName, TSampleFileInfo& info,
+                            const TProblemHandler& problem) const;
+    bool ReadRexProperties(const QString& fileName, TSampleFileInfo& info,
+                           const TProblemHandler& problem) const;
+    void ReadAcidProperties(const QString& fileName, TSampleFileInfo& info,
+                            const TProblemHandler& problem) const;
 
     const TBassAudio& FAudio;
     const TRex& FRex;

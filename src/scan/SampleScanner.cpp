@@ -6,8 +6,8 @@
 #include "scan/BackgroundWalk.h"
 #include "scan/ReadAhead.h"
 #include "scan/ScanDirectories.h"
-#include "scan/ScanJournal.h"
 #include "scan/ScanErrorLog.h"
+#include "scan/ScanJournal.h"
 
 #include <algorithm>
 #include <climits>
@@ -78,7 +78,8 @@ std::string ExtensionKey(QByteArrayView fileName) {
     const std::string_view bytes(fileName.data(), size_t(fileName.size()));
     const size_t dot = bytes.rfind('.');
     std::string extension(dot == std::string_view::npos ? std::string_view() : bytes.substr(dot + 1));
-    if (std::any_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (std::any_of(extension.begin(), extension.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return QString::fromStdString(extension).toLower().toStdString(); // rare: let Qt fold the case
     for (char& c : extension)
         c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
@@ -89,6 +90,14 @@ std::string_view BytesOf(QByteArrayView bytes) {
     return std::string_view(bytes.data(), size_t(bytes.size()));
 }
 
+QString Utf8Text(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QByteArray Utf8Bytes(std::string_view bytes) {
+    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+}
+
 } // namespace
 
 // One found file on its way from the walk to the library. Its name stays in
@@ -96,8 +105,8 @@ std::string_view BytesOf(QByteArrayView bytes) {
 struct TScanJob {
     enum class TKind { Insert, Update, Problem };
     TKind Kind = TKind::Problem;
-    QString Directory;     // with a trailing "/"
-    std::string FileName;  // name and extension
+    QString Directory;                        // with a trailing "/"
+    std::string FileName;                     // name and extension
     const TFileTypeExtension* Type = nullptr; // the scan's file types do not change while it runs
     qint64 PathID = -1;
     qint64 SampleID = -1; // Update
@@ -120,18 +129,6 @@ private:
     size_t Dot() const { return FileName.rfind('.'); }
 };
 
-namespace {
-
-QString Utf8Text(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-QByteArray Utf8Bytes(std::string_view bytes) {
-    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-}
-
-} // namespace
-
 TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
     : FDB(db), FReader(reader), FErrorLog(errorLog) {}
@@ -151,7 +148,7 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
     FReadAhead = std::make_unique<TReadAhead<TScanJob>>(ReadAheadFiles,
-                                                         [this](TScanJob& job) { ReadProperties(job); });
+                                                        [this](TScanJob& job) { ReadProperties(job); });
     const TScanJournal journal(FDB);
     FDB.StartTransaction();
     FDatabaseUpdateCount = 0;
@@ -203,7 +200,8 @@ void TSampleScanner::LoadFileTypeExtensions() {
                                        query.FieldByName(QStringLiteral("Name")).AsString(),
                                        query.FieldByName(QStringLiteral("Extension")).AsString(),
                                        query.FieldByName(QStringLiteral("CanPlay")).AsInteger() == 1};
-        FFileTypeExtensions.try_emplace(entry.Extension.toLower().toStdString(), entry); // the first one counts
+        FFileTypeExtensions.try_emplace(entry.Extension.toLower().toStdString(),
+                                        entry); // the first one counts
         extensions.append(entry.Extension);
     }
     FExtensionMasks = extensions;
@@ -230,7 +228,8 @@ void TSampleScanner::FoundFile(const TFoundFile& file) {
     if (NameBeginsWithDot(file.Name))
         return;
     if (!file.StatOk) {
-        QueueProblem(file.Directory, file.FileName(), QStringLiteral("Unable to retrieve file modified date/time"));
+        QueueProblem(file.Directory, file.FileName(),
+                     QStringLiteral("Unable to retrieve file modified date/time"));
         return;
     }
     if (!file.IsRegular) {
@@ -284,8 +283,9 @@ void TSampleScanner::ReadProperties(TScanJob& job) const {
     if (job.Kind == TScanJob::TKind::Problem || !job.Type->CanPlay)
         return;
     try {
-        job.ReadOk = FReader.ReadSampleProperties(job.Path(), job.Type->Name, job.Info,
-                                                  [&](const QString& reason) { job.Problems.append(reason); });
+        job.ReadOk =
+            FReader.ReadSampleProperties(job.Path(), job.Type->Name, job.Info,
+                                         [&](const QString& reason) { job.Problems.append(reason); });
     } catch (...) { // the reader catches what it expects; nothing may escape the thread
         job.ReadOk = false;
         job.Problems.append(QStringLiteral("A problem occurred while attempting to process the file"));
@@ -364,7 +364,8 @@ void TSampleScanner::LoadSamplesInPath() {
         key.reserve(name.size() + 1 + extension.size());
         key.append(name).append(1, '.').append(extension);
         FSamplesInThisPath.insert_or_assign(
-            std::move(key), TSampleInPath{select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
+            std::move(key),
+            TSampleInPath{select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
     }
     select.Reset();
 }

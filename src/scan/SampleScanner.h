@@ -84,7 +84,7 @@ private:
     TSamplesDatabase& FDB;
     const TSamplePropertiesReader& FReader;
     TScanErrorLog& FErrorLog;
-    std::unique_ptr<TBackgroundWalk> FWalk;            // during Scan
+    std::unique_ptr<TBackgroundWalk> FWalk;           // during Scan
     std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
     std::unique_ptr<TDISQLite3StatementEx> FInsertSampleStatement;
     std::unique_ptr<TDISQLite3StatementEx> FUpdateSampleStatement;
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<TDISQLite3StatementEx> FSelectSamplesStatement;
     TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
     QStringList FExtensionMasks;
-    TBytesMap<TSampleInPath> FSamplesInThisPath;       // by "name.extension", exactly as on disk
+    TBytesMap<TSampleInPath> FSamplesInThisPath; // by "name.extension", exactly as on disk
     qint64 FPathID = -1;
     bool FCancel = false;
     int FNumNewSamples = 0;

@@ -70,7 +70,8 @@ TEST(SndFileDecoder, ReadsAndSeeksLikeLibsndfileItself) {
             ASSERT_TRUE(decoder->Seek(frame));
             ASSERT_EQ(decoder->Read(block.data(), 100), 100);
             const std::vector<float> expected = ReferenceAfterSeek(path, frame);
-            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.begin())) << "after a seek to " << frame;
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.begin()))
+                << "after a seek to " << frame;
         }
     }
 }

@@ -36,7 +36,8 @@ struct WalkFixture : ::testing::Test {
         };
         enumerator.OnFoundFile = [this](const TFoundFile& f) {
             events.append(QStringLiteral("file ") + Rel(f.Directory + f.FileName()));
-            found.append({f.Directory + f.FileName(), f.FileName(), f.StatOk, f.IsRegular, f.Size, f.ModifiedMs});
+            found.append(
+                {f.Directory + f.FileName(), f.FileName(), f.StatOk, f.IsRegular, f.Size, f.ModifiedMs});
         };
         enumerator.OnUnreadableName = [this](const QString& d, const QByteArray&) {
             events.append(QStringLiteral("bad ") + Rel(d));

@@ -40,7 +40,8 @@ struct ThreadsFixture : ::testing::Test {
         for (int folder = 0; folder < 3; ++folder) {
             QDir().mkpath(root + QStringLiteral("f%1").arg(folder));
             for (int i = 0; i < 700; ++i)
-                WriteWholeFile(root + QStringLiteral("f%1/%2.wav").arg(folder).arg(i), QByteArray(i % 7, 'x'));
+                WriteWholeFile(root + QStringLiteral("f%1/%2.wav").arg(folder).arg(i),
+                               QByteArray(i % 7, 'x'));
         }
     }
 };
