@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,34 +35,27 @@ qint64 ModifiedMs(const struct stat& status) {
 
 } // namespace
 
-void TFileEnumerator::SetExtensions(const QStringList& extensions) {
-    FExtensions.clear();
-    FAsciiExtensions.clear();
-    for (const QString& extension : extensions) {
-        FExtensions.insert(extension.toLower());
-        FAsciiExtensions.insert(extension.toLower().toStdString());
-    }
+std::string ExtensionKey(std::string_view fileName) {
+    const size_t dot = fileName.rfind('.');
+    std::string extension(dot == std::string_view::npos ? std::string_view() : fileName.substr(dot + 1));
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!std::all_of(extension.begin(), extension.end(), isAscii)) // rare: let Qt fold the case
+        return QString::fromStdString(extension).toLower().toStdString();
+    for (char& c : extension)
+        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return extension;
 }
 
-// Every entry of a directory passes here, so plain ASCII extensions (nearly all)
-// are matched on their bytes without building a string.
+void TFileEnumerator::SetExtensions(const QStringList& extensions) {
+    FExtensionKeys.clear();
+    for (const QString& extension : extensions)
+        FExtensionKeys.insert(extension.toLower().toStdString());
+}
+
+// Every entry of a directory passes here: matched on its bytes, with no QString.
 bool TFileEnumerator::IsWanted(const char* name) const {
-    const char* dot = std::strrchr(name, '.');
-    if (!dot)
-        return false;
-    const char* extension = dot + 1;
-    char lower[16];
-    size_t length = 0;
-    for (; extension[length] != '\0' && length < sizeof(lower); ++length) {
-        const unsigned char c = static_cast<unsigned char>(extension[length]);
-        if (c >= 0x80)
-            break;
-        lower[length] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    }
-    if (extension[length] == '\0')
-        return FAsciiExtensions.contains(std::string_view(lower, length));
-    const std::optional<QString> decoded = DecodeName(extension);
-    return decoded && FExtensions.contains(decoded->toLower());
+    const std::string_view fileName(name);
+    return fileName.find('.') != std::string_view::npos && FExtensionKeys.contains(ExtensionKey(fileName));
 }
 
 bool TFileEnumerator::Run(const QString& root) {

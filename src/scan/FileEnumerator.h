@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSet>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <string>
+#include <string_view>
 
 // One file the walk found whose extension is wanted, with what the directory
 // listing and one stat of the file tell.
@@ -21,6 +23,11 @@ struct TFoundFile {
 
     QString FileName() const { return QString::fromUtf8(Name); }
 };
+
+// The lower-case extension of a file name's UTF-8 bytes (empty without a dot):
+// the key under which wanted extensions and file types are kept. Short ASCII
+// extensions, nearly all of them, fit in the string itself and cost no allocation.
+std::string ExtensionKey(std::string_view fileName);
 
 // Walks a directory tree depth first: for each directory it reports the
 // directory, then each wanted file in listing order, then descends into the
@@ -52,8 +59,7 @@ private:
     void Walk(const QByteArray& directory, const QString& displayDirectory, bool nameIsValid);
     bool IsWanted(const char* name) const;
 
-    QSet<QString> FExtensions;  // lower case
-    TBytesSet FAsciiExtensions; // the same, as UTF-8 bytes
+    TBytesSet FExtensionKeys;
     QList<TDirectoryId> FBranch;
     std::atomic<bool> FAborted = false; // set from another thread while walking
 };

@@ -72,20 +72,6 @@ bool NameBeginsWithDot(QByteArrayView fileName) {
     return dot != std::string_view::npos && dot > 0 && bytes.front() == '.';
 }
 
-// The lower-case extension of a file name, as the key of the file types. Short
-// extensions fit in the string itself, so this allocates nothing.
-std::string ExtensionKey(QByteArrayView fileName) {
-    const std::string_view bytes(fileName.data(), size_t(fileName.size()));
-    const size_t dot = bytes.rfind('.');
-    std::string extension(dot == std::string_view::npos ? std::string_view() : bytes.substr(dot + 1));
-    if (std::any_of(extension.begin(), extension.end(),
-                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return QString::fromStdString(extension).toLower().toStdString(); // rare: let Qt fold the case
-    for (char& c : extension)
-        c = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    return extension;
-}
-
 std::string_view BytesOf(QByteArrayView bytes) {
     return std::string_view(bytes.data(), size_t(bytes.size()));
 }
@@ -184,7 +170,7 @@ void TSampleScanner::Dispatch(const TWalkEvent& event) {
     case TWalkEvent::TKind::UnreadableName:
         if (OnFile)
             OnFile();
-        QueueProblem(event.Directory, QString::fromStdString(event.Name),
+        QueueProblem(event.Directory, event.Name,
                      QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"));
         break;
     }
@@ -217,23 +203,23 @@ void TSampleScanner::BeginDirectory(const QString& directory) {
 void TSampleScanner::FoundFile(const TFoundFile& file) {
     if (OnFile)
         OnFile();
-    const auto type = FFileTypeExtensions.find(ExtensionKey(file.Name));
+    const auto type = FFileTypeExtensions.find(ExtensionKey(BytesOf(file.Name)));
     if (type == FFileTypeExtensions.end())
         return;
     if (IsPathTooLong(file)) {
-        QueueProblem(file.Directory, file.FileName(),
+        QueueProblem(file.Directory, std::string(BytesOf(file.Name)),
                      QStringLiteral("Path name is too long (maximum is 4096 characters)"));
         return;
     }
     if (NameBeginsWithDot(file.Name))
         return;
     if (!file.StatOk) {
-        QueueProblem(file.Directory, file.FileName(),
+        QueueProblem(file.Directory, std::string(BytesOf(file.Name)),
                      QStringLiteral("Unable to retrieve file modified date/time"));
         return;
     }
     if (!file.IsRegular) {
-        QueueProblem(file.Directory, file.FileName(), QStringLiteral("Not a regular file"));
+        QueueProblem(file.Directory, std::string(BytesOf(file.Name)), QStringLiteral("Not a regular file"));
         return;
     }
     ProcessFile(file, type->second);
@@ -263,10 +249,10 @@ void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtensio
     Queue(std::move(job));
 }
 
-void TSampleScanner::QueueProblem(const QString& directory, const QString& fileName, const QString& reason) {
+void TSampleScanner::QueueProblem(const QString& directory, std::string fileName, const QString& reason) {
     TScanJob job;
     job.Directory = directory;
-    job.FileName = fileName.toStdString();
+    job.FileName = std::move(fileName);
     job.Problems.append(reason);
     Queue(std::move(job));
 }

@@ -70,7 +70,8 @@ private:
     qint64 InsertPath(const QString& directory);
     void LoadSamplesInPath();
     void Queue(TScanJob job);
-    void QueueProblem(const QString& directory, const QString& fileName, const QString& reason);
+    // fileName: UTF-8 bytes as found, which need not be valid.
+    void QueueProblem(const QString& directory, std::string fileName, const QString& reason);
     void ReadProperties(TScanJob& job) const;
     void FinishJobs(bool all);
     void FinishJob(const TScanJob& job);
