@@ -160,6 +160,11 @@ void TDISQLite3Database::Execute16(const QString& ASql) {
     Execute(ASql.toUtf8());
 }
 
+QString TDISQLite3Database::PragmaValue(const QString& AName) {
+    TDISQLite3StatementEx query = PrepareEx(QStringLiteral("PRAGMA ") + AName);
+    return query.Step() == SQLITE_ROW ? query.Column_Str16(0) : QString();
+}
+
 TDISQLite3StatementEx TDISQLite3Database::PrepareEx(const QString& ASql) {
     CheckConnected();
     const QByteArray sql = ASql.toUtf8();

@@ -42,6 +42,8 @@ public:
     void Execute16(const QString& ASql);
     // Prepares the first statement of the text; nothing is left behind on failure.
     TDISQLite3StatementEx PrepareEx(const QString& ASql);
+    // The value a pragma reads back ("PRAGMA journal_mode" gives "delete", …).
+    QString PragmaValue(const QString& AName);
     qint64 LastInsertRowID() const;
     int Changes() const;
 

@@ -55,11 +55,8 @@ void TSamplesDatabase::AfterConnect() {
 // is what a backup copies. If another program holds the log open, it stays: the
 // library works all the same.
 void TSamplesDatabase::FoldInScanLog() {
-    TDISQLite3StatementEx mode = PrepareEx(QStringLiteral("PRAGMA journal_mode"));
-    if (mode.Step() != SQLITE_ROW ||
-        mode.Column_Str16(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+    if (PragmaValue(QStringLiteral("journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return;
-    mode.Reset();
     try {
         Execute("PRAGMA journal_mode=DELETE");
     } catch (const ESQLite3&) {

@@ -1,13 +1,10 @@
 #include "scan/ScanJournal.h"
 
 #include "db/DISQLite3Database.h"
-#include "db/DISQLite3Statement.h"
-
-#include <sqlite3.h>
 
 TScanJournal::TScanJournal(TDISQLite3Database& db)
-    : FDB(db), FJournalMode(Pragma(QStringLiteral("journal_mode"))),
-      FSynchronous(Pragma(QStringLiteral("synchronous"))) {
+    : FDB(db), FJournalMode(db.PragmaValue(QStringLiteral("journal_mode"))),
+      FSynchronous(db.PragmaValue(QStringLiteral("synchronous"))) {
     FDB.Execute16(QStringLiteral("PRAGMA journal_mode=WAL"));
     FDB.Execute16(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
@@ -20,9 +17,4 @@ TScanJournal::~TScanJournal() {
         } catch (...) { // what the scan recorded is committed either way
         }
     }
-}
-
-QString TScanJournal::Pragma(const QString& name) {
-    TDISQLite3StatementEx query = FDB.PrepareEx(QStringLiteral("PRAGMA ") + name);
-    return query.Step() == SQLITE_ROW ? query.Column_Str16(0) : QString();
 }

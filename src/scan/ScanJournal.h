@@ -20,8 +20,6 @@ public:
     TScanJournal& operator=(const TScanJournal&) = delete;
 
 private:
-    QString Pragma(const QString& name);
-
     TDISQLite3Database& FDB;
     QString FJournalMode;
     QString FSynchronous;

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,10 +304,7 @@ TEST(SampleProperties, RexDurationIsTheLoopsQuarterNotesAtItsTempo) {
 // program keeps it: its usual journal, full flushing, no log file beside it.
 TEST_F(ScanFixture, TheLibraryGetsItsJournalBackAfterAScan) {
     db.SetLockingMode(TLockingMode::lmExclusive);
-    const auto pragma = [this](const char* name) {
-        TDISQLite3StatementEx query = db.PrepareEx(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
-        return query.Step() == SQLITE_ROW ? query.Column_Str16(0) : QString();
-    };
+    const auto pragma = [this](const char* name) { return db.PragmaValue(QString::fromLatin1(name)); };
     const QString journal = pragma("journal_mode");
     const QString synchronous = pragma("synchronous");
     for (int i = 0; i < 3; ++i)
