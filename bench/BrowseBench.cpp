@@ -1,10 +1,11 @@
 #include "LibraryGenerator.h"
-#include "core/DataModule.h"
+#include "app/DataModule.h"
+#include "audio/BassAudio.h"
+#include "browser/SampleListColumns.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
 #include "db/SampleDB.h"
-#include "ui/FolderTreeFrame.h"
-#include "ui/SampleListColumns.h"
-#include "ui/SampleListFrame.h"
-#include "ui/SampleListView.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ int CountStatement(unsigned, void* counter, void*, void*) {
 } // namespace
 
 static void BM_NavigatorLoad(benchmark::State& state) {
-    TFolderTreeFrame tree;
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
     for (auto _ : state)
         tree.Load();
 }
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     if (StartupFailed)
         return 1;
     CreateLibrary();
-    GList = std::make_unique<TSampleListFrame>();
+    GList = std::make_unique<TSampleListFrame>(*DM->DB, *DM->Audio, DM->RegIniFile);
     GList->resize(1400, 24 + ScreenRows * 20);
     GList->show();
 

@@ -1,6 +1,6 @@
-#include "audio/Rex.h"
-#include "audio/RexDecoder.h"
-#include "audio/RexLoop.h"
+#include "rex/Rex.h"
+#include "rex/RexDecoder.h"
+#include "rex/RexLoop.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "audio/BassAudio.h"
-#include "audio/Rex.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
+#include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
 

@@ -4,11 +4,11 @@
 //   crateon-scan --library FILE [--error-log FILE] DIR...
 
 #include "audio/BassAudio.h"
-#include "audio/Rex.h"
 #include "core/CRUtils.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
+#include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"

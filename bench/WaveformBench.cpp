@@ -1,7 +1,7 @@
 #include "audio/AudioDecoders.h"
-#include "audio/DrawWaveformThread.h"
 #include "audio/SndFileDecoder.h"
-#include "audio/WaveformFrame.h"
+#include "preview/DrawWaveformThread.h"
+#include "preview/ui/WaveformFrame.h"
 
 #include "support/AudioFiles.h"
 

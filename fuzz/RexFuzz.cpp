@@ -1,4 +1,4 @@
-#include "audio/RexLibrary.h"
+#include "rex/RexLibrary.h"
 
 #include <cstdlib>
 

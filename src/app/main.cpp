@@ -1,13 +1,13 @@
+#include "app/CrateonApplication.h"
+#include "app/DataModule.h"
+#include "browser/ui/MainForm.h"
 #include "core/ChLog.h"
-#include "core/DataModule.h"
 #include "core/TerminationSignals.h"
 #include "core/VersionInfo.h"
-#include "periphery/BetaReleaseForm.h"
-#include "periphery/HelpFile.h"
-#include "ui/CrateonApplication.h"
-#include "ui/MainForm.h"
-#include "ui/SingleInstance.h"
-#include "ui/SplashScreenForm.h"
+#include "periphery/SingleInstance.h"
+#include "periphery/ui/BetaReleaseForm.h"
+#include "periphery/ui/HelpFile.h"
+#include "periphery/ui/SplashScreenForm.h"
 
 #include <QTimer>
 
@@ -19,8 +19,8 @@ void ReleaseSplash() {
 }
 
 // The main window: raised by later starts, and closing the splash once it is on screen.
-int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard) {
-    TMainForm mainForm;
+int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard, TDM& dataModule) {
+    TMainForm mainForm(dataModule.BrowserContext());
     QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
         Log.SendDebug(QStringLiteral("Activated by a later start"));
         mainForm.showNormal();
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         });
         if (!StartupFailed) {
             SplashScreenForm->ShowProgress(QStringLiteral("Initialising"));
-            exitCode = RunMainWindow(app, instanceGuard);
+            exitCode = RunMainWindow(app, instanceGuard, dataModule);
         }
         ReleaseSplash();
     }

@@ -2,8 +2,8 @@
 
 #include "core/CRExceptions.h"
 #include "core/FormatText.h"
+#include "core/SqlText.h"
 #include "db/SchemaCreator.h"
-#include "db/SqlText.h"
 #include "smartgroups/SmartGroup.h"
 
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 #include "db/SchemaUpdater1to2.h"
 
 #include "core/FormatText.h"
+#include "core/SqlText.h"
 #include "db/DISQLite3Database.h"
-#include "db/SqlText.h"
 
 #include <QStringList>
 

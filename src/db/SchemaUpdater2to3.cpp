@@ -1,9 +1,9 @@
 #include "db/SchemaUpdater2to3.h"
 
 #include "core/FormatText.h"
+#include "core/SqlText.h"
 #include "db/DISQLite3Database.h"
 #include "db/SchemaCreator.h"
-#include "db/SqlText.h"
 
 void TSchemaUpdater2to3::Execute(TDISQLite3DatabaseEx& ADB) {
     FDB = &ADB;

@@ -1,7 +1,7 @@
 #include "scan/SampleProperties.h"
 
 #include "audio/BassAudio.h"
-#include "audio/Rex.h"
+#include "rex/Rex.h"
 #include "scan/Acid.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "smartgroups/SmartGroupRule.h"
 
 #include "core/FormatText.h"
-#include "db/SqlText.h"
+#include "core/SqlText.h"
 
 #include <array>
 

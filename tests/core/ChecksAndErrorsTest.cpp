@@ -1,8 +1,8 @@
 #include "audio/BassAudio.h"
-#include "audio/Rex.h"
 #include "core/CRExceptions.h"
 #include "core/CclCheck.h"
 #include "db/SQLite3Error.h"
+#include "rex/Rex.h"
 #include "scan/Acid.h"
 
 #include <gtest/gtest.h>

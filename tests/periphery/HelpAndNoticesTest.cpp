@@ -1,8 +1,8 @@
 #include "core/VersionInfo.h"
-#include "periphery/AboutForm.h"
-#include "periphery/BetaReleaseForm.h"
-#include "periphery/HelpFile.h"
-#include "periphery/HelpViewerForm.h"
+#include "periphery/ui/AboutForm.h"
+#include "periphery/ui/BetaReleaseForm.h"
+#include "periphery/ui/HelpFile.h"
+#include "periphery/ui/HelpViewerForm.h"
 
 #include "support/MessageBoxRecorder.h"
 #include "support/TestPaths.h"

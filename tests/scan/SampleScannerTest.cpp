@@ -1,11 +1,11 @@
 #include "scan/SampleScanner.h"
 
 #include "audio/BassAudio.h"
-#include "audio/Rex.h"
 #include "core/ChLog.h"
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
+#include "rex/Rex.h"
 #include "scan/ScanErrorLog.h"
 #include "support/AudioFiles.h"
 #include "support/TestPaths.h"

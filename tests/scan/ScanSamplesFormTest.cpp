@@ -1,10 +1,12 @@
-#include "scan/ScanSamplesForm.h"
+#include "scan/ui/ScanSamplesForm.h"
 
+#include "app/DataModule.h"
+#include "audio/BassAudio.h"
 #include "core/AppSettings.h"
 #include "core/ChLog.h"
-#include "core/DataModule.h"
 #include "db/SampleDB.h"
-#include "scan/ScanSummaryForm.h"
+#include "rex/Rex.h"
+#include "scan/ui/ScanSummaryForm.h"
 #include "support/AudioFiles.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestPaths.h"
@@ -53,6 +55,9 @@ struct ScanWindowFixture : ::testing::Test {
         dm.reset();
         Log.SetFileName(previousLog);
     }
+    TScanResources Resources() const {
+        return {*DM->DB, *DM->Audio, *DM->Rex, DM->AppSettings->ScanDirectories(), DM->DataPath};
+    }
     void AddFiles(int count) {
         const QString first = samples + QStringLiteral("/0/s0.wav");
         QDir().mkpath(samples + QStringLiteral("/0"));
@@ -69,11 +74,11 @@ struct ScanWindowFixture : ::testing::Test {
 
 TEST_F(ScanWindowFixture, AScanRunsToTheSummaryAndReturnsTrue) {
     AddFiles(3);
-    EXPECT_TRUE(TScanSamplesForm::Execute());
+    EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
     EXPECT_EQ(summaries, QStringList({QStringLiteral("3 new files found. No updated files found. ")}));
     EXPECT_EQ(statusAtSummary, QStringLiteral("Complete"));
     EXPECT_EQ(DM->DB->SampleCount(), 3);
-    EXPECT_TRUE(TScanSamplesForm::Execute());
+    EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
     EXPECT_EQ(summaries.last(), QStringLiteral("No new files found. No updated files found. "));
 }
 
@@ -82,7 +87,7 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
     const QString missing = home.filePath(QStringLiteral("Offline drive"));
     DM->AppSettings->ScanDirectories().append(missing);
     TMessageBoxRecorder boxes;
-    EXPECT_TRUE(TScanSamplesForm::Execute());
+    EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_TRUE(
         boxes.Boxes()[0].Text.contains(QStringLiteral("(") + missing + QStringLiteral(") does not exist")));
@@ -94,7 +99,7 @@ TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
     // Long enough a scan that Stop, pressed once the walk has begun, lands in its middle.
     constexpr int Files = 3000;
     AddFiles(Files);
-    TScanSamplesForm form({});
+    TScanSamplesForm form(Resources(), {});
     // Stop is pressed at the first chance once the walk has begun.
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, &form, [&] {

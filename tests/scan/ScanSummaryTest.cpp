@@ -1,6 +1,6 @@
+#include "periphery/FileManager.h"
 #include "scan/ScanErrorLog.h"
-#include "scan/ScanSummaryForm.h"
-#include "ui/FileManager.h"
+#include "scan/ui/ScanSummaryForm.h"
 
 #include "support/TestPaths.h"
 

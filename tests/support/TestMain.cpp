@@ -1,4 +1,4 @@
-#include "ui/CrateonApplication.h"
+#include "app/CrateonApplication.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,0 +1,63 @@
+#include "app/CrateonApplication.h"
+
+#include "core/ExceptionHandler.h"
+#include "widgets/MessageBoxHandler.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QMessageBox>
+#include <QThread>
+
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+void ShowCrashDialog(const QString& message, const TCrashReport& report) {
+    // Only the user-interface thread may show windows; elsewhere the log has it all.
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return;
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+                    QMessageBox::Ok);
+    box.setDetailedText(report.Text);
+    box.exec();
+}
+
+} // namespace
+
+TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Crateon"));
+    setApplicationDisplayName(QStringLiteral("Crateon"));
+    setOrganizationName(QStringLiteral("Vellmark"));
+    InitResources();
+    setWindowIcon(QIcon(QStringLiteral(":/images/crateon.svg")));
+}
+
+bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleUnhandledException(std::current_exception());
+        return false;
+    }
+}
+
+void TCrateonApplication::InstallInteractiveHandlers() {
+    SetCrashDialogPresenter(&ShowCrashDialog);
+    SetMessageBoxHandler(&ShowQtMessageBox);
+    InstallTerminateHandler();
+}
+
+void TCrateonApplication::CloseAllWindows(QWidget* mainWindow) {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it refused to close; the main window's close still ends the loop below
+    }
+    mainWindow->close();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,210 @@
+#include "app/DataModule.h"
+
+#include "audio/BassAudio.h"
+#include "core/AppSettings.h"
+#include "core/CRExceptions.h"
+#include "core/CRUtils.h"
+#include "core/ChLog.h"
+#include "core/FileStreamErrors.h"
+#include "core/VersionInfo.h"
+#include "db/SQLite3Error.h"
+#include "db/SampleDB.h"
+#include "db/SchemaUpdater.h"
+#include "rex/Rex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+TDM* DM = nullptr;
+bool StartupFailed = false;
+
+namespace {
+
+const QString BaseName = QStringLiteral("Crateon");
+const QString DatabaseErrorText = QStringLiteral(
+    "A problem occurred while attempting to initialise the database.\r\nThe application will now close.");
+
+// Every way the library file can fail to open, be read or be upgraded.
+bool IsDatabaseError(const Exception& e) {
+    return dynamic_cast<const ESQLite3*>(&e) || dynamic_cast<const ECRDatabaseError*>(&e) ||
+           dynamic_cast<const EFileStreamError*>(&e) || dynamic_cast<const EDatabaseError*>(&e);
+}
+
+template <typename TStep> void CatchDatabaseErrors(const QString& logPrefix, TStep step) {
+    try {
+        step();
+    } catch (const Exception& e) {
+        if (!IsDatabaseError(e))
+            throw;
+        ShowError(DatabaseErrorText);
+        Log.SendError(logPrefix + e.Message());
+        StartupFailed = true;
+    }
+}
+
+} // namespace
+
+TDM::TDM(TProgressHandler progress) : FProgress(std::move(progress)) {
+    DM = this;
+    DataModuleCreate();
+}
+
+TDM::~TDM() {
+    DataModuleDestroy();
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::ShowProgress(const QString& text) const {
+    if (FProgress)
+        FProgress(text);
+}
+
+void TDM::DataModuleCreate() {
+    InitDataPath();
+    InitLogFile();
+    for (void (TDM::*step)() :
+         {&TDM::InitAudio, &TDM::InitRex, &TDM::InitIniFile, &TDM::InitSettings, &TDM::InitDatabase})
+        if (!StartupFailed)
+            (this->*step)();
+}
+
+void TDM::DataModuleDestroy() {
+    Audio.reset();
+    Rex.reset();
+    if (AppSettings) {
+        // A settings file that cannot be written must not take the shut-down with it.
+        try {
+            AppSettings->Save();
+        } catch (const EIniFileError& e) {
+            Log.SendError(QStringLiteral("Unable to save the settings: ") + e.Message());
+            ShowError(QStringLiteral("Unable to save the settings: ") + e.Message());
+        }
+        AppSettings.reset();
+    }
+    if (DB) {
+        DB->Close();
+        DB.reset();
+    }
+}
+
+void TDM::InitDataPath() {
+    const TVersionInfo version;
+    DataPath = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+               version.CompanyName() + QLatin1Char('/') + version.ProductName();
+    QDir().mkpath(DataPath);
+}
+
+void TDM::InitLogFile() {
+    Log.SetFileName(DataPath + QLatin1Char('/') + BaseName + QStringLiteral(".log"));
+}
+
+void TDM::InitAudio() {
+    try {
+        Audio = std::make_unique<TBassAudio>();
+    } catch (const EBassAudio& e) {
+        ShowError(QStringLiteral("A problem occurred while attempting to initialise the audio library.\r\n"
+                                 "The application will now close."));
+        Log.SendError(QStringLiteral("Unable to initialise the audio library: ") + e.Message());
+        StartupFailed = true;
+    }
+}
+
+void TDM::InitRex() {
+    try {
+        Rex = std::make_unique<TRex>();
+    } catch (const ERex& e) {
+        ShowError(QStringLiteral(
+            "A problem occurred while attempting to initialise the Propellerheads ReCycle (REX) "
+            "library.\r\nThe application will now close."));
+        Log.SendError(QStringLiteral("Unable to initialise the REX library: ") + e.Message());
+        StartupFailed = true;
+    }
+}
+
+void TDM::InitIniFile() {
+    RegIniFile.SetPath(DataPath + QLatin1Char('/') + BaseName + QStringLiteral(".ini"));
+}
+
+void TDM::InitSettings() {
+    AppSettings = std::make_unique<TAppSettings>();
+    AppSettings->SetRegIniFile(&RegIniFile);
+    AppSettings->Load();
+}
+
+void TDM::OpenExclusive() {
+    DB->Open();
+    DB->SetLockingMode(TLockingMode::lmExclusive);
+}
+
+void TDM::InitDatabase() {
+    Log.SendDebug(QStringLiteral("Initialising database"));
+    CatchDatabaseErrors(QStringLiteral("Unable to initialise the database: "), [this] {
+        DB = std::make_unique<TSamplesDatabase>();
+        QString folder = AppSettings->DatabasePath().isEmpty() ? DataPath : AppSettings->DatabasePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        const QString path = folder + BaseName + QStringLiteral(".db3");
+        const bool DatabaseExisted = QFileInfo::exists(path);
+        DB->SetDatabaseName(path);
+        DB->OpenWithAutoCreate();
+        DB->SetLockingMode(TLockingMode::lmExclusive);
+        const int version = DB->SchemaVersion();
+        Log.SendDebugFmt(QStringLiteral("Database opened and at schema version %d"), {version});
+        if (version > TSchemaUpdater::LatestSchemaVersion) {
+            ShowError(QStringLiteral(
+                "The database structure appears to have been upgraded to a later version than this version "
+                "of the "
+                "application expects. \r\n\r\nThis can happen if a later version of the application has been "
+                "used "
+                "previously and you have then reverted to an older version of the application. Please ensure "
+                "you "
+                "are using the latest version otherwise this could cause the database to become corrupted."));
+            ExceptionHelper::ThrowDatabaseSchemaAtHigherLevelError(version,
+                                                                   TSchemaUpdater::LatestSchemaVersion);
+        }
+        if (version < TSchemaUpdater::LatestSchemaVersion) {
+            if (DatabaseExisted)
+                ShowInfo(QStringLiteral("This is the first time you have run this version of the "
+                                        "application, and the database now "
+                                        "needs to be upgraded to support new functionality.\r\n\r\nA backup "
+                                        "copy of your existing "
+                                        "database will be made prior to the upgrade."));
+            UpgradeDatabase(!DatabaseExisted);
+        }
+    });
+}
+
+void TDM::UpgradeDatabase(bool DatabaseIsNew) {
+    Log.SendDebug(QStringLiteral("Upgrading database"));
+    CatchDatabaseErrors(QStringLiteral("Unable to upgrade the database: "), [this, DatabaseIsNew] {
+        if (!DatabaseIsNew) {
+            ShowProgress(QStringLiteral("Creating database backup"));
+            const QString path = DB->DatabaseName();
+            DB->Close();
+            BackupDatabase(path);
+            OpenExclusive();
+        }
+        ShowProgress(QStringLiteral("Upgrading database"));
+        TSchemaUpdater().Execute(*DB);
+        DB->Close();
+        OpenExclusive();
+    });
+}
+
+void TDM::BackupDatabase(const QString& ADatabaseFilename) {
+    const QString backup = MakeBackupFileName(ADatabaseFilename, QDateTime::currentDateTime());
+    Log.SendDebugFmt(QStringLiteral("Creating backup of database to file %s"), {backup});
+    // QFile::copy never replaces an existing file: two backups in one millisecond fail.
+    if (!QFile::copy(ADatabaseFilename, backup)) {
+        ShowError(QStringLiteral("A problem occurred while trying to make a backup copy of the database."));
+        ExceptionHelper::ThrowDatabaseBackupError();
+    }
+    Log.SendDebug(QStringLiteral("Backup completed"));
+}
+
+TBrowserContext TDM::BrowserContext() {
+    return {*DB, *Audio, *Rex, *AppSettings, RegIniFile, DataPath};
+}

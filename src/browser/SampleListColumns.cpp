@@ -1,0 +1,91 @@
+#include "browser/SampleListColumns.h"
+
+#include "core/CRUtils.h"
+
+namespace {
+
+const QString Missing = QStringLiteral("---");
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
+const TSampleColumnInfo Columns[SampleColumnCount] = {
+    {"Name", Left, 195, true, "Name"},
+    {"Extension", Left, 70, false, "Extension"},
+    {"Type", Left, 54, true, "FileType, Name"},
+    {"Channels", Left, 66, true, "Channels, Name"},
+    {"Bits", Right, 33, true, "BitsPerSample, Name"},
+    {"Sample Rate", Right, 84, true, "SampleRate, Name"},
+    {"Tempo", Right, 51, true, "Tempo, Name"},
+    {"Time Sig.", Right, 63, true, "TimeSigNumerator, TimeSigDenominator, Name"},
+    {"Root Note", Left, 68, true, "RootNote, Name"},
+    {"Duration", Right, 63, true, "Duration, Name"},
+    {"Size", Right, 71, true, "FileSize, Name"},
+    {"Date Modified", Left, 109, true, "ModifiedDateTime, Name"},
+    {"Rating", Left, RatingColumnMinWidth, true, "Rating, Name"},
+    {"Comment", Left, 200, true, "Comment, Name"},
+    {"Path", Left, 400, true, "Path, Name"},
+};
+
+QString Positive(int AValue, const QString& AText) {
+    return AValue > 0 ? AText : Missing;
+}
+
+} // namespace
+
+const TSampleColumnInfo& SampleColumnInfo(int AColumn) {
+    return Columns[AColumn];
+}
+
+QString SampleColumnText(const TSampleData& AData, int AColumn) {
+    switch (AColumn) {
+    case scName:
+        return AData.Name;
+    case scExtension:
+        return AData.Extension;
+    case scType:
+        return AData.FileType;
+    case scChannels:
+        return Positive(AData.Channels, ChannelsToText(AData.Channels));
+    case scBits:
+        return Positive(AData.BitsPerSample, QString::number(AData.BitsPerSample));
+    case scSampleRate:
+        return Positive(AData.SampleRate, SampleRateToText(AData.SampleRate));
+    case scTempo:
+        return AData.Tempo > 0 ? TempoToText(AData.Tempo) : Missing;
+    case scTimeSignature:
+        return AData.TimeSigNumerator > 0 && AData.TimeSigDenominator > 0
+                   ? TimeSignatureToText(AData.TimeSigNumerator, AData.TimeSigDenominator)
+                   : Missing;
+    case scRootNote:
+        return Positive(AData.RootNote, RootNoteToText(AData.RootNote));
+    case scDuration:
+        return Positive(AData.Duration, DurationToText(AData.Duration));
+    case scSize:
+        return FileSizeToText(AData.FileSize);
+    case scDateModified:
+        return DateTimeToFriendlyText(AData.ModifiedDateTime);
+    case scComment:
+        return AData.Comment;
+    case scPath:
+        return AData.Path;
+    default: // the rating shows a picture, no text
+        return {};
+    }
+}
+
+QString SampleOrderByClause(int AColumn, bool ADescending) {
+    if (AColumn < 0 || AColumn >= SampleColumnCount)
+        return {};
+    QStringList keys = QString::fromLatin1(Columns[AColumn].OrderKeys).split(QStringLiteral(", "));
+    if (ADescending)
+        for (QString& key : keys)
+            key += QStringLiteral(" DESC");
+    return QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
+}
+
+QString SampleFileName(const TSampleData& AData) {
+    QString folder = AData.Path;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + AData.Name + QLatin1Char('.') + AData.Extension;
+}

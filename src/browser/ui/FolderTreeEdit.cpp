@@ -1,0 +1,168 @@
+// Creating, renaming and deleting groups, smart groups, tags and tag categories.
+#include "browser/ui/FolderTreeFrame.h"
+
+#include "browser/ui/FolderTreeModel.h"
+#include "core/CRUtils.h"
+#include "db/SampleDB.h"
+
+#include <QTreeView>
+
+namespace {
+
+// Commits when the scope ends, also when the work failed: what was done stays done.
+class TCommitAlways {
+public:
+    explicit TCommitAlways(TSamplesDatabase& ADB) : FDB(ADB) { FDB.StartTransaction(); }
+    ~TCommitAlways() noexcept(false) {
+        if (std::uncaught_exceptions() == 0) {
+            FDB.Commit();
+            return;
+        }
+        try {
+            FDB.Commit();
+        } catch (...) { // the first error is the one to report
+        }
+    }
+
+private:
+    TSamplesDatabase& FDB;
+};
+
+} // namespace
+
+bool TFolderTreeFrame::NewGroup(const TNameEditor& AEditor, int& GroupID, bool SelectNewNode) {
+    QString name;
+    if (!AEditor(name))
+        return false;
+    GroupID = DB().AddGroupToDatabase(name);
+    auto filter = std::make_unique<TSmartGroup>(riGroupID, rcIs, QString::number(GroupID));
+    TFolderNode* groups = FLibraryNode->FindChild(QStringLiteral("Groups"));
+    TFolderNode* node = AddChild(groups, ftGroup, GroupID, name, std::move(filter), 7);
+    if (SelectNewNode)
+        ShowNode(node);
+    FModel->SortChildren(groups);
+    return true;
+}
+
+bool TFolderTreeFrame::NewSmartGroup(const TSmartGroupEditor& AEditor) {
+    auto group = std::make_unique<TSmartGroup>();
+    if (!AEditor(*group))
+        return false;
+    DB().StartTransaction();
+    try {
+        DB().AddSmartGroupToDatabase(*group);
+        DB().Commit();
+    } catch (...) {
+        DB().Rollback();
+        throw;
+    }
+    const int id = group->ID();
+    const QString name = group->Name();
+    TFolderNode* smartGroups = FLibraryNode->FindChild(QStringLiteral("Smart Groups"));
+    ShowNode(AddChild(smartGroups, ftSmartGroup, id, name, std::move(group), 4));
+    FModel->SortChildren(smartGroups);
+    return true;
+}
+
+bool TFolderTreeFrame::EditSelectedSmartGroup(const TSmartGroupEditor& AEditor) {
+    TFolderNode* node = FocusedNodeOf(ftSmartGroup);
+    if (!node || !node->Data.SmartGroup || !AEditor(*node->Data.SmartGroup))
+        return false;
+    TSmartGroup& group = *node->Data.SmartGroup;
+    DB().StartTransaction();
+    try {
+        // Stored again as a whole: the rules have no identity of their own.
+        DB().DeleteSmartGroup(node->Data.ID);
+        DB().AddSmartGroupToDatabase(group);
+        DB().Commit();
+    } catch (...) {
+        DB().Rollback();
+        throw;
+    }
+    node->Data.ID = group.ID();
+    node->Data.Name = group.Name();
+    CaptionChanged(node);
+    if (OnFocusChanged)
+        OnFocusChanged(node->Data); // the list reloads with the new rules
+    return true;
+}
+
+bool TFolderTreeFrame::RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor,
+                                      void (TSamplesDatabase::*ARename)(int, const QString&)) {
+    TFolderNode* node = FocusedNodeOf(AFolderType);
+    if (!node)
+        return false;
+    QString name = node->Data.Name;
+    if (!AEditor(name))
+        return false;
+    (DB().*ARename)(node->Data.ID, name);
+    node->Data.Name = name;
+    CaptionChanged(node);
+    return true;
+}
+
+bool TFolderTreeFrame::EditSelectedGroup(const TNameEditor& AEditor) {
+    return RenameSelected(ftGroup, AEditor, &TSamplesDatabase::RenameGroup);
+}
+
+bool TFolderTreeFrame::EditSelectedTag(const TNameEditor& AEditor) {
+    return RenameSelected(ftTag, AEditor, &TSamplesDatabase::RenameTag);
+}
+
+bool TFolderTreeFrame::EditSelectedTagCategory(const TNameEditor& AEditor) {
+    return RenameSelected(ftTagCategory, AEditor, &TSamplesDatabase::RenameTagCategory);
+}
+
+void TFolderTreeFrame::CaptionChanged(TFolderNode* ANode) {
+    if (ANode->Data.SmartGroup && ANode->Data.FolderType != ftSmartGroup)
+        ANode->Data.SmartGroup->SetName(ANode->Data.Name);
+    FModel->NodeChanged(ANode);
+    FModel->SortChildren(ANode->Parent);
+}
+
+void TFolderTreeFrame::DeleteSelected(TFolderType AFolderType, const QString& AQuestion,
+                                      void (TSamplesDatabase::*ADelete)(int)) {
+    TFolderNode* node = FocusedNodeOf(AFolderType);
+    if (!node || !AskYesNoDefaultNo(AQuestion))
+        return;
+    {
+        TCommitAlways transaction(DB());
+        (DB().*ADelete)(node->Data.ID);
+    }
+    DeleteNodeAndFocusNeighbour(node);
+}
+
+void TFolderTreeFrame::DeleteSelectedGroup() {
+    DeleteSelected(ftGroup, QStringLiteral("Are you sure you want to delete this Group?"),
+                   &TSamplesDatabase::DeleteGroup);
+}
+
+void TFolderTreeFrame::DeleteSelectedTag() {
+    DeleteSelected(ftTag, QStringLiteral("Are you sure you want to delete this tag?"),
+                   &TSamplesDatabase::DeleteTag);
+}
+
+void TFolderTreeFrame::DeleteSelectedSmartGroup() {
+    DeleteSelected(ftSmartGroup, QStringLiteral("Are you sure you want to delete this Smart Group?"),
+                   &TSamplesDatabase::DeleteSmartGroup);
+}
+
+void TFolderTreeFrame::DeleteSelectedTagCategory() {
+    DeleteSelected(ftTagCategory, QStringLiteral("Are you sure you want to delete this tag category?"),
+                   &TSamplesDatabase::DeleteTagCategory);
+}
+
+void TFolderTreeFrame::DeleteNodeAndFocusNeighbour(TFolderNode* ANode) {
+    TFolderNode* parentNode = ANode->Parent;
+    const int row = ANode->Row();
+    TFolderNode* neighbour = parentNode;
+    if (row + 1 < int(parentNode->Children.size()))
+        neighbour = parentNode->Children[size_t(row + 1)].get();
+    else if (row > 0)
+        neighbour = parentNode->Children[size_t(row - 1)].get();
+    if (ANode == FSearchResultsNode)
+        FSearchResultsNode = nullptr;
+    // Focus moves first, so that the list never holds the filter that goes with the node.
+    ShowNode(neighbour);
+    FModel->RemoveNode(ANode);
+}

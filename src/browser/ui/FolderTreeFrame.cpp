@@ -1,0 +1,231 @@
+#include "browser/ui/FolderTreeFrame.h"
+
+#include "browser/ui/FolderTreeModel.h"
+#include "core/CclCheck.h"
+#include "core/RegIniFile.h"
+#include "db/SampleDB.h"
+#include "widgets/WindowUtils.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString PathDelimiter = QStringLiteral("\\");
+const QString ExpandedNodesSection = QStringLiteral("Expanded Tree Nodes");
+const QString FrameSection = QStringLiteral("FolderTreeFrame");
+const QString FocusedNodeKey = QStringLiteral("Focused Tree Node");
+
+} // namespace
+
+TFolderTreeFrame::TFolderTreeFrame(TSamplesDatabase& db, TRegIniFile& store, QWidget* owner)
+    : QWidget(owner), FDB(db), FStore(store), FModel(new TFolderTreeModel(this)) {
+    setObjectName(QStringLiteral("FolderTreeFrame"));
+    CreateControls();
+}
+
+TFolderTreeFrame::~TFolderTreeFrame() = default;
+
+TSamplesDatabase& TFolderTreeFrame::DB() const {
+    return FDB;
+}
+
+void TFolderTreeFrame::CreateControls() {
+    pnlFoldersHeader = new QFrame(this);
+    pnlFoldersHeader->setObjectName(QStringLiteral("pnlFoldersHeader"));
+    pnlFoldersHeader->setFixedHeight(21);
+    pnlFoldersHeader->setStyleSheet(QStringLiteral(
+        "#pnlFoldersHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F4F6FA, "
+        "stop:1 #D9DEE8); border: 1px solid #A9B2C0; }"));
+    lblFoldersHeader = new QLabel(QStringLiteral("  Library Navigator"), pnlFoldersHeader);
+    lblFoldersHeader->setObjectName(QStringLiteral("lblFoldersHeader"));
+    btnFoldersClose = new QToolButton(pnlFoldersHeader);
+    btnFoldersClose->setObjectName(QStringLiteral("btnFoldersClose"));
+    btnFoldersClose->setAutoRaise(true);
+    btnFoldersClose->setText(QStringLiteral("\u00D7"));
+    btnFoldersClose->setToolTip(QStringLiteral("Close"));
+    connect(btnFoldersClose, &QToolButton::clicked, this, &TFolderTreeFrame::btnFoldersCloseClick);
+    auto* headerLayout = new QHBoxLayout(pnlFoldersHeader);
+    headerLayout->setContentsMargins(0, 0, 2, 0);
+    headerLayout->addWidget(lblFoldersHeader, 1);
+    headerLayout->addWidget(btnFoldersClose);
+
+    pnlFoldersContainer = new QFrame(this);
+    pnlFoldersContainer->setObjectName(QStringLiteral("pnlFoldersContainer"));
+    vtFolders = new QTreeView(pnlFoldersContainer);
+    vtFolders->setObjectName(QStringLiteral("vtFolders"));
+    vtFolders->setModel(FModel);
+    vtFolders->setHeaderHidden(true);
+    vtFolders->setIndentation(22);
+    vtFolders->setRootIsDecorated(true);
+    vtFolders->setUniformRowHeights(true);
+    vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+    vtFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vtFolders->setExpandsOnDoubleClick(true);
+    vtFolders->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetSelectionColours(vtFolders);
+    auto* containerLayout = new QVBoxLayout(pnlFoldersContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    containerLayout->addWidget(vtFolders);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlFoldersHeader);
+    layout->addWidget(pnlFoldersContainer, 1);
+
+    connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { vtFoldersFocusChanged(current); });
+    connect(vtFolders, &QTreeView::doubleClicked, this, &TFolderTreeFrame::vtFoldersDblClick);
+    connect(vtFolders, &QWidget::customContextMenuRequested, this, &TFolderTreeFrame::vtFoldersContextMenu);
+}
+
+TFolderNode* TFolderTreeFrame::AddChild(TFolderNode* AParent, TFolderType AFolderType, int AID,
+                                        const QString& ACaption, std::unique_ptr<TSmartGroup> AFilter,
+                                        int AImageIndex, int ASelectedImageIndex) {
+    TChCheck::IsNotEmpty(ACaption, QStringLiteral("Caption"), QStringLiteral("AddFolderNode"));
+    TChCheck::IsGreaterThanOrEqualTo(AImageIndex, 0, QStringLiteral("ImageIndex"), {},
+                                     QStringLiteral("AddFolderNode"));
+    TNodeData data;
+    data.FolderType = AFolderType;
+    data.ID = AID;
+    data.Name = ACaption;
+    data.ImageIndex = AImageIndex;
+    data.SelectedImageIndex = ASelectedImageIndex == -1 ? AImageIndex : ASelectedImageIndex;
+    data.SmartGroup = std::move(AFilter);
+    return FModel->AppendNode(AParent, std::move(data));
+}
+
+void TFolderTreeFrame::ShowNode(TFolderNode* ANode) {
+    const QModelIndex index = FModel->IndexOf(ANode);
+    if (!index.isValid())
+        return;
+    vtFolders->setCurrentIndex(index);
+    vtFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+QString TFolderTreeFrame::GetNodePath(const TFolderNode* ANode) const {
+    QStringList steps;
+    for (; ANode && ANode != FModel->Root(); ANode = ANode->Parent)
+        steps.prepend(ANode->Data.Name);
+    return steps.join(PathDelimiter);
+}
+
+TFolderNode* TFolderTreeFrame::FindNodeByPath(const QString& APath) const {
+    if (APath.isEmpty())
+        return nullptr;
+    TFolderNode* node = FModel->Root();
+    for (const QString& step : APath.split(PathDelimiter)) {
+        node = node->FindChild(step);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+void TFolderTreeFrame::SelectByPath(const QString& Path) {
+    if (TFolderNode* node = FindNodeByPath(Path))
+        ShowNode(node);
+}
+
+QString TFolderTreeFrame::SelectedPath() const {
+    return GetNodePath(FocusedNode());
+}
+
+bool TFolderTreeFrame::PathExists(const QString& Path) const {
+    return FindNodeByPath(Path) != nullptr;
+}
+
+TFolderNode* TFolderTreeFrame::FocusedNode() const {
+    return FModel->NodeOf(vtFolders->currentIndex());
+}
+
+TFolderNode* TFolderTreeFrame::FocusedNodeOf(TFolderType AFolderType) const {
+    TFolderNode* node = FocusedNode();
+    return node && node->Data.FolderType == AFolderType ? node : nullptr;
+}
+
+PNodeData TFolderTreeFrame::Selected() const {
+    TFolderNode* node = FocusedNode();
+    return node ? &node->Data : nullptr;
+}
+
+bool TFolderTreeFrame::IsFocused() const {
+    return vtFolders->hasFocus();
+}
+
+void TFolderTreeFrame::NewSearch(const QString& ASearchText, TSearchScope ASearchScope) {
+    if (FSearchResultsNode) {
+        TFolderNode* old = FSearchResultsNode;
+        FSearchResultsNode = nullptr;
+        FModel->RemoveNode(old);
+    }
+    auto group = std::make_unique<TSmartGroup>();
+    group->SetName(QStringLiteral("Search results") + QStringLiteral(" - '") + ASearchText +
+                   QStringLiteral("'"));
+    group->SetComparisonType(ctOr);
+    const struct {
+        TRuleItem Item;
+        TSearchScope Scope;
+    } columns[] = {{riName, ssName}, {riPath, ssPath}, {riComment, ssComment}};
+    for (const auto& column : columns)
+        if (ASearchScope == ssAllTextColumns || ASearchScope == column.Scope)
+            group->AddRule(column.Item, rcContains, ASearchText, {});
+    const QString caption = group->Name();
+    FSearchResultsNode = AddChild(FLibraryNode, ftSearchResults, 0, caption, std::move(group), 4, 4);
+    ShowNode(FSearchResultsNode);
+}
+
+void TFolderTreeFrame::LoadState() {
+    const TRegIniFile& store = FStore;
+    for (const QString& path : store.ReadSection(ExpandedNodesSection))
+        if (TFolderNode* node = FindNodeByPath(path))
+            vtFolders->expand(FModel->IndexOf(node));
+    TFolderNode* focused = FindNodeByPath(store.ReadString(FrameSection, FocusedNodeKey, {}));
+    ShowNode(focused ? focused : FLibraryNode);
+}
+
+void TFolderTreeFrame::SaveState() {
+    FStore.EraseSection(ExpandedNodesSection);
+    SaveExpandedNodes(FLibraryNode);
+    FStore.WriteString(FrameSection, FocusedNodeKey, SelectedPath());
+}
+
+void TFolderTreeFrame::SaveExpandedNodes(const TFolderNode* ANode) {
+    // A collapsed node ends its branch: what lies below it is not visible anyway.
+    if (!ANode || !vtFolders->isExpanded(FModel->IndexOf(ANode)))
+        return;
+    FStore.WriteString(ExpandedNodesSection, GetNodePath(ANode), {});
+    for (const auto& child : ANode->Children)
+        SaveExpandedNodes(child.get());
+}
+
+void TFolderTreeFrame::vtFoldersFocusChanged(const QModelIndex& ANode) {
+    TFolderNode* node = FModel->NodeOf(ANode);
+    if (node && OnFocusChanged)
+        OnFocusChanged(node->Data);
+}
+
+void TFolderTreeFrame::vtFoldersDblClick(const QModelIndex& ANode) {
+    TFolderNode* node = FModel->NodeOf(ANode);
+    if (node && node->Data.FolderType == ftSmartGroup && SmartGroupEditor)
+        EditSelectedSmartGroup(SmartGroupEditor);
+}
+
+void TFolderTreeFrame::vtFoldersContextMenu(const QPoint& APos) {
+    const QModelIndex index = vtFolders->indexAt(APos);
+    if (index.isValid())
+        vtFolders->setCurrentIndex(index); // right-click selects
+    if (FPopupMenu)
+        FPopupMenu->popup(vtFolders->viewport()->mapToGlobal(APos));
+}
+
+void TFolderTreeFrame::btnFoldersCloseClick() {
+    if (OnClosed)
+        OnClosed();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "browser/NodeData.h"
+
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QToolButton;
+class QTreeView;
+class TFolderTreeModel;
+class TRegIniFile;
+class TSamplesDatabase;
+struct TFolderNode;
+
+// The navigator: one tree under "Library" with every way of browsing the library,
+// each node that selects samples carrying its own filter. It creates, renames and
+// deletes groups, smart groups, tags and tag categories, runs searches, finds
+// nodes by their navigator path and keeps the expanded and focused nodes in the
+// settings file.
+class TFolderTreeFrame : public QWidget {
+    Q_OBJECT
+public:
+    using TFocusChangedEvent = std::function<void(TNodeData& FolderTreeData)>;
+    // Edits a name in place; false when the user cancelled.
+    using TNameEditor = std::function<bool(QString& AName)>;
+    // Edits a smart group in place; false when the user cancelled.
+    using TSmartGroupEditor = std::function<bool(TSmartGroup& ASmartGroup)>;
+
+    TFolderTreeFrame(TSamplesDatabase& db, TRegIniFile& store, QWidget* owner = nullptr);
+    ~TFolderTreeFrame() override;
+
+    void Load();
+    void LoadState();
+    void SaveState();
+
+    bool NewGroup(const TNameEditor& AEditor, int& GroupID, bool SelectNewNode);
+    bool NewSmartGroup(const TSmartGroupEditor& AEditor);
+    void NewSearch(const QString& ASearchText, TSearchScope ASearchScope);
+    void DeleteSelectedGroup();
+    void DeleteSelectedTag();
+    void DeleteSelectedSmartGroup();
+    void DeleteSelectedTagCategory();
+    bool EditSelectedGroup(const TNameEditor& AEditor);
+    bool EditSelectedTag(const TNameEditor& AEditor);
+    bool EditSelectedSmartGroup(const TSmartGroupEditor& AEditor);
+    bool EditSelectedTagCategory(const TNameEditor& AEditor);
+
+    void SelectByPath(const QString& Path);
+    QString SelectedPath() const;
+    bool PathExists(const QString& Path) const;
+    PNodeData Selected() const;
+    bool IsFocused() const;
+
+    // The node pop-up menu; the main window owns it.
+    void SetPopupMenu(QMenu* AMenu) { FPopupMenu = AMenu; }
+    // Set by the main window for a smart-group double click (the editor dialog).
+    TSmartGroupEditor SmartGroupEditor;
+
+    TFocusChangedEvent OnFocusChanged;
+    std::function<void()> OnClosed;
+
+    QTreeView* Tree() const { return vtFolders; }
+    TFolderTreeModel* Model() const { return FModel; }
+
+private:
+    TSamplesDatabase& FDB;
+    TRegIniFile& FStore;
+    TSamplesDatabase& DB() const;
+    void CreateControls();
+
+    // Appends a node; a caption must not be empty and a picture not negative.
+    TFolderNode* AddChild(TFolderNode* AParent, TFolderType AFolderType, int AID, const QString& ACaption,
+                          std::unique_ptr<TSmartGroup> AFilter, int AImageIndex,
+                          int ASelectedImageIndex = -1);
+    void AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath);
+    void DeleteNodeAndFocusNeighbour(TFolderNode* ANode);
+    void ShowNode(TFolderNode* ANode);
+    QString GetNodePath(const TFolderNode* ANode) const;
+    TFolderNode* FindNodeByPath(const QString& APath) const;
+    TFolderNode* FocusedNode() const;
+    TFolderNode* FocusedNodeOf(TFolderType AFolderType) const;
+
+    void LoadLocations();
+    void LoadFormats();
+    void LoadChannels(TFolderNode* AFormatNode);
+    void LoadBitDepths(TFolderNode* AFormatNode);
+    void LoadFileTypes(TFolderNode* AFormatNode);
+    void LoadSampleRates(TFolderNode* AFormatNode);
+    void LoadTempos(TFolderNode* AFormatNode);
+    void LoadRatings();
+    void LoadHistory();
+    void LoadTags();
+    void LoadGroups();
+    void LoadSmartGroups();
+    void LoadSmartGroupRules(TSmartGroup& ASmartGroup);
+    void SaveExpandedNodes(const TFolderNode* ANode);
+
+    bool RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor,
+                        void (TSamplesDatabase::*ARename)(int, const QString&));
+    void DeleteSelected(TFolderType AFolderType, const QString& AQuestion,
+                        void (TSamplesDatabase::*ADelete)(int));
+    void CaptionChanged(TFolderNode* ANode);
+
+    void vtFoldersFocusChanged(const QModelIndex& ANode);
+    void vtFoldersDblClick(const QModelIndex& ANode);
+    void vtFoldersContextMenu(const QPoint& APos);
+    void btnFoldersCloseClick();
+
+    TFolderTreeModel* FModel;
+    QFrame* pnlFoldersHeader = nullptr;
+    QLabel* lblFoldersHeader = nullptr;
+    QToolButton* btnFoldersClose = nullptr;
+    QFrame* pnlFoldersContainer = nullptr;
+    QTreeView* vtFolders = nullptr;
+    QMenu* FPopupMenu = nullptr;
+    TFolderNode* FLibraryNode = nullptr;
+    TFolderNode* FSearchResultsNode = nullptr;
+};

@@ -1,0 +1,266 @@
+// Building the navigator tree from the library.
+#include "browser/ui/FolderTreeFrame.h"
+
+#include "browser/ui/FolderTreeModel.h"
+#include "core/CRUtils.h"
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+
+#include <QTreeView>
+
+namespace {
+
+const QChar FolderDelimiter = QLatin1Char('/');
+
+std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison, const QString& AValue) {
+    return std::make_unique<TSmartGroup>(AItem, AComparison, AValue);
+}
+
+std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison, qint64 AValue) {
+    return Filter(AItem, AComparison, QString::number(AValue));
+}
+
+// Runs a query and hands each row to the reader.
+template <typename TReader> void ForEachRow(TSamplesDatabase& ADB, const QString& ASql, TReader AReader) {
+    TDISQLite3UniDirQuery query(&ADB);
+    query.SetSelectSQL(ASql);
+    query.Open();
+    for (; !query.Eof(); query.Next())
+        AReader(query);
+}
+
+} // namespace
+
+void TFolderTreeFrame::Load() {
+    FModel->BeginLoad();
+    FSearchResultsNode = nullptr;
+    try {
+        FLibraryNode = AddChild(FModel->Root(), ftRoot, 0, QStringLiteral("Library"), nullptr, 6, 6);
+        LoadLocations();
+        LoadFormats();
+        LoadRatings();
+        LoadHistory();
+        LoadTags();
+        LoadGroups();
+        LoadSmartGroups();
+    } catch (...) {
+        FModel->EndLoad();
+        throw;
+    }
+    FModel->EndLoad();
+    vtFolders->expand(FModel->IndexOf(FLibraryNode));
+}
+
+void TFolderTreeFrame::LoadLocations() {
+    TFolderNode* locations =
+        AddChild(FLibraryNode, ftLocationsRoot, 0, QStringLiteral("Locations"), nullptr, 9, 9);
+    ForEachRow(DB(), QStringLiteral("SELECT Name FROM Path ORDER BY Name"), [&](TDISQLite3UniDirQuery& q) {
+        AddLocationPath(locations, q.FieldByName(QStringLiteral("Name")).AsString());
+    });
+}
+
+// Folder paths are absolute: the first step is the root "/", shown as a drive,
+// then one step per folder. A folder node shows the samples of exactly that
+// folder; its "All from here" shows the folder and everything below it.
+void TFolderTreeFrame::AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath) {
+    if (!AFolderPath.startsWith(FolderDelimiter))
+        return; // not a folder this program records; nothing sensible to show it under
+    QStringList steps = AFolderPath.split(FolderDelimiter, Qt::SkipEmptyParts);
+    steps.prepend(QString(FolderDelimiter));
+    TFolderNode* node = ALocationsNode;
+    QString prefix; // the folder of the current node, ending with "/"; empty above the root
+    for (const QString& step : steps) {
+        const QString folder = prefix.isEmpty() ? step : prefix + step + FolderDelimiter;
+        // A folder that happens to be called "All from here" is a folder all the same.
+        TFolderNode* next = node->FindChild(step, ftLocation);
+        if (!next) {
+            if (node->Children.empty())
+                AddChild(node, ftAllFromHereLocation, 0, QStringLiteral("All from here"),
+                         Filter(riPath, rcStartsWith, prefix), 3, 3);
+            const bool isRoot = prefix.isEmpty();
+            next = AddChild(node, ftLocation, 0, step, Filter(riPath, rcIs, folder), isRoot ? 0 : 1,
+                            isRoot ? 0 : 2);
+        }
+        node = next;
+        prefix = folder;
+    }
+}
+
+void TFolderTreeFrame::LoadFormats() {
+    TFolderNode* format = AddChild(FLibraryNode, ftFormatRoot, 0, QStringLiteral("Format"), nullptr, 10);
+    LoadChannels(format);
+    LoadBitDepths(format);
+    LoadFileTypes(format);
+    LoadSampleRates(format);
+    LoadTempos(format);
+}
+
+void TFolderTreeFrame::LoadChannels(TFolderNode* AFormatNode) {
+    TFolderNode* parentNode =
+        AddChild(AFormatNode, ftFormatChannels, 0, QStringLiteral("Channels"), nullptr, 10);
+    ForEachRow(DB(),
+               QStringLiteral("SELECT DISTINCT Channels FROM Sample WHERE Channels <> 0 ORDER BY Channels"),
+               [&](TDISQLite3UniDirQuery& q) {
+                   const qint64 channels = q.FieldByName(QStringLiteral("Channels")).AsInteger();
+                   AddChild(parentNode, ftFormatChannelsItem, 0, ChannelsToText(int(channels)),
+                            Filter(riChannels, rcIs, channels), 10);
+               });
+}
+
+void TFolderTreeFrame::LoadBitDepths(TFolderNode* AFormatNode) {
+    TFolderNode* parentNode =
+        AddChild(AFormatNode, ftFormatBitsPerSample, 0, QStringLiteral("Bits"), nullptr, 10);
+    ForEachRow(DB(),
+               QStringLiteral("SELECT DISTINCT BitsPerSample FROM Sample WHERE BitsPerSample <> 0 ORDER BY "
+                              "BitsPerSample"),
+               [&](TDISQLite3UniDirQuery& q) {
+                   const qint64 bits = q.FieldByName(QStringLiteral("BitsPerSample")).AsInteger();
+                   AddChild(parentNode, ftFormatBitsPerSampleItem, 0, QString::number(bits),
+                            Filter(riBitsPerSample, rcIs, bits), 10);
+               });
+}
+
+void TFolderTreeFrame::LoadFileTypes(TFolderNode* AFormatNode) {
+    TFolderNode* parentNode =
+        AddChild(AFormatNode, ftFormatFileType, 0, QStringLiteral("File type"), nullptr, 10);
+    ForEachRow(DB(), QStringLiteral("SELECT Name FROM FileType WHERE IsEnabled = 1 ORDER BY Name"),
+               [&](TDISQLite3UniDirQuery& q) {
+                   const QString name = q.FieldByName(QStringLiteral("Name")).AsString();
+                   if (!name.isEmpty())
+                       AddChild(parentNode, ftFormatFileTypeItem, 0, name, Filter(riFileType, rcIs, name),
+                                10);
+               });
+}
+
+void TFolderTreeFrame::LoadSampleRates(TFolderNode* AFormatNode) {
+    TFolderNode* parentNode =
+        AddChild(AFormatNode, ftFormatSampleRate, 0, QStringLiteral("Sample rate"), nullptr, 10);
+    static const int Bounds[] = {11025, 22050, 44100, 48000, 96000};
+    AddChild(parentNode, ftFormatSampleRateItem, 0, QStringLiteral("Below ") + SampleRateToText(Bounds[0]),
+             Filter(riSampleRate, rcIsLessThan, Bounds[0]), 10);
+    for (size_t i = 0; i + 1 < std::size(Bounds); ++i) {
+        auto filter = std::make_unique<TSmartGroup>();
+        filter->AddRule(riSampleRate, rcIsInTheRange, QString::number(Bounds[i]),
+                        QString::number(Bounds[i + 1] - 1));
+        AddChild(parentNode, ftFormatSampleRateItem, 0,
+                 SampleRateToText(Bounds[i]) + QStringLiteral(" - ") + SampleRateToText(Bounds[i + 1] - 1),
+                 std::move(filter), 10);
+    }
+    AddChild(parentNode, ftFormatSampleRateItem, 0, SampleRateToText(96000) + QStringLiteral(" and above"),
+             Filter(riSampleRate, rcIsGreaterThanOrEqual, 96000), 10);
+}
+
+// Tempi are real numbers, so each band runs from its lower bound up to, but not
+// including, the next band's: 99.5 lies in "80 - 99" rather than in no band.
+void TFolderTreeFrame::LoadTempos(TFolderNode* AFormatNode) {
+    TFolderNode* parentNode = AddChild(AFormatNode, ftFormatTempo, 0, QStringLiteral("Tempo"), nullptr, 10);
+    static const int Bounds[] = {80, 100, 120, 140, 160, 180, 200};
+    AddChild(parentNode, ftFormatTempoItem, 0, QStringLiteral("Below 80"), Filter(riTempo, rcIsLessThan, 80),
+             10);
+    for (size_t i = 0; i + 1 < std::size(Bounds); ++i) {
+        auto filter = std::make_unique<TSmartGroup>();
+        filter->AddRule(riTempo, rcIsGreaterThanOrEqual, QString::number(Bounds[i]), {});
+        filter->AddRule(riTempo, rcIsLessThan, QString::number(Bounds[i + 1]), {});
+        AddChild(parentNode, ftFormatTempoItem, 0,
+                 QStringLiteral("%1 - %2").arg(Bounds[i]).arg(Bounds[i + 1] - 1), std::move(filter), 10);
+    }
+    AddChild(parentNode, ftFormatTempoItem, 0, QStringLiteral("200 and above"),
+             Filter(riTempo, rcIsGreaterThanOrEqual, 200), 10);
+}
+
+void TFolderTreeFrame::LoadRatings() {
+    TFolderNode* parentNode = AddChild(FLibraryNode, ftRatingRoot, 0, QStringLiteral("Rating"), nullptr, 11);
+    for (int stars = 5; stars >= 1; --stars)
+        AddChild(parentNode, ftRating, 0,
+                 QStringLiteral("%1 %2").arg(stars).arg(PluralText(stars, QStringLiteral("star"))),
+                 Filter(riRating, rcIs, stars), 11);
+    AddChild(parentNode, ftRating, 0, QStringLiteral("Any rating"), Filter(riRating, rcIsNot, 0), 11);
+    AddChild(parentNode, ftRating, 0, QStringLiteral("Not rated"), Filter(riRating, rcIs, 0), 12);
+}
+
+void TFolderTreeFrame::LoadHistory() {
+    TFolderNode* parentNode = AddChild(FLibraryNode, ftHistoryRoot, 0, QStringLiteral("History"), nullptr, 5);
+    const auto add = [&](const char* ACaption, std::unique_ptr<TSmartGroup> AFilter, int AImageIndex) {
+        AddChild(parentNode, ftHistory, 0, QString::fromUtf8(ACaption), std::move(AFilter), AImageIndex);
+    };
+    add("This session", Filter(riLastPreviewDateTime, rcIsDuringThisSession, QString()), 5);
+    add("Today", Filter(riLastPreviewDateTime, rcIsInTheLastDays, 1), 5);
+    add("In the last week", Filter(riLastPreviewDateTime, rcIsInTheLastWeeks, 1), 5);
+    add("In the last month", Filter(riLastPreviewDateTime, rcIsInTheLastMonths, 1), 5);
+    auto never = Filter(riLastPreviewDateTime, rcIs, QStringLiteral("0.0"));
+    never->AddRule(riCanPlay, rcIsTrue, {}, {});
+    add("Never previewed", std::move(never), 5);
+    add("Recently added (this session)", Filter(riAddedDateTime, rcIsDuringThisSession, QString()), 8);
+    add("Recently added (last 7 days)", Filter(riAddedDateTime, rcIsInTheLastWeeks, 1), 8);
+}
+
+void TFolderTreeFrame::LoadTags() {
+    TFolderNode* tags = AddChild(FLibraryNode, ftTagsRoot, 0, QStringLiteral("Tags"), nullptr, 13);
+    QList<TTagCategory> categories;
+    DB().GetTagCategories(categories);
+    for (const TTagCategory& category : categories) {
+        if (category.Name.isEmpty())
+            continue;
+        TFolderNode* categoryNode = AddChild(tags, ftTagCategory, category.ID, category.Name, nullptr, 13);
+        QList<TTag> tagList;
+        DB().GetTagsForCategory(category.ID, tagList);
+        for (const TTag& tag : tagList)
+            if (!tag.Name.isEmpty())
+                AddChild(categoryNode, ftTag, tag.ID, tag.Name, Filter(riTagID, rcIs, tag.ID), 14);
+    }
+}
+
+void TFolderTreeFrame::LoadGroups() {
+    TFolderNode* groups = AddChild(FLibraryNode, ftGroupsRoot, 0, QStringLiteral("Groups"), nullptr, 7);
+    ForEachRow(DB(), QStringLiteral("SELECT ID, Name FROM SampleGroup"), [&](TDISQLite3UniDirQuery& q) {
+        const int id = int(q.FieldByName(QStringLiteral("ID")).AsInteger());
+        const QString name = q.FieldByName(QStringLiteral("Name")).AsString();
+        if (!name.isEmpty())
+            AddChild(groups, ftGroup, id, name, Filter(riGroupID, rcIs, id), 7);
+    });
+    FModel->SortChildren(groups);
+}
+
+void TFolderTreeFrame::LoadSmartGroups() {
+    TFolderNode* smartGroups =
+        AddChild(FLibraryNode, ftSmartGroupsRoot, 0, QStringLiteral("Smart Groups"), nullptr, 4);
+    std::vector<std::unique_ptr<TSmartGroup>> groups;
+    ForEachRow(DB(), QStringLiteral("SELECT ID, Name, ComparisonType FROM SmartGroup"),
+               [&](TDISQLite3UniDirQuery& q) {
+                   auto group = std::make_unique<TSmartGroup>();
+                   group->SetID(int(q.FieldByName(QStringLiteral("ID")).AsInteger()));
+                   group->SetName(q.FieldByName(QStringLiteral("Name")).AsString());
+                   group->SetComparisonType(
+                       q.FieldByName(QStringLiteral("ComparisonType")).AsInteger() == ctOr ? ctOr : ctAnd);
+                   groups.push_back(std::move(group));
+               });
+    // The rules are read after the groups' query has ended: one statement at a time.
+    for (auto& group : groups) {
+        if (group->Name().isEmpty())
+            continue;
+        LoadSmartGroupRules(*group);
+        const int id = group->ID();
+        const QString name = group->Name();
+        AddChild(smartGroups, ftSmartGroup, id, name, std::move(group), 4);
+    }
+    FModel->SortChildren(smartGroups);
+}
+
+void TFolderTreeFrame::LoadSmartGroupRules(TSmartGroup& ASmartGroup) {
+    TDISQLite3UniDirQuery query(&DB());
+    query.SetSelectSQL(QStringLiteral("SELECT Item, Comparison, Value1, Value2 FROM SmartGroupRule WHERE "
+                                      "SmartGroupID = :SmartGroupID ORDER BY SeqNo"));
+    query.SetParamByName(QStringLiteral("SmartGroupID"), qint64(ASmartGroup.ID()));
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const qint64 item = query.FieldByName(QStringLiteral("Item")).AsInteger();
+        const qint64 comparison = query.FieldByName(QStringLiteral("Comparison")).AsInteger();
+        // A rule from a newer program or a damaged file is left out rather than
+        // read as some other rule.
+        if (item < 0 || item >= RuleItemCount || comparison < 0 || comparison >= RuleComparisonCount)
+            continue;
+        ASmartGroup.AddRule(TRuleItem(item), TRuleComparison(comparison),
+                            query.FieldByName(QStringLiteral("Value1")).AsString(),
+                            query.FieldByName(QStringLiteral("Value2")).AsString());
+    }
+}

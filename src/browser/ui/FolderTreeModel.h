@@ -1,0 +1,64 @@
+#pragma once
+
+#include "browser/NodeData.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One node of the navigator tree. Children are owned; the parent is not.
+struct TFolderNode {
+    TNodeData Data;
+    TFolderNode* Parent = nullptr;
+    std::vector<std::unique_ptr<TFolderNode>> Children;
+
+    int Row() const;
+    // The first child whose caption equals ACaption ignoring case, or none;
+    // only among the children of that kind when a kind is given.
+    TFolderNode* FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType = {}) const;
+};
+
+// The navigator's tree: nodes that own their TNodeData, one column, the caption
+// as text and the node's pictures as icon (the selected picture in the icon's
+// selected mode). Bulk loads run between BeginLoad and EndLoad as one reset.
+class TFolderTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum TRole { FolderTypeRole = Qt::UserRole + 1, NodeIDRole };
+
+    explicit TFolderTreeModel(QObject* AParent = nullptr);
+    ~TFolderTreeModel() override;
+
+    QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
+    QModelIndex parent(const QModelIndex& AChild) const override;
+    int rowCount(const QModelIndex& AParent = {}) const override;
+    int columnCount(const QModelIndex& AParent = {}) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+    // Empties the tree and holds back row signals until EndLoad.
+    void BeginLoad();
+    void EndLoad();
+
+    // The invisible node above "Library".
+    TFolderNode* Root() const { return FRoot.get(); }
+    TFolderNode* NodeOf(const QModelIndex& AIndex) const;
+    QModelIndex IndexOf(const TFolderNode* ANode) const;
+
+    TFolderNode* AppendNode(TFolderNode* AParent, TNodeData AData);
+    void RemoveNode(TFolderNode* ANode);
+    // Captions ignoring case, by character code; keeps the view's selection.
+    void SortChildren(TFolderNode* AParent);
+    void NodeChanged(TFolderNode* ANode);
+
+    // The picture of the given index, for the path bar and the info panel.
+    static QIcon Picture(int AImageIndex);
+
+private:
+    QIcon NodeIcon(const TNodeData& AData) const;
+
+    std::unique_ptr<TFolderNode> FRoot;
+    bool FLoading = false;
+};

@@ -1,0 +1,472 @@
+#include "browser/ui/MainForm.h"
+
+#include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/SamplePreviewer.h"
+
+#include "audio/BassAudio.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "core/AppSettings.h"
+#include "core/CRUtils.h"
+#include "core/VersionInfo.h"
+#include "widgets/WindowUtils.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString PathDelimiter = QStringLiteral("\\");
+
+} // namespace
+
+TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
+    : QMainWindow(parent), FContext(context) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(TVersionInfo().ProductName());
+    setMinimumSize(316, 300);
+    resize(1024, 700);
+    CreateActions();
+    CreateMenus();
+    CreatePanes();
+    CreateToolBars();
+    ApplyOptions();
+    FraFolderTree->Load();
+    RestorePlacement();
+    LoadUserLayout();
+
+    auto* updateTimer = new QTimer(this);
+    connect(updateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
+    updateTimer->start(100);
+    UpdateActions();
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction* TMainForm::NewAction(const char* AName, const QString& ACaption, const QString& AHint,
+                              const QKeySequence& AShortcut, bool ACheckable) {
+    auto* action = new QAction(ACaption, this);
+    action->setObjectName(QLatin1String(AName));
+    action->setToolTip(AHint.isEmpty() ? ACaption : AHint);
+    action->setStatusTip(AHint);
+    action->setShortcut(AShortcut);
+    action->setCheckable(ACheckable);
+    addAction(action); // shortcuts work in mini mode too, where the menus are hidden
+    return action;
+}
+
+void TMainForm::CreateActions() {
+    actNavigateBack = NewAction("actNavigateBack", QStringLiteral("Back"), QStringLiteral("Go Back"));
+    actNavigateForward =
+        NewAction("actNavigateForward", QStringLiteral("Forward"), QStringLiteral("Go Forward"));
+    actNavigateUp = NewAction("actNavigateUp", QStringLiteral("Up"), QStringLiteral("Go Up"));
+    actFind = NewAction("actFind", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_F));
+    actToggleFolders = NewAction("actToggleFolders", QStringLiteral("Folders"),
+                                 QStringLiteral("Toggle Library Navigator on/off"), {}, true);
+    actToggleWaveform = NewAction("actToggleWaveform", QStringLiteral("Waveform Preview"),
+                                  QStringLiteral("Toggle sample preview on/off"), {}, true);
+    actToggleMiniMode = NewAction("actToggleMiniMode", QStringLiteral("Switch Mini/Full Mode"),
+                                  QStringLiteral("Switch Mini/Full Mode"), QKeySequence(Qt::Key_F12));
+    actAutoPreview = NewAction("actAutoPreview", QStringLiteral("Auto Preview"),
+                               QStringLiteral("Auto preview on/off"), {}, true);
+    actLoop = NewAction("actLoop", QStringLiteral("Loop"), QStringLiteral("Looped playback"),
+                        QKeySequence(Qt::CTRL | Qt::Key_L), true);
+    actPlay = NewAction("actPlay", QStringLiteral("Play"), QStringLiteral("Play sample"));
+    actStop = NewAction("actStop", QStringLiteral("Stop"), QStringLiteral("Stop sample"));
+    actExit = NewAction("actExit", QStringLiteral("Exit"), QStringLiteral("Exit the application"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    connect(actNavigateBack, &QAction::triggered, this, &TMainForm::NavigateBack);
+    connect(actNavigateForward, &QAction::triggered, this, &TMainForm::NavigateForward);
+    connect(actNavigateUp, &QAction::triggered, this, &TMainForm::NavigateUp);
+    connect(actFind, &QAction::triggered, this, [this] { edtSearch->setFocus(); });
+    // The toggles carry their new check mark when they fire.
+    connect(actToggleFolders, &QAction::triggered, this, &TMainForm::ShowNavigator);
+    connect(actToggleWaveform, &QAction::triggered, this, &TMainForm::ShowWaveform);
+    connect(actToggleMiniMode, &QAction::triggered, this, &TMainForm::SwitchFormMode);
+    connect(actLoop, &QAction::triggered, this, [this](bool checked) { FContext.Audio.SetLoop(checked); });
+    connect(actPlay, &QAction::triggered, this, &TMainForm::PlayFocusedSample);
+    connect(actStop, &QAction::triggered, this, &TMainForm::StopSample);
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TMainForm::CreateMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->addAction(actExit);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->addActions({actToggleFolders, actToggleWaveform});
+    view->addSeparator();
+    view->addAction(actToggleMiniMode);
+    QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
+    play->setObjectName(QStringLiteral("mnuPlay"));
+    play->addActions({actPlay, actStop, actLoop});
+    play->addSeparator();
+    play->addAction(actAutoPreview);
+    FFullModeMenus = {file, view};
+}
+
+void TMainForm::CreateToolBars() {
+    RzToolbar1 = addToolBar(QStringLiteral("Main"));
+    RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
+    RzToolbar1->setMovable(false);
+    RzToolbar1->addActions({actToggleFolders, actToggleWaveform});
+    RzToolbar1->addSeparator();
+    RzToolbar1->addActions({actPlay, actStop, actLoop, actAutoPreview});
+    RzToolbar1->addSeparator();
+    RzToolbar1->addWidget(new QLabel(QStringLiteral(" Find:  ")));
+    edtSearch = new QLineEdit;
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setMaximumWidth(200);
+    RzToolbar1->addWidget(edtSearch);
+    RzToolbar1->addWidget(new QLabel(QStringLiteral(" in ")));
+    cbbSearchScope = new QComboBox;
+    cbbSearchScope->setObjectName(QStringLiteral("cbbSearchScope"));
+    cbbSearchScope->addItems({QStringLiteral("Any text column"), QStringLiteral("Name"),
+                              QStringLiteral("Path"), QStringLiteral("Comment")});
+    RzToolbar1->addWidget(cbbSearchScope);
+    btnGo = new QToolButton;
+    btnGo->setObjectName(QStringLiteral("btnGo"));
+    btnGo->setText(QStringLiteral("Go"));
+    RzToolbar1->addWidget(btnGo);
+    RzToolbar1->addSeparator();
+    RzToolbar1->addAction(actToggleMiniMode);
+    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { Search(true); });
+    connect(btnGo, &QToolButton::clicked, this, [this] { Search(false); });
+
+    ToolbarMini = addToolBar(QStringLiteral("Mini"));
+    ToolbarMini->setObjectName(QStringLiteral("ToolbarMini"));
+    ToolbarMini->setMovable(false);
+    ToolbarMini->setIconSize(QSize(16, 16));
+    ToolbarMini->addActions({actPlay, actStop, actLoop, actAutoPreview});
+    ToolbarMini->addSeparator();
+    ToolbarMini->addAction(actToggleMiniMode);
+    ToolbarMini->hide();
+}
+
+QWidget* TMainForm::CreatePathBar() {
+    auto* pnlPathBar = new QWidget;
+    pnlPathBar->setObjectName(QStringLiteral("pnlPathBar"));
+    lblPath = new QLabel(pnlPathBar);
+    lblPath->setObjectName(QStringLiteral("lblPath"));
+    lblPath->setTextFormat(Qt::RichText);
+    lblPath->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    lblPath->setMinimumWidth(1);
+    connect(lblPath, &QLabel::linkActivated, this, &TMainForm::lblPathAnchorClick);
+    auto* layout = new QHBoxLayout(pnlPathBar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(lblPath, 1);
+    const std::pair<const char*, QAction*> buttons[] = {{"btnPathBarBack", actNavigateBack},
+                                                        {"btnPathBarForward", actNavigateForward},
+                                                        {"btnPathBarUp", actNavigateUp}};
+    for (const auto& [name, action] : buttons) {
+        auto* button = new QToolButton(pnlPathBar);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoRaise(true);
+        button->setDefaultAction(action);
+        layout->addWidget(button);
+    }
+    return pnlPathBar;
+}
+
+void TMainForm::CreatePanes() {
+    auto* pnl1 = new QWidget(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    auto* clientLayout = new QVBoxLayout(pnl1);
+    clientLayout->setContentsMargins(5, 5, 5, 5);
+    SplitterHor = new QSplitter(Qt::Horizontal, pnl1);
+    SplitterHor->setObjectName(QStringLiteral("SplitterHor"));
+    SplitterHor->setHandleWidth(6);
+    SplitterHor->setChildrenCollapsible(false);
+    clientLayout->addWidget(SplitterHor);
+
+    FraFolderTree = new TFolderTreeFrame(FContext.DB, FContext.Store);
+    FraFolderTree->setMinimumWidth(120);
+    FraFolderTree->OnFocusChanged = [this](TNodeData& data) { NavigatorFocusChanged(data); };
+    FraFolderTree->OnClosed = [this] { FolderTreeClosed(); };
+    SplitterHor->addWidget(FraFolderTree);
+
+    auto* rightPane = new QWidget;
+    rightPane->setMinimumWidth(120);
+    auto* rightLayout = new QVBoxLayout(rightPane);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    rightLayout->addWidget(CreatePathBar());
+    SplitterVert = new QSplitter(Qt::Vertical);
+    SplitterVert->setObjectName(QStringLiteral("SplitterVert"));
+    SplitterVert->setHandleWidth(7);
+    SplitterVert->setChildrenCollapsible(false);
+    rightLayout->addWidget(SplitterVert, 1);
+    SplitterHor->addWidget(rightPane);
+
+    auto* upperPane = new QWidget;
+    upperPane->setMinimumHeight(60);
+    auto* upperLayout = new QVBoxLayout(upperPane);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    FraSampleList = new TSampleListFrame(FContext.DB, FContext.Audio, FContext.Store);
+    upperLayout->addWidget(FraSampleList);
+    FInfoPanel = new QWidget;
+    FInfoPanel->setObjectName(QStringLiteral("InfoPanel"));
+    lblInfo = new QLabel(FInfoPanel);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblInfo->setWordWrap(true);
+    lblInfo->setMargin(12);
+    AttachFrame(lblInfo, FInfoPanel);
+    upperLayout->addWidget(FInfoPanel);
+    FInfoPanel->hide();
+    SplitterVert->addWidget(upperPane);
+
+    CreatePreview();
+    SplitterVert->addWidget(FraSamplePreview);
+    setCentralWidget(pnl1);
+
+    lblStatus = new QLabel;
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(lblStatus, 1);
+
+    FraSampleList->List()->installEventFilter(this);
+    FraFolderTree->Tree()->installEventFilter(this);
+}
+
+void TMainForm::NavigatorFocusChanged(TNodeData& AData) {
+    if (FIgnoreNextFolderTreeFocusChangedEvent) {
+        FIgnoreNextFolderTreeFocusChangedEvent = false;
+        return;
+    }
+    const QString path = FraFolderTree->SelectedPath();
+    UpdatePathBar(path);
+    if (FHistoryBack.isEmpty() || FHistoryBack.last() != path)
+        FHistoryBack.append(path);
+    if (!FNextFolderTreeFocusChangeKeepsForwardHistory)
+        FHistoryForward.clear();
+    FNextFolderTreeFocusChangeKeepsForwardHistory = false;
+    StopSample();
+    if (AData.SmartGroup) {
+        ShowSmartGroup(AData.SmartGroup.get());
+        ShowListOrInfo(true);
+    } else if (AData.FolderType == ftRoot && AData.Name == QLatin1String("Library") &&
+               FContext.AppSettings.FirstScanCompleted()) {
+        ShowSmartGroup(nullptr);
+        ShowListOrInfo(true);
+    } else {
+        ShowNodeHelp(AData);
+        ShowListOrInfo(false);
+    }
+    UpdateActions();
+}
+
+void TMainForm::ShowNodeHelp(const TNodeData& AData) {
+    // The full help pages arrive with the info panel; until then it names the node.
+    lblInfo->setText(QStringLiteral("<h2>%1</h2>").arg(AData.Name.toHtmlEscaped()));
+}
+
+void TMainForm::ShowListOrInfo(bool AShowList) {
+    FraSampleList->setVisible(AShowList);
+    FInfoPanel->setVisible(!AShowList);
+}
+
+void TMainForm::ShowSmartGroup(const TSmartGroup* AFilter) {
+    FraSampleList->SetSmartGroup(AFilter);
+    FraSampleList->Load();
+    FraSamplePreview->Clear();
+    StopSample();
+}
+
+// The preview panel and the flow that drives it from the sample list.
+void TMainForm::CreatePreview() {
+    FraSamplePreview = new TSamplePreviewFrame(FContext.Audio, FContext.DataPath);
+    FraSamplePreview->setObjectName(QStringLiteral("FraSamplePreview"));
+    FraSamplePreview->setMinimumHeight(60);
+    FPreviewer = std::make_unique<TSamplePreviewer>(FContext.Audio, FContext.Rex, FContext.DB,
+                                                    FContext.DataPath, *FraSamplePreview);
+    FPreviewer->AutoPreview = [this] { return actAutoPreview->isChecked(); };
+    FraSampleList->OnFocusChanged = [this](const TSampleData& data) {
+        FPreviewer->SampleListFocusChanged(data);
+    };
+    FraSampleList->OnDblClick = [this](const TSampleData& data) { FPreviewer->PlaySample(data); };
+    FraSamplePreview->SetOnPlayRequested([this] { actPlay->trigger(); });
+    FraSamplePreview->SetOnStopRequested([this] { actStop->trigger(); });
+    FraSamplePreview->SetOnVolumeChanged([this](int position) { FContext.Audio.SetVolume(position); });
+    FraSamplePreview->SetOnClosed([this] {
+        actToggleWaveform->setChecked(false);
+        ShowWaveform(false);
+    });
+}
+
+void TMainForm::PlayFocusedSample() {
+    if (const PSampleData sample = FraSampleList->FocusedSample())
+        FPreviewer->PlaySample(*sample);
+}
+
+void TMainForm::StopSample() {
+    FPreviewer->Stop();
+}
+
+void TMainForm::ReloadNavigator() {
+    FraFolderTree->SaveState();
+    FraFolderTree->Load();
+    FraFolderTree->LoadState();
+}
+
+void TMainForm::ClearHistory() {
+    FHistoryBack.clear();
+    FHistoryForward.clear();
+}
+
+void TMainForm::ApplyOptions() {
+    FraSampleList->Repaint();
+    FContext.Audio.SetDeviceIndex(FContext.AppSettings.AudioDeviceIndex());
+}
+
+void TMainForm::FolderTreeClosed() {
+    ShowNavigator(false);
+}
+
+void TMainForm::ShowNavigator(bool AVisible) {
+    FraFolderTree->setVisible(AVisible);
+    actToggleFolders->setChecked(AVisible);
+}
+
+void TMainForm::ShowWaveform(bool AVisible) {
+    FraSamplePreview->setVisible(AVisible);
+    actToggleWaveform->setChecked(AVisible);
+}
+
+void TMainForm::UpdatePathBar(const QString& APath) {
+    QStringList links;
+    QString target;
+    FPathBarText.clear();
+    for (const QString& step : APath.split(PathDelimiter, Qt::SkipEmptyParts)) {
+        target += (target.isEmpty() ? QString() : PathDelimiter) + step;
+        links.append(QStringLiteral("<a href=\"%1\" style=\"color:black;text-decoration:none\">%2</a>")
+                         .arg(target.toHtmlEscaped(), step.toHtmlEscaped()));
+        FPathBarText += step;
+    }
+    lblPath->setText(links.join(QStringLiteral(" <img src=\":/images/pathbar-separator.svg\"> ")));
+}
+
+void TMainForm::lblPathAnchorClick(const QString& ALink) {
+    FraFolderTree->SelectByPath(ALink);
+}
+
+void TMainForm::NavigateBack() {
+    if (FHistoryBack.size() <= 1)
+        return;
+    FHistoryForward.append(FHistoryBack.takeLast());
+    FNextFolderTreeFocusChangeKeepsForwardHistory = true;
+    FraFolderTree->SelectByPath(FHistoryBack.last());
+}
+
+void TMainForm::NavigateForward() {
+    if (FHistoryForward.isEmpty())
+        return;
+    FNextFolderTreeFocusChangeKeepsForwardHistory = true;
+    FraFolderTree->SelectByPath(FHistoryForward.takeLast());
+}
+
+void TMainForm::NavigateUp() {
+    const QString path = FraFolderTree->SelectedPath();
+    const int last = path.lastIndexOf(PathDelimiter);
+    if (last >= 0)
+        FraFolderTree->SelectByPath(path.left(last));
+}
+
+void TMainForm::Search(bool AClearBox) {
+    const QString text = edtSearch->text();
+    if (text.trimmed().isEmpty())
+        return;
+    FraFolderTree->NewSearch(text, TSearchScope(qBound(0, cbbSearchScope->currentIndex(), 3)));
+    if (AClearBox)
+        edtSearch->clear();
+}
+
+QString TMainForm::StatusText() const {
+    return lblStatus->text();
+}
+
+void TMainForm::UpdateStatusBar() {
+    if (FraSampleList->isHidden()) {
+        lblStatus->setText(QStringLiteral(" "));
+        return;
+    }
+    const int count = FraSampleList->Count();
+    QString text = QStringLiteral(" ") + IntegerToGroupedText(count) + QStringLiteral(" ") +
+                   PluralText(count, QStringLiteral("sample"));
+    if (const int selected = FraSampleList->SelectedCount(); selected > 0)
+        text += QStringLiteral(", ") + IntegerToGroupedText(selected) + QStringLiteral(" selected");
+    lblStatus->setText(text);
+}
+
+void TMainForm::UpdateActions() {
+    actNavigateBack->setEnabled(FHistoryBack.size() > 1);
+    actNavigateForward->setEnabled(!FHistoryForward.isEmpty());
+    actNavigateUp->setEnabled(FPathBarText != QLatin1String("Library"));
+    UpdateStatusBar();
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        if (FormKeyDown(AWatched, key->key(), key->modifiers()))
+            return true;
+    }
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+bool TMainForm::FormKeyDown(QObject* AWatched, int AKey, Qt::KeyboardModifiers AModifiers) {
+    if (AWatched == FraSampleList->List()) {
+        if (AKey == Qt::Key_Escape && AModifiers == Qt::NoModifier && FraSampleList->IsSampleFocused()) {
+            actStop->trigger();
+            return true;
+        }
+        if (AKey == Qt::Key_Space && AModifiers == Qt::NoModifier && FraSampleList->IsSampleFocused()) {
+            actPlay->trigger();
+            return true;
+        }
+        return false;
+    }
+    if (AWatched != FraFolderTree->Tree() || AKey != Qt::Key_Delete)
+        return false;
+    const PNodeData node = FraFolderTree->Selected();
+    switch (node ? node->FolderType : ftRoot) {
+    case ftGroup:
+        FraFolderTree->DeleteSelectedGroup();
+        return true;
+    case ftSmartGroup:
+        FraFolderTree->DeleteSelectedSmartGroup();
+        return true;
+    case ftTagCategory:
+        FraFolderTree->DeleteSelectedTagCategory();
+        return true;
+    case ftTag:
+        FraFolderTree->DeleteSelectedTag();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent) {
+    if (!FMiniMode) {
+        SavePlacement();
+        SaveUserLayout();
+    }
+    QMainWindow::closeEvent(AEvent);
+}

@@ -1,0 +1,184 @@
+// The main window's layout in the settings file, and the switch between full
+// and mini mode.
+#include "browser/ui/MainForm.h"
+
+#include "audio/BassAudio.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "core/RegIniFile.h"
+#include "preview/ui/SamplePreviewFrame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+
+const QString LayoutSection = QStringLiteral("MainForm");
+const QString PlacementSection = QStringLiteral("MainForm.Placement");
+constexpr int MiniWidth = 316;
+
+// The first pane's share of the splitter in percent; -1 while a pane is hidden.
+int SplitterPercent(const QSplitter* ASplitter) {
+    const QList<int> sizes = ASplitter->sizes();
+    if (sizes.size() != 2 || sizes[0] <= 0 || sizes[1] <= 0)
+        return -1;
+    return sizes[0] * 100 / (sizes[0] + sizes[1]);
+}
+
+// Sizes well above the panes' minimum widths, so that a splitter not laid out
+// yet keeps the proportions instead of clamping both panes to their minimum; the
+// panes also grow and shrink in these proportions with the window.
+void SetSplitterPercent(QSplitter* ASplitter, int APercent) {
+    ASplitter->setStretchFactor(0, APercent);
+    ASplitter->setStretchFactor(1, 100 - APercent);
+    ASplitter->setSizes({APercent * 100, (100 - APercent) * 100});
+}
+
+} // namespace
+
+void TMainForm::LoadUserLayout() {
+    const TRegIniFile& store = FContext.Store;
+    actToggleFolders->setChecked(store.ReadBool(LayoutSection, QStringLiteral("Folders"), true));
+    actToggleWaveform->setChecked(store.ReadBool(LayoutSection, QStringLiteral("WaveformPreview"), true));
+    actAutoPreview->setChecked(store.ReadBool(LayoutSection, QStringLiteral("AutoPreview"), true));
+    actLoop->setChecked(store.ReadBool(LayoutSection, QStringLiteral("Loop"), false));
+    // Percentages outside the panes' room fall back to the first-start layout.
+    const int hor = store.ReadInteger(LayoutSection, QStringLiteral("SplitterHor"), 28);
+    FSplitterHorPercent = hor >= 5 && hor <= 95 ? hor : 28;
+    const int vert = store.ReadInteger(LayoutSection, QStringLiteral("SplitterVert"), 74);
+    FSplitterVertPercent = vert >= 5 && vert <= 95 ? vert : 74;
+    const int scope = store.ReadInteger(LayoutSection, QStringLiteral("SearchScope"), 0);
+    cbbSearchScope->setCurrentIndex(scope >= 0 && scope < cbbSearchScope->count() ? scope : 0);
+
+    ShowNavigator(actToggleFolders->isChecked());
+    ShowWaveform(actToggleWaveform->isChecked());
+    ApplySplitterPercents(); // after the panes are shown: showing a pane shares the room out anew
+    FraSampleList->LoadState();
+    FraFolderTree->LoadState();
+    FContext.Audio.SetLoop(actLoop->isChecked());
+    // The slider first moves away from the stored value, so that restoring it
+    // always fires its change and the engine receives the volume.
+    QSlider* volume = FraSamplePreview->VolumeSlider();
+    volume->setValue(volume->value() == 100 ? 99 : 100);
+    volume->setValue(std::clamp(store.ReadInteger(LayoutSection, QStringLiteral("Volume"), 100), 0, 100));
+}
+
+void TMainForm::ApplySplitterPercents() {
+    SetSplitterPercent(SplitterHor, FSplitterHorPercent);
+    SetSplitterPercent(SplitterVert, FSplitterVertPercent);
+}
+
+void TMainForm::SaveUserLayout() {
+    TRegIniFile& store = FContext.Store;
+    store.WriteBool(LayoutSection, QStringLiteral("Folders"), actToggleFolders->isChecked());
+    store.WriteBool(LayoutSection, QStringLiteral("WaveformPreview"), actToggleWaveform->isChecked());
+    store.WriteBool(LayoutSection, QStringLiteral("AutoPreview"), actAutoPreview->isChecked());
+    store.WriteBool(LayoutSection, QStringLiteral("Loop"), actLoop->isChecked());
+    if (const int hor = SplitterPercent(SplitterHor); hor >= 0)
+        FSplitterHorPercent = hor;
+    if (const int vert = SplitterPercent(SplitterVert); vert >= 0)
+        FSplitterVertPercent = vert;
+    store.WriteInteger(LayoutSection, QStringLiteral("SplitterHor"), FSplitterHorPercent);
+    store.WriteInteger(LayoutSection, QStringLiteral("SplitterVert"), FSplitterVertPercent);
+    store.WriteInteger(LayoutSection, QStringLiteral("SearchScope"), cbbSearchScope->currentIndex());
+    store.WriteInteger(LayoutSection, QStringLiteral("Volume"), FraSamplePreview->VolumeSlider()->value());
+    FraSampleList->SaveState();
+    FraFolderTree->SaveState();
+}
+
+void TMainForm::RestorePlacement() {
+    const TRegIniFile& store = FContext.Store;
+    if (!store.ValueExists(PlacementSection, QStringLiteral("Width")))
+        return;
+    const QRect bounds(store.ReadInteger(PlacementSection, QStringLiteral("Left"), x()),
+                       store.ReadInteger(PlacementSection, QStringLiteral("Top"), y()),
+                       store.ReadInteger(PlacementSection, QStringLiteral("Width"), width()),
+                       store.ReadInteger(PlacementSection, QStringLiteral("Height"), height()));
+    // A window placed off every screen (a monitor since removed) keeps its size only.
+    const bool onScreen = QGuiApplication::screenAt(bounds.center()) != nullptr;
+    resize(bounds.size().expandedTo(minimumSize()));
+    if (onScreen)
+        move(bounds.topLeft());
+    if (store.ReadBool(PlacementSection, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::SavePlacement() {
+    if (!FPlacementEnabled)
+        return;
+    TRegIniFile& store = FContext.Store;
+    const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+    store.WriteInteger(PlacementSection, QStringLiteral("Left"), bounds.x());
+    store.WriteInteger(PlacementSection, QStringLiteral("Top"), bounds.y());
+    store.WriteInteger(PlacementSection, QStringLiteral("Width"), bounds.width());
+    store.WriteInteger(PlacementSection, QStringLiteral("Height"), bounds.height());
+    store.WriteBool(PlacementSection, QStringLiteral("Maximized"), isMaximized());
+}
+
+void TMainForm::SwitchFormMode() {
+    if (FMiniMode)
+        LeaveMiniMode();
+    else
+        EnterMiniMode();
+}
+
+void TMainForm::EnterMiniMode() {
+    FraSamplePreview->hide();
+    SavePlacement();
+    FPlacementEnabled = false;
+    SaveUserLayout();
+    FMiniMode = true;
+
+    statusBar()->hide();
+    RzToolbar1->hide();
+    ToolbarMini->show();
+    FraFolderTree->hide();
+    for (QMenu* menu : FFullModeMenus)
+        menu->menuAction()->setVisible(false);
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowState(Qt::WindowNoState);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    setGeometry(area.x() + area.width() - MiniWidth, area.y(), MiniWidth, area.height());
+    if (wasVisible)
+        show(); // changing the window flags hides the window
+    if (!FraSampleList->isHidden())
+        FraSampleList->List()->setFocus();
+    FraSampleList->InitForFormMode(true);
+}
+
+void TMainForm::LeaveMiniMode() {
+    FMiniMode = false;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    statusBar()->show();
+    RzToolbar1->show();
+    ToolbarMini->hide();
+    for (QMenu* menu : FFullModeMenus)
+        menu->menuAction()->setVisible(true);
+    FraSampleList->InitForFormMode(false);
+    FPlacementEnabled = true;
+    RestorePlacement();
+    if (wasVisible)
+        show();
+
+    // What the user chose in mini mode wins over the layout saved before it.
+    const bool autoPreview = actAutoPreview->isChecked();
+    const bool loop = actLoop->isChecked();
+    FraFolderTree->SaveState();
+    LoadUserLayout();
+    actAutoPreview->setChecked(autoPreview);
+    actLoop->setChecked(loop);
+    FContext.Audio.SetLoop(loop);
+    FraSamplePreview->setVisible(actToggleWaveform->isChecked());
+}

@@ -1,0 +1,272 @@
+#include "browser/ui/SampleListFrame.h"
+
+#include "audio/BassAudio.h"
+#include "browser/SampleListColumns.h"
+#include "browser/ui/SampleListModel.h"
+#include "browser/ui/SampleListView.h"
+#include "core/Exception.h"
+#include "db/SampleDB.h"
+#include "smartgroups/SmartGroup.h"
+#include "widgets/ExtensionIconCache.h"
+#include "widgets/WindowUtils.h"
+
+#include <QDrag>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TSampleListFrame::TSampleListFrame(TSamplesDatabase& db, TBassAudio& audio, TRegIniFile& store,
+                                   QWidget* owner)
+    : QWidget(owner), FDB(db), FAudio(audio), FStore(store),
+      FExtensionImageIndexCache(std::make_unique<TExtensionIconCache>()) {
+    setObjectName(QStringLiteral("SampleListFrame"));
+    FModel = new TSampleListModel(FDB, *FExtensionImageIndexCache, this);
+    CreateControls();
+}
+
+TSampleListFrame::~TSampleListFrame() = default;
+
+void TSampleListFrame::CreateControls() {
+    pnlSamplesContainer = new QFrame(this);
+    pnlSamplesContainer->setObjectName(QStringLiteral("pnlSamplesContainer"));
+    pnlSamplesContainer->setFrameShape(QFrame::StyledPanel);
+    pnlSamplesContainer->setAutoFillBackground(true);
+    QPalette white = pnlSamplesContainer->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlSamplesContainer->setPalette(white);
+
+    vtSamples = new TSampleTreeView(pnlSamplesContainer);
+    vtSamples->setObjectName(QStringLiteral("vtSamples"));
+    vtSamples->setModel(FModel);
+    vtSamples->setRootIsDecorated(false);
+    vtSamples->setItemsExpandable(false);
+    vtSamples->setUniformRowHeights(true);
+    vtSamples->setAllColumnsShowFocus(true);
+    vtSamples->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtSamples->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vtSamples->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vtSamples->setDragEnabled(true);
+    vtSamples->setDragDropMode(QAbstractItemView::DragOnly);
+    vtSamples->setDefaultDropAction(Qt::CopyAction);
+    vtSamples->setItemDelegate(new TSampleListDelegate(vtSamples));
+    vtSamples->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetSelectionColours(vtSamples);
+    vtSamples->OnStartDrag = [this] { vtSamplesStartDrag(); };
+
+    QHeaderView* header = vtSamples->header();
+    QFont captionFont = header->font();
+    captionFont.setBold(true);
+    header->setFont(captionFont);
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setStretchLastSection(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    header->setMinimumSectionSize(16);
+    for (int column = 0; column < SampleColumnCount; ++column) {
+        FWidths.push_back(SampleColumnInfo(column).Width);
+        header->resizeSection(column, SampleColumnInfo(column).Width);
+        header->setSectionHidden(column, !SampleColumnInfo(column).Visible);
+    }
+    pmColumns = new QMenu(this);
+    pmColumns->setObjectName(QStringLiteral("pmColumns"));
+    ApplySortIndicator();
+
+    auto* containerLayout = new QVBoxLayout(pnlSamplesContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    containerLayout->addWidget(vtSamples);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlSamplesContainer);
+
+    connect(vtSamples->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { vtSamplesFocusChanged(current); });
+    connect(vtSamples, &QTreeView::doubleClicked, this, [this] { vtSamplesDblClick(); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (size > 0)
+            FWidths[size_t(column)] = size;
+    });
+    connect(header, &QHeaderView::sectionClicked, this, &TSampleListFrame::vtSamplesHeaderClick);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& pos) {
+        pmColumnsPopup();
+        pmColumns->popup(header->mapToGlobal(pos));
+    });
+    connect(vtSamples, &QWidget::customContextMenuRequested, this, &TSampleListFrame::vtSamplesContextMenu);
+}
+
+void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
+    FWhereClause = ASmartGroup ? ASmartGroup->AsWhereClause() : QString();
+}
+
+QString TSampleListFrame::BuildWhereClause() const {
+    return FWhereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + FWhereClause;
+}
+
+QString TSampleListFrame::BuildOrderByClause() const {
+    return SampleOrderByClause(FSortColumn, FSortDescending);
+}
+
+QString TSampleListFrame::SelectSQL() const {
+    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") + BuildWhereClause() +
+           QStringLiteral("\r\n") + BuildOrderByClause();
+}
+
+void TSampleListFrame::Load() {
+    const QString sql = SelectSQL();
+    FLastFocusedNode = QPersistentModelIndex();
+    FSelectedRows.clear();
+    FModel->Load(sql);
+}
+
+void TSampleListFrame::Repaint() {
+    update();
+    vtSamples->viewport()->update();
+}
+
+int TSampleListFrame::Count() const {
+    return FModel->rowCount();
+}
+
+// Counted from the selection's row ranges: the status bar asks at every update
+// pass, and listing every selected index of a large list each time would show.
+int TSampleListFrame::SelectedCount() const {
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : vtSamples->selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    int count = 0;
+    int counted = -1; // the last row already counted
+    for (const auto& [top, bottom] : ranges) {
+        if (bottom > counted)
+            count += bottom - std::max(top, counted + 1) + 1;
+        counted = std::max(counted, bottom);
+    }
+    return count;
+}
+
+PSampleData TSampleListFrame::NodeSample(int ARow) const {
+    return FModel->Sample(ARow);
+}
+
+PSampleData TSampleListFrame::FocusedSample() const {
+    const QModelIndex current = vtSamples->currentIndex();
+    return current.isValid() ? NodeSample(current.row()) : nullptr;
+}
+
+bool TSampleListFrame::IsSampleFocused() const {
+    return vtSamples->currentIndex().isValid() && vtSamples->selectionModel()->hasSelection();
+}
+
+qint64 TSampleListFrame::GetFirstSelectedID() {
+    FSelectedRows.clear();
+    for (const QModelIndex& index : vtSamples->selectionModel()->selectedRows())
+        FSelectedRows.push_back(index.row());
+    std::sort(FSelectedRows.begin(), FSelectedRows.end());
+    FGetNextSelectedNode = 0;
+    return GetNextSelectedID();
+}
+
+qint64 TSampleListFrame::GetNextSelectedID() {
+    while (FGetNextSelectedNode < FSelectedRows.size()) {
+        const int row = FSelectedRows[FGetNextSelectedNode++];
+        if (row < Count())
+            return FModel->SampleID(row);
+    }
+    return -1;
+}
+
+void TSampleListFrame::SelectNode(int ARow) {
+    const QModelIndex index = FModel->index(ARow, 0);
+    vtSamples->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    vtSamples->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    vtSamples->scrollTo(index);
+}
+
+void TSampleListFrame::SelectByID(qint64 AID) {
+    for (int row = 0; row < Count(); ++row)
+        if (FModel->SampleID(row) == AID) {
+            SelectNode(row);
+            return;
+        }
+}
+
+void TSampleListFrame::ExportFilenames(const QString& AFilename) {
+    QFile file(AFilename);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(file.errorString());
+    QByteArray text;
+    for (int row = 0; row < Count(); ++row)
+        if (PSampleData sample = NodeSample(row))
+            text += (sample->Path + sample->Name + QLatin1Char('.') + sample->Extension).toUtf8() + "\r\n";
+    if (file.write(text) != text.size() || !file.flush())
+        throw EInOutError(file.errorString());
+}
+
+QStringList TSampleListFrame::SelectedFileNames() const {
+    QList<int> rows;
+    for (const QModelIndex& index : vtSamples->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (int row : rows)
+        if (PSampleData sample = NodeSample(row))
+            names.append(SampleFileName(*sample));
+    return names;
+}
+
+void TSampleListFrame::vtSamplesStartDrag() {
+    const QStringList names = SelectedFileNames();
+    if (names.isEmpty())
+        return;
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& name : names)
+        urls.append(QUrl::fromLocalFile(name));
+    data->setUrls(urls);
+    auto* drag = new QDrag(vtSamples);
+    drag->setMimeData(data);
+    if (drag->exec(Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction)
+        DropFileSourceDrop();
+}
+
+void TSampleListFrame::DropFileSourceDrop() {
+    // The receiving program may want to open or move the file; let go of it.
+    FAudio.Stop();
+    FAudio.Close();
+}
+
+void TSampleListFrame::vtSamplesFocusChanged(const QModelIndex& ANode) {
+    if (ANode.isValid() && FLastFocusedNode.isValid() && ANode.row() == FLastFocusedNode.row())
+        return;
+    FLastFocusedNode = ANode;
+    if (!ANode.isValid() || !OnFocusChanged)
+        return;
+    if (PSampleData sample = NodeSample(ANode.row())) {
+        const TSampleData copy = *sample; // the cache may reuse the record while the handler runs
+        OnFocusChanged(copy);
+    }
+}
+
+void TSampleListFrame::vtSamplesDblClick() {
+    if (!OnDblClick)
+        return;
+    if (PSampleData sample = FocusedSample()) {
+        const TSampleData copy = *sample;
+        OnDblClick(copy);
+    }
+}
+
+void TSampleListFrame::vtSamplesContextMenu(const QPoint& APos) {
+    const QModelIndex index = vtSamples->indexAt(APos);
+    if (index.isValid() && !vtSamples->selectionModel()->isRowSelected(index.row())) {
+        // Right-click selects the row under the pointer.
+        vtSamples->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+    }
+    if (FRowPopupMenu && !FIsMini)
+        FRowPopupMenu->popup(vtSamples->viewport()->mapToGlobal(APos));
+}

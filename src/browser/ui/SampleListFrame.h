@@ -1,0 +1,106 @@
+#pragma once
+
+#include "db/SampleCache.h"
+
+#include <QPersistentModelIndex>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFrame;
+class QMenu;
+class QMimeData;
+class TBassAudio;
+class TExtensionIconCache;
+class TRegIniFile;
+class TSampleListModel;
+class TSampleTreeView;
+class TSamplesDatabase;
+class TSmartGroup;
+
+// The sample list: the samples a navigator filter selects, one row per sample in
+// fifteen columns, sorted by the query. It reports the focused sample and double
+// clicks, drags the selected files out, exports the file names, offers a column
+// chooser and keeps the column layout and sort order in the settings file.
+class TSampleListFrame : public QWidget {
+    Q_OBJECT
+public:
+    using TFocusChangedEvent = std::function<void(const TSampleData& SampleData)>;
+
+    TSampleListFrame(TSamplesDatabase& db, TBassAudio& audio, TRegIniFile& store, QWidget* owner = nullptr);
+    ~TSampleListFrame() override;
+
+    // The filter for the next loads; none lists every sample. The list keeps its
+    // own copy of the condition, so the group may go away before the next load.
+    void SetSmartGroup(const TSmartGroup* ASmartGroup);
+    void Load();
+    void Repaint();
+    int Count() const;
+    int SelectedCount() const;
+    PSampleData FocusedSample() const;
+    bool IsSampleFocused() const;
+    qint64 GetFirstSelectedID();
+    qint64 GetNextSelectedID();
+    void SelectByID(qint64 AID);
+    void ExportFilenames(const QString& AFilename);
+    void LoadState();
+    void SaveState();
+    void InitForFormMode(bool IsMini);
+    // The row pop-up menu of full mode; the main window owns it.
+    void SetRowPopupMenu(QMenu* AMenu) { FRowPopupMenu = AMenu; }
+
+    int SortColumn() const { return FSortColumn; }
+    // Sorts the next loads by the column, as header clicks do.
+    void SetSortOrder(int AColumn, bool ADescending);
+    bool SortDescending() const { return FSortDescending; }
+    // The statement the next load runs.
+    QString SelectSQL() const;
+
+    // The full file names of the selected rows in display order, as dragged out.
+    QStringList SelectedFileNames() const;
+    // Runs after files were dropped somewhere: the engine lets go of the file.
+    void DropFileSourceDrop();
+
+    void pmColumnsPopup();
+    QMenu* ColumnsMenu() const { return pmColumns; }
+    TSampleTreeView* List() const { return vtSamples; }
+    TExtensionIconCache& IconCache() const { return *FExtensionImageIndexCache; }
+
+    TFocusChangedEvent OnFocusChanged;
+    TFocusChangedEvent OnDblClick;
+
+private:
+    TSamplesDatabase& FDB;
+    TBassAudio& FAudio;
+    TRegIniFile& FStore;
+    void CreateControls();
+    QString BuildWhereClause() const;
+    QString BuildOrderByClause() const;
+    PSampleData NodeSample(int ARow) const;
+    void SelectNode(int ARow);
+    void ApplyColumnState(const std::vector<int>& APositions);
+    void ToggleColumnVisible(int AColumn);
+    void ApplySortIndicator();
+
+    void vtSamplesFocusChanged(const QModelIndex& ANode);
+    void vtSamplesDblClick();
+    void vtSamplesHeaderClick(int AColumn);
+    void vtSamplesStartDrag();
+    void vtSamplesContextMenu(const QPoint& APos);
+
+    std::unique_ptr<TExtensionIconCache> FExtensionImageIndexCache;
+    TSampleListModel* FModel = nullptr;
+    QFrame* pnlSamplesContainer = nullptr;
+    TSampleTreeView* vtSamples = nullptr;
+    QMenu* pmColumns = nullptr;
+    QMenu* FRowPopupMenu = nullptr;
+    QString FWhereClause;
+    int FSortColumn = 0;
+    bool FSortDescending = false;
+    QPersistentModelIndex FLastFocusedNode;
+    std::vector<int> FSelectedRows; // the selection walk, in display order
+    size_t FGetNextSelectedNode = 0;
+    bool FIsMini = false;
+    std::vector<int> FWidths; // a hidden column's header answers 0 for its width
+};

@@ -1,0 +1,89 @@
+#include "browser/ui/SampleListModel.h"
+
+#include "browser/SampleListColumns.h"
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+#include "widgets/ExtensionIconCache.h"
+
+#include <QColor>
+
+TSampleListModel::TSampleListModel(TSamplesDatabase& ADB, TExtensionIconCache& AIcons, QObject* AParent)
+    : QAbstractTableModel(AParent), FDB(ADB), FIcons(AIcons) {}
+
+int TSampleListModel::rowCount(const QModelIndex& AParent) const {
+    return AParent.isValid() ? 0 : int(FIDs.size());
+}
+
+int TSampleListModel::columnCount(const QModelIndex& AParent) const {
+    return AParent.isValid() ? 0 : SampleColumnCount;
+}
+
+PSampleData TSampleListModel::Sample(int ARow) const {
+    if (ARow < 0 || ARow >= int(FIDs.size()))
+        return nullptr;
+    return FDB.GetSampleData(FIDs[size_t(ARow)]);
+}
+
+QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
+    if (!AIndex.isValid() ||
+        !checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int column = AIndex.column();
+    switch (ARole) {
+    case Qt::DisplayRole:
+        if (column == scRating)
+            return QString();
+        if (PSampleData sample = Sample(AIndex.row()))
+            return SampleColumnText(*sample, column);
+        return {};
+    case Qt::DecorationRole:
+        if (column == scName)
+            if (PSampleData sample = Sample(AIndex.row()))
+                return FIcons.Icon(sample->Extension);
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(SampleColumnInfo(column).Alignment);
+    case Qt::BackgroundRole:
+        // Bands starting with a tinted first row.
+        return AIndex.row() % 2 == 0 ? QVariant(QColor(0xED, 0xF3, 0xFE)) : QVariant();
+    case SampleIDRole:
+        return FIDs[size_t(AIndex.row())];
+    case RatingRole:
+        if (column != scRating)
+            return {};
+        if (PSampleData sample = Sample(AIndex.row()))
+            return sample->Rating;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TSampleListModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+    if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= SampleColumnCount)
+        return {};
+    if (ARole == Qt::DisplayRole)
+        return QString::fromLatin1(SampleColumnInfo(ASection).Caption);
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+Qt::ItemFlags TSampleListModel::flags(const QModelIndex& AIndex) const {
+    if (!AIndex.isValid() ||
+        !checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+void TSampleListModel::Load(const QString& ASql) {
+    TDISQLite3UniDirQuery query(&FDB);
+    query.SetSelectSQL(ASql);
+    query.Open();
+    std::vector<qint64> ids;
+    for (; !query.Eof(); query.Next())
+        ids.push_back(query.FieldByName(QStringLiteral("ID")).AsInteger());
+    beginResetModel();
+    FIDs = std::move(ids);
+    endResetModel();
+}

@@ -1,7 +1,0 @@
-#include "db/SqlText.h"
-
-QString QuotedStr(const QString& AText) {
-    QString result = AText;
-    result.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + result + QLatin1Char('\'');
-}

@@ -1,0 +1,84 @@
+#include "periphery/ui/HelpFile.h"
+
+#include "core/MessageBoxes.h"
+#include "periphery/ui/HelpViewerForm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+THelpFile* CurrentHelpFile = nullptr;
+const QString ContentsPage = QStringLiteral("index.html");
+
+} // namespace
+
+THelpFile::THelpFile(const QString& helpFolder, QObject* parent) : QObject(parent), FHelpFolder(helpFolder) {
+    CurrentHelpFile = this;
+    qApp->installEventFilter(this);
+}
+
+THelpFile::~THelpFile() {
+    qApp->removeEventFilter(this);
+    if (CurrentHelpFile == this)
+        CurrentHelpFile = nullptr;
+    delete FViewer;
+}
+
+THelpFile* THelpFile::Instance() {
+    return CurrentHelpFile;
+}
+
+THelpViewerForm* THelpFile::Viewer() const {
+    return FViewer;
+}
+
+QString THelpFile::DefaultHelpFolder() {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".help");
+}
+
+void THelpFile::SetHelpKeyword(QWidget* window, const QString& keyword) {
+    window->setProperty(KeywordProperty, keyword);
+}
+
+bool THelpFile::HelpFileExists() const {
+    return QFileInfo(FHelpFolder + QLatin1Char('/') + ContentsPage).isFile();
+}
+
+bool THelpFile::ApplicationHelp(int Command, qintptr Data, bool& CallHelp) {
+    CallHelp = false;
+    ShowHelpFor(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                  : QApplication::activeWindow());
+    return true;
+}
+
+void THelpFile::ShowHelpFor(QWidget* window) {
+    const QWidget* top = window ? window->window() : nullptr;
+    ShowTopic(top ? top->property(KeywordProperty).toString() : QString());
+}
+
+void THelpFile::ShowTopic(const QString& keyword) {
+    if (!HelpFileExists()) {
+        ShowError(QStringLiteral("The help file is not available."));
+        return;
+    }
+    QString page = keyword.isEmpty() ? ContentsPage : keyword + QStringLiteral(".html");
+    if (!QFileInfo(FHelpFolder + QLatin1Char('/') + page).isFile())
+        page = ContentsPage; // a topic the pages do not have: offer the contents
+    if (!FViewer)
+        FViewer = new THelpViewerForm();
+    FViewer->ShowPage(FHelpFolder + QLatin1Char('/') + page);
+}
+
+bool THelpFile::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        watched->isWidgetType()) {
+        bool callHelp = true;
+        ApplicationHelp(0, 0, callHelp);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

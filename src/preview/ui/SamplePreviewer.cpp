@@ -1,0 +1,105 @@
+#include "preview/ui/SamplePreviewer.h"
+
+#include "audio/BassAudio.h"
+#include "core/CRUtils.h"
+#include "core/FormatText.h"
+#include "db/SampleDB.h"
+#include "preview/ui/SamplePreviewFrame.h"
+#include "rex/Rex.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString ReCycleTypeName = QStringLiteral("ReCycle");
+const QString FileMissingText =
+    QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?");
+const QString CannotPreviewText =
+    QStringLiteral("It is not possible to preview this file currently. This may be due to a non-standard "
+                   "file format, a limitation "
+                   "of your sound device, or because the device is currently unavailable.\r\n\r\n%s");
+
+bool IsRexLoop(const TSampleData& sample) {
+    return sample.FileType == ReCycleTypeName;
+}
+
+} // namespace
+
+TSamplePreviewer::TSamplePreviewer(TBassAudio& Audio, const TRex& Rex, TSamplesDatabase& DB,
+                                   const QString& DataPath, TSamplePreviewFrame& Panel)
+    : FAudio(Audio), FRex(Rex), FDB(DB), FDataPath(DataPath), FPanel(Panel) {}
+
+QString TSamplePreviewer::GetSampleFileName(const TSampleData& Sample) {
+    const QString folder =
+        Sample.Path.endsWith(QLatin1Char('/')) ? Sample.Path : Sample.Path + QLatin1Char('/');
+    return FormatText(QStringLiteral("%s%s.%s"), {folder, Sample.Name, Sample.Extension});
+}
+
+QString TSamplePreviewer::RexPreviewFileName() const {
+    return FDataPath + QStringLiteral("/RexPreview.wav");
+}
+
+void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
+    if (!SuppressAutoPreview) {
+        if (IsRexLoop(Sample)) {
+            const QString fileName = GetSampleFileName(Sample);
+            if (!QFileInfo::exists(fileName)) {
+                ShowInfo(FileMissingText);
+                return;
+            }
+            try {
+                RenderRexPreview(fileName);
+            } catch (const ERex& e) {
+                ShowErrorFmt(CannotPreviewText, {e.Message()});
+                return;
+            }
+        }
+        if (Sample.CanPlay && AutoPreview && AutoPreview())
+            PlaySample(Sample);
+        else
+            Stop();
+    }
+    FPanel.DisplayWaveform(Sample);
+}
+
+// Clearing the panel may let another focus change run inside it; only the
+// innermost request renders.
+void TSamplePreviewer::RenderRexPreview(const QString& FileName) {
+    ++FNumberInRenderQueue;
+    FPanel.Clear();
+    --FNumberInRenderQueue;
+    if (FNumberInRenderQueue > 0)
+        return;
+    FAudio.Close(); // the previous preview file must not be held open while it is replaced
+    FRex.RenderToFile(FileName, RexPreviewFileName());
+}
+
+void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
+    QString name = GetSampleFileName(Sample);
+    if (!QFileInfo::exists(name)) {
+        ShowInfo(FileMissingText);
+        return;
+    }
+    if (!Sample.CanPlay) {
+        ShowInfoFmt(
+            QStringLiteral("Although %s can manage samples of this file type, unfortunately they cannot be "
+                           "previewed."),
+            {QGuiApplication::applicationDisplayName()});
+        return;
+    }
+    if (IsRexLoop(Sample))
+        name = RexPreviewFileName();
+    try {
+        FAudio.Open(name, true);
+        FAudio.Play(true);
+        FDB.TouchSamplePreviewDate(Sample.ID);
+    } catch (const EBassAudio& e) {
+        ShowErrorFmt(CannotPreviewText, {e.Message()});
+    }
+}
+
+void TSamplePreviewer::Stop() {
+    FAudio.Stop();
+    FAudio.Close();
+}

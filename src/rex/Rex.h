@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Exception.h"
+#include "rex/RexLoop.h"
+
+#include <QString>
+
+// A failure of the REX loop support.
+class ERex : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The message of an ERex for a REX result code: "REX_ERROR - " and the code's text.
+QString RexErrorMessage(int code);
+
+// REX loops (.rx2, .rex, .rcy): their information, and a render of the whole loop at
+// its own tempo into a 16-bit WAV file that the audio engine can play like any other.
+// The reader and decoder are built in, so creating this cannot fail.
+class TRex {
+public:
+    TRex();
+    TRex(const TRex&) = delete;
+    TRex& operator=(const TRex&) = delete;
+
+    // Raises EFOpenError when the file cannot be read and ERex when it is no usable loop.
+    TREXInfo GetInfo(const QString& AFilename) const;
+    // Raises EFOpenError, ERex, or EFCreateError when the WAV file cannot be written.
+    void RenderToFile(const QString& InputRexFilename, const QString& OutputWavFilename) const;
+
+    // Frames of the loop at its original tempo: (SampleRate × 1000 × PPQLength) / (OriginalTempo × 256).
+    static std::uint64_t RenderFrameCount(const TREXInfo& info);
+    // One rendered value as a 16-bit sample: clipped at ±1.0, otherwise truncated toward zero.
+    static std::int16_t FloatToSample(float x);
+};

@@ -1,0 +1,183 @@
+#include "scan/ui/ScanSamplesForm.h"
+
+#include "audio/BassAudio.h"
+#include "core/CRUtils.h"
+#include "core/FormatText.h"
+#include "db/SampleDB.h"
+#include "rex/Rex.h"
+#include "scan/SampleScanner.h"
+#include "scan/ScanDirectories.h"
+#include "scan/ScanErrorLog.h"
+#include "scan/ui/ScanSummaryForm.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int PumpIntervalMs = 15; // often enough for painting and the Stop button
+
+QString CountSentence(int count, const char* format) {
+    return count > 0 ? FormatText(QString::fromLatin1(format),
+                                  {double(count), PluralText(count, QStringLiteral("file"))})
+                     : QString();
+}
+
+} // namespace
+
+bool TScanSamplesForm::Execute(const TScanResources& resources, const QString& forceScanFromDirectory,
+                               QWidget* parent) {
+    TScanSamplesForm form(resources, forceScanFromDirectory, parent);
+    form.exec();
+    return !form.Cancelled();
+}
+
+TScanSamplesForm::TScanSamplesForm(const TScanResources& resources, const QString& forceScanFromDirectory,
+                                   QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FResources(resources),
+      FForceScanFromDirectory(forceScanFromDirectory),
+      FErrorLogFileName(resources.DataPath + QStringLiteral("/SampleScanError.log")) {
+    setObjectName(QStringLiteral("ScanSamplesForm"));
+    setWindowTitle(QStringLiteral("Scanning..."));
+    imgIcon = new QLabel(this);
+    imgIcon->setPixmap(QIcon(QStringLiteral(":/images/crateon.svg")).pixmap(48, 48));
+    lblStatus = new QLabel(QStringLiteral("Initialising..."), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    QFont bold = lblStatus->font();
+    bold.setBold(true);
+    lblStatus->setFont(bold);
+    lblDirectory = new QLabel(this);
+    lblDirectory->setObjectName(QStringLiteral("lblDirectory"));
+    lblDirectory->setFixedWidth(420);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setRange(0, 0); // a moving marquee while walking
+    ProgressBar->setTextVisible(false);
+    lblNumNewFiles = new QLabel(this);
+    lblNumNewFiles->setObjectName(QStringLiteral("lblNumNewFiles"));
+    btnCancel = new QPushButton(QStringLiteral("Stop"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnCancel, &QPushButton::clicked, this, &TScanSamplesForm::btnCancelClick);
+    tmrStartScan = new QTimer(this);
+    tmrStartScan->setInterval(10);
+    tmrStartScan->setSingleShot(true);
+    connect(tmrStartScan, &QTimer::timeout, this, &TScanSamplesForm::tmrStartScanTimer);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(imgIcon, 0, 0, 4, 1, Qt::AlignTop);
+    layout->addWidget(lblStatus, 0, 1);
+    layout->addWidget(lblDirectory, 1, 1);
+    layout->addWidget(ProgressBar, 2, 1);
+    layout->addWidget(lblNumNewFiles, 3, 1);
+    layout->addWidget(btnCancel, 4, 1, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    TScanErrorLog(FErrorLogFileName).Reset();
+}
+
+TScanSamplesForm::~TScanSamplesForm() = default;
+
+void TScanSamplesForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    tmrStartScan->start();
+}
+
+// Escape presses Stop; the window never closes in the middle of a scan.
+void TScanSamplesForm::reject() {
+    btnCancelClick();
+}
+
+void TScanSamplesForm::btnCancelClick() {
+    FCancel = true;
+    if (FScanner)
+        FScanner->Stop();
+    btnCancel->setText(QStringLiteral("Stopping..."));
+    btnCancel->setEnabled(false);
+    if (!FRunning)
+        done(QDialog::Rejected);
+}
+
+void TScanSamplesForm::tmrStartScanTimer() {
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    FRunning = true;
+    try {
+        RunScan();
+    } catch (...) {
+        // The failure goes on to the crash reporter; the window stays until Stop closes it.
+        FRunning = false;
+        throw;
+    }
+    FRunning = false;
+    done(FCancel ? QDialog::Rejected : QDialog::Accepted);
+}
+
+bool TScanSamplesForm::CheckDirectoriesExist(const QStringList& directories) {
+    const QStringList missing = MissingDirectories(directories);
+    for (const QString& directory : missing)
+        ShowErrorFmt(
+            QStringLiteral(
+                "At least one of the directories you have specified (in Tools...Options) to scan for files "
+                "(%s) does not exist or is not currently available (e.g. a mapped network drive that is "
+                "offline or a removable drive).\r\n\r\nPlease correct this, either by amending the list of "
+                "directories to scan or by ensuring the directory is available."),
+            {directory});
+    return missing.isEmpty();
+}
+
+void TScanSamplesForm::RunScan() {
+    const QStringList directories = GetDirectoriesToScan(FResources.ScanDirectories, FForceScanFromDirectory);
+    if (!CheckDirectoriesExist(directories))
+        return;
+    TScanErrorLog errorLog(FErrorLogFileName);
+    TSamplePropertiesReader reader(FResources.Audio, FResources.Rex);
+    TSampleScanner scanner(FResources.DB, reader, errorLog);
+    scanner.OnBeginDirectory = [this](const QString& directory) { ShowDirectory(directory); };
+    scanner.OnFile = [this] { PumpMessages(); };
+    scanner.OnCountsChanged = [this] { UpdateCountLabel(); };
+    FScanner = &scanner;
+    lblStatus->setText(QStringLiteral("Scanning for new files..."));
+    FSincePump.start();
+    try {
+        scanner.Scan(directories);
+    } catch (...) {
+        FScanner = nullptr;
+        throw;
+    }
+    FScanner = nullptr;
+    if (!FCancel) {
+        lblDirectory->clear();
+        lblStatus->setText(QStringLiteral("Complete"));
+    }
+    ProgressBar->setRange(0, 1);
+    ProgressBar->setValue(1);
+    TScanSummaryForm::Execute(scanner.NumNewSamples(), scanner.NumUpdatedSamples(), FErrorLogFileName, this);
+}
+
+void TScanSamplesForm::ShowDirectory(const QString& directory) {
+    const QString shown =
+        directory.endsWith(QLatin1Char('/')) && directory.size() > 1 ? directory.chopped(1) : directory;
+    lblDirectory->setText(
+        lblDirectory->fontMetrics().elidedText(shown, Qt::ElideMiddle, lblDirectory->width()));
+    PumpMessages();
+}
+
+void TScanSamplesForm::UpdateCountLabel() {
+    if (!FScanner)
+        return;
+    const QString added = CountSentence(FScanner->NumNewSamples(), "%.0n new %s found.");
+    const QString updated = CountSentence(FScanner->NumUpdatedSamples(), "%.0n updated %s found.");
+    lblNumNewFiles->setText((added + QLatin1Char(' ') + updated).trimmed());
+}
+
+// Keeps the window painted and the Stop button working without paying for a
+// full event round on every one of thousands of files.
+void TScanSamplesForm::PumpMessages() {
+    if (FSincePump.isValid() && FSincePump.elapsed() < PumpIntervalMs)
+        return;
+    FSincePump.restart();
+    QCoreApplication::processEvents();
+}

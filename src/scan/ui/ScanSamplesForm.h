@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TBassAudio;
+class TRex;
+class TSampleScanner;
+class TSamplesDatabase;
+
+// What a scan works with, lent by the program for the length of the scan.
+struct TScanResources {
+    TSamplesDatabase& DB;
+    TBassAudio& Audio;
+    TRex& Rex;
+    QStringList ScanDirectories;
+    QString DataPath; // the scan error log is written here
+};
+
+// The scanning window: walks the scan directories while it is on screen,
+// showing where it is and how many samples it found, and ends with the summary.
+class TScanSamplesForm : public QDialog {
+    Q_OBJECT
+public:
+    // Scans every scan directory, or only what lies in or holds
+    // AForceScanFromDirectory when it is not empty. True unless the user stopped
+    // the scan (also when it was refused because a directory is missing).
+    static bool Execute(const TScanResources& resources, const QString& forceScanFromDirectory = {},
+                        QWidget* parent = nullptr);
+
+    TScanSamplesForm(const TScanResources& resources, const QString& forceScanFromDirectory,
+                     QWidget* parent = nullptr);
+    ~TScanSamplesForm() override;
+
+    QLabel* imgIcon;
+    QLabel* lblStatus;
+    QLabel* lblDirectory;
+    QProgressBar* ProgressBar;
+    QLabel* lblNumNewFiles;
+    QPushButton* btnCancel;
+    QTimer* tmrStartScan;
+
+    bool Cancelled() const { return FCancel; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void tmrStartScanTimer();
+    void btnCancelClick();
+    void RunScan();
+    bool CheckDirectoriesExist(const QStringList& directories);
+    void UpdateCountLabel();
+    void ShowDirectory(const QString& directory);
+    void PumpMessages();
+
+    TScanResources FResources;
+    QString FForceScanFromDirectory;
+    QString FErrorLogFileName;
+    TSampleScanner* FScanner = nullptr; // while a scan runs
+    bool FCancel = false;
+    bool FRunning = false;
+    QElapsedTimer FSincePump;
+};

@@ -1,0 +1,203 @@
+#include "app/DataModule.h"
+
+#include "core/AppSettings.h"
+#include "core/CRExceptions.h"
+#include "core/ChLog.h"
+#include "db/SampleDB.h"
+#include "db/SchemaUpdater1to2.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString DatabaseErrorBox = QStringLiteral(
+    "A problem occurred while attempting to initialise the database.\r\nThe application will now close.");
+
+// Start-up in a temporary home: XDG_DATA_HOME points into it, boxes are recorded.
+struct StartupFixture : ::testing::Test {
+    QTemporaryDir home;
+    TScopedEnv dataHome{"XDG_DATA_HOME", home.path()};
+    QString dataPath = home.filePath(QStringLiteral("Vellmark/Crateon"));
+    QString libraryPath = dataPath + QStringLiteral("/Crateon.db3");
+    QString previousLog = Log.FileName();
+    TMessageBoxRecorder boxes;
+
+    void SetUp() override { StartupFailed = false; }
+    void TearDown() override {
+        StartupFailed = false;
+        Log.SetFileName(previousLog);
+    }
+
+    // A library file left by an older program: version 1, or 2 after one step.
+    void MakeLibrary(int version, const QString& extraSql = {}) {
+        QDir().mkpath(dataPath);
+        TSamplesDatabase db;
+        db.SetDatabaseName(libraryPath);
+        db.OpenWithAutoCreate();
+        if (version == 2) {
+            TSchemaUpdater1to2().Execute(db);
+            db.SetSchemaVersion(2);
+        }
+        if (version > 2)
+            db.SetSchemaVersion(version);
+        if (!extraSql.isEmpty())
+            db.Execute16(extraSql);
+        db.Close();
+    }
+    QStringList Backups() const {
+        return QDir(dataPath).entryList({QStringLiteral("Crateon Backup *.db3")}, QDir::Files);
+    }
+    int StoredVersion() const {
+        TSamplesDatabase db;
+        db.SetDatabaseName(libraryPath);
+        db.Open();
+        return db.SchemaVersion();
+    }
+    QString LogText() const {
+        return QString::fromUtf8(ReadWholeFile(dataPath + QStringLiteral("/Crateon.log")));
+    }
+};
+
+} // namespace
+
+TEST_F(StartupFixture, FirstStartCreatesTheLibraryQuietly) {
+    {
+        TDM dm;
+        EXPECT_FALSE(StartupFailed);
+        EXPECT_EQ(DM, &dm);
+        ASSERT_NE(dm.DB, nullptr);
+        EXPECT_EQ(dm.DB->SchemaVersion(), 3);
+        EXPECT_NE(dm.Audio, nullptr);
+        EXPECT_NE(dm.Rex, nullptr);
+        EXPECT_EQ(dm.DataPath, dataPath);
+    }
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    EXPECT_TRUE(Backups().isEmpty());
+    EXPECT_EQ(StoredVersion(), 3);
+    const QString log = LogText();
+    EXPECT_TRUE(log.startsWith(QString(80, QLatin1Char('-')) + QStringLiteral("\r\n")));
+    for (const char* line : {"[DEBUG] Initialising database",
+                             "[DEBUG] Database opened and at schema version 1", "[DEBUG] Upgrading database"})
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
+    // Shut-down wrote the settings with all six keys.
+    TRegIniFile ini(dataPath + QStringLiteral("/Crateon.ini"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("General")).size(), 5);
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Audio"), QStringLiteral("AudioDeviceIndex")));
+}
+
+TEST_F(StartupFixture, OlderLibrariesAreBackedUpOnceAndUpgraded) {
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        QDir(dataPath).removeRecursively();
+        MakeLibrary(version);
+        const QByteArray before = ReadWholeFile(libraryPath);
+        TMessageBoxRecorder local;
+        {
+            TDM dm;
+            EXPECT_FALSE(StartupFailed);
+        }
+        ASSERT_EQ(local.Boxes().size(), 1);
+        EXPECT_EQ(local.Boxes()[0].Kind, TMessageBoxKind::Info);
+        EXPECT_TRUE(local.Boxes()[0].Text.startsWith(
+            QStringLiteral("This is the first time you have run this version")));
+        const QStringList backups = Backups();
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Crateon Backup \\d{8} \\d{9}\\.db3$"))
+                        .match(backups[0])
+                        .hasMatch());
+        EXPECT_EQ(ReadWholeFile(dataPath + QLatin1Char('/') + backups[0]), before);
+        EXPECT_EQ(StoredVersion(), 3);
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Backup completed")));
+    }
+}
+
+TEST_F(StartupFixture, ANewerLibraryIsLeftUntouched) {
+    MakeLibrary(4);
+    const QByteArray before = ReadWholeFile(libraryPath);
+    {
+        TDM dm;
+        EXPECT_TRUE(StartupFailed);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(
+        QStringLiteral("The database structure appears to have been upgraded")));
+    EXPECT_EQ(boxes.Boxes()[1].Text, DatabaseErrorBox);
+    EXPECT_EQ(ReadWholeFile(libraryPath), before);
+    EXPECT_TRUE(Backups().isEmpty());
+    EXPECT_TRUE(LogText().contains(QStringLiteral("[ERROR] Unable to initialise the database: Database "
+                                                  "schema already at 4 which is higher than the level "
+                                                  "expected by the application (3).")));
+}
+
+TEST_F(StartupFixture, AFailedUpgradeKeepsTheOldVersionAndTheBackup) {
+    MakeLibrary(1, QStringLiteral("CREATE TABLE Bookmark (Other INTEGER)")); // in the way of the upgrade
+    {
+        TDM dm;
+        EXPECT_TRUE(StartupFailed);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_EQ(boxes.Boxes()[1].Text, DatabaseErrorBox);
+    EXPECT_EQ(Backups().size(), 1);
+    EXPECT_EQ(StoredVersion(), 1);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("[ERROR] Unable to upgrade the database: ")));
+    EXPECT_TRUE(QFile::exists(dataPath + QStringLiteral("/Crateon.ini")))
+        << "settings are saved after a failure";
+}
+
+TEST_F(StartupFixture, FilesThatAreNoLibraryEndTheStartWithoutHarm) {
+    QDir().mkpath(dataPath);
+    WriteWholeFile(libraryPath, QByteArray("this is not a database, just some text that is long enough"));
+    const QByteArray before = ReadWholeFile(libraryPath);
+    {
+        TDM dm;
+        EXPECT_TRUE(StartupFailed);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Text, DatabaseErrorBox);
+    EXPECT_EQ(ReadWholeFile(libraryPath), before);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("[ERROR] Unable to initialise the database: ")));
+}
+
+TEST_F(StartupFixture, ADatabasePathNamingAMissingFolderIsNotCreated) {
+    QDir().mkpath(dataPath);
+    const QString elsewhere = home.filePath(QStringLiteral("missing/library"));
+    WriteWholeFile(dataPath + QStringLiteral("/Crateon.ini"),
+                   "[General]\nDatabasePath=" + elsewhere.toUtf8() + "\n");
+    {
+        TDM dm;
+        EXPECT_TRUE(StartupFailed);
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Text, DatabaseErrorBox);
+}
+
+TEST_F(StartupFixture, ADatabasePathPutsTheLibraryThere) {
+    const QString elsewhere = home.filePath(QStringLiteral("library"));
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(dataPath);
+    WriteWholeFile(dataPath + QStringLiteral("/Crateon.ini"),
+                   "[General]\nDatabasePath=" + elsewhere.toUtf8() + "\n");
+    {
+        TDM dm;
+        EXPECT_FALSE(StartupFailed);
+    }
+    EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/Crateon.db3")));
+    EXPECT_FALSE(QFile::exists(libraryPath));
+}
+
+TEST_F(StartupFixture, AFailedBackupSaysSoAndRaises) {
+    TDM dm;
+    TMessageBoxRecorder local;
+    EXPECT_THROW(dm.BackupDatabase(home.filePath(QStringLiteral("gone.db3"))), ECRDatabaseBackup);
+    ASSERT_EQ(local.Boxes().size(), 1);
+    EXPECT_EQ(local.Boxes()[0].Text,
+              QStringLiteral("A problem occurred while trying to make a backup copy of the database."));
+}

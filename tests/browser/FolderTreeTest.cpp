@@ -1,0 +1,380 @@
+#include "BrowseFixture.h"
+
+#include "app/DataModule.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/FolderTreeModel.h"
+#include "db/SampleDB.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QAbstractItemModelTester>
+#include <QTreeView>
+
+namespace {
+
+// Names for the name-taking operations until the name dialogs exist.
+TFolderTreeFrame::TNameEditor Answer(const QString& AName) {
+    return [AName](QString& name) {
+        name = AName;
+        return true;
+    };
+}
+
+bool CaptionLess(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) < 0;
+}
+
+bool Cancel(QString&) {
+    return false;
+}
+
+// A small library with every kind of node: folders at three depths, two file
+// types, values in several bands, ratings, tags, groups and a preview.
+class FolderTreeTest : public TBrowseTest {
+protected:
+    void SetUp() override {
+        TBrowseTest::SetUp();
+        TTestSample kick;
+        kick.Rating = 5;
+        kick.LastPreview = QDateTime::currentDateTime();
+        kick.Added = QDateTime::currentDateTime().addDays(-30);
+        FKickID = AddSample(kick);
+        TTestSample snare;
+        snare.Name = QStringLiteral("Snare");
+        snare.Channels = 1;
+        snare.BitsPerSample = 24;
+        snare.SampleRate = 48000;
+        snare.Tempo = 99.5;
+        AddSample(snare);
+        TTestSample tom;
+        tom.Name = QStringLiteral("Tom");
+        tom.Path = QStringLiteral("/samples/Drums/Acoustic/");
+        tom.FileTypeID = 2;
+        tom.Extension = QStringLiteral("aif");
+        tom.SampleRate = 96000;
+        tom.Tempo = 120;
+        tom.Rating = 2;
+        AddSample(tom);
+        TTestSample groove;
+        groove.Name = QStringLiteral("Groove 50%_off");
+        groove.Path = QStringLiteral("/samples/Ünïcode 'q'/");
+        groove.SampleRate = 8000;
+        groove.Tempo = 200;
+        groove.Comment = QStringLiteral("back\\slash");
+        AddSample(groove);
+        TTestSample grooves;
+        grooves.Name = QStringLiteral("Groove 50 off");
+        grooves.Path = groove.Path;
+        AddSample(grooves);
+
+        const int genre = DM->DB->AddTagCategory(QStringLiteral("Vibe"));
+        FHouseID = DM->DB->AddTag(genre, QStringLiteral("Warm"));
+        DM->DB->AddTag(genre, QStringLiteral("Acid"));
+        DM->DB->AddTag(DM->DB->AddTagCategory(QStringLiteral("Mood")), QStringLiteral("Dark"));
+        DM->DB->AddSampleTag(FKickID, FHouseID);
+        DM->DB->AddGroupToDatabase(QStringLiteral("Zeta"));
+        FAlphaID = DM->DB->AddGroupToDatabase(QStringLiteral("alpha"));
+        DM->DB->AddGroupToDatabase(QStringLiteral("Back\\slash"));
+        DM->DB->AddSampleToGroup(FKickID, FAlphaID);
+
+        FTree = std::make_unique<TFolderTreeFrame>(*DM->DB, DM->RegIniFile);
+        FTester = std::make_unique<QAbstractItemModelTester>(
+            FTree->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        FTree->OnFocusChanged = [this](TNodeData& data) { FFocused.append(data.Name); };
+        FTree->Load();
+    }
+    void TearDown() override {
+        FTester.reset();
+        FTree.reset();
+        TBrowseTest::TearDown();
+    }
+
+    qint64 FKickID = 0;
+    int FHouseID = 0;
+    int FAlphaID = 0;
+    std::unique_ptr<TFolderTreeFrame> FTree;
+    std::unique_ptr<QAbstractItemModelTester> FTester;
+    QStringList FFocused;
+};
+
+TEST_F(FolderTreeTest, TheTreeHoldsEveryFamilyInItsOrder) {
+    const QString lib = QStringLiteral("Library");
+    EXPECT_EQ(ChildCaptions(*FTree, lib),
+              QStringList({"Locations", "Format", "Rating", "History", "Tags", "Groups", "Smart Groups"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Locations")),
+              QStringList({"All from here", "/"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Locations\\/\\samples")),
+              QStringList({"All from here", "Drums", "Ünïcode 'q'"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Locations\\/\\samples\\Drums")),
+              QStringList({"All from here", "Acoustic"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format")),
+              QStringList({"Channels", "Bits", "File type", "Sample rate", "Tempo"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format\\Channels")),
+              QStringList({"Mono", "Stereo"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format\\Bits")), QStringList({"16", "24"}));
+    const QStringList types = ChildCaptions(*FTree, QStringLiteral("Library\\Format\\File type"));
+    EXPECT_EQ(types.size(), FileTypeCount());
+    EXPECT_TRUE(types.contains(QStringLiteral("AIFF")) && types.contains(QStringLiteral("WAV")));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format\\Tempo")),
+              QStringList({"Below 80", "80 - 99", "100 - 119", "120 - 139", "140 - 159", "160 - 179",
+                           "180 - 199", "200 and above"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Rating")),
+              QStringList({"5 stars", "4 stars", "3 stars", "2 stars", "1 star", "Any rating", "Not rated"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\History")).size(), 7);
+    const QStringList categories = ChildCaptions(*FTree, QStringLiteral("Library\\Tags"));
+    EXPECT_TRUE(categories.contains(QStringLiteral("Mood")) && categories.contains(QStringLiteral("Vibe")));
+    EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end(), CaptionLess));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Tags\\Vibe")), QStringList({"Acid", "Warm"}));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")),
+              QStringList({"alpha", "Back\\slash", "Zeta"}));
+    const QStringList smart = ChildCaptions(*FTree, QStringLiteral("Library\\Smart Groups"));
+    EXPECT_TRUE(smart.contains(QStringLiteral("Example: LoFi")));
+    EXPECT_TRUE(std::is_sorted(smart.begin(), smart.end(), CaptionLess));
+    EXPECT_TRUE(FTree->Tree()->isExpanded(NodeIndex(*FTree, lib)));
+}
+
+TEST_F(FolderTreeTest, RootFolderHasTheDrivePicture) {
+    const TFolderNode* root =
+        FTree->Model()->NodeOf(NodeIndex(*FTree, QStringLiteral("Library\\Locations\\/")));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Data.ImageIndex, 0);
+    const TFolderNode* drums =
+        FTree->Model()->NodeOf(NodeIndex(*FTree, QStringLiteral("Library\\Locations\\/\\samples\\Drums")));
+    EXPECT_EQ(drums->Data.ImageIndex, 1);
+    EXPECT_EQ(drums->Data.SelectedImageIndex, 2);
+    EXPECT_FALSE(FTree->Model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST_F(FolderTreeTest, FiltersSelectTheRightSamples) {
+    const struct {
+        const char* Path;
+        QStringList Names;
+    } cases[] = {
+        {"Library\\Locations\\All from here", {"Groove 50 off", "Groove 50%_off", "Kick 01", "Snare", "Tom"}},
+        {"Library\\Locations\\/", {}},
+        {"Library\\Locations\\/\\samples\\Drums", {"Kick 01", "Snare"}},
+        {"Library\\Locations\\/\\samples\\Drums\\All from here", {"Kick 01", "Snare", "Tom"}},
+        {"Library\\Locations\\/\\samples\\Ünïcode 'q'", {"Groove 50 off", "Groove 50%_off"}},
+        {"Library\\Format\\Channels\\Mono", {"Snare"}},
+        {"Library\\Format\\Bits\\24", {"Snare"}},
+        {"Library\\Format\\File type\\AIFF", {"Tom"}},
+        {"Library\\Format\\Sample rate\\Below 11 kHz", {"Groove 50%_off"}},
+        {"Library\\Format\\Sample rate\\96 kHz and above", {"Tom"}},
+        {"Library\\Format\\Tempo\\80 - 99", {"Snare"}},
+        {"Library\\Format\\Tempo\\Below 80", {}},
+        {"Library\\Format\\Tempo\\120 - 139", {"Tom"}},
+        {"Library\\Format\\Tempo\\200 and above", {"Groove 50%_off"}},
+        {"Library\\Rating\\5 stars", {"Kick 01"}},
+        {"Library\\Rating\\Any rating", {"Kick 01", "Tom"}},
+        {"Library\\Rating\\Not rated", {"Groove 50 off", "Groove 50%_off", "Snare"}},
+        {"Library\\History\\Today", {"Kick 01"}},
+        {"Library\\History\\Never previewed", {"Groove 50 off", "Groove 50%_off", "Snare", "Tom"}},
+        {"Library\\Tags\\Vibe\\Warm", {"Kick 01"}},
+        {"Library\\Groups\\alpha", {"Kick 01"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NamesSelectedBy(*FTree, QString::fromUtf8(c.Path)), c.Names) << c.Path;
+}
+
+TEST_F(FolderTreeTest, PathsAreFoundStepByStepIgnoringCase) {
+    const struct {
+        const char* Path;
+        bool Exists;
+    } cases[] = {
+        {"Library\\Format\\Channels\\Stereo", true},
+        {"library\\FORMAT\\channels\\stereo", true},
+        {"Library\\Locations\\/\\samples\\ünïcode 'Q'", true},
+        {"Library\\Groups\\alpha", true},
+        {"Library\\Groups\\Back\\slash", false}, // a caption with "\" cannot be reached
+        {"Library\\Nowhere", false},
+        {"Library\\Format\\Channels\\Stereo\\", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FTree->PathExists(QString::fromUtf8(c.Path)), c.Exists) << c.Path;
+
+    FTree->SelectByPath(QStringLiteral("library\\groups\\ALPHA"));
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\alpha"));
+    EXPECT_EQ(FFocused, QStringList({"alpha"}));
+    FTree->SelectByPath(QStringLiteral("Library\\Nowhere"));
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\alpha"));
+}
+
+TEST_F(FolderTreeTest, ASearchReplacesThePreviousOneAndMatchesLiterally) {
+    FTree->NewSearch(QStringLiteral("kick"), ssAllTextColumns);
+    FTree->NewSearch(QStringLiteral("50%_"), ssName);
+    const QString path = QStringLiteral("Library\\Search results - '50%_'");
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library")).last(),
+              QStringLiteral("Search results - '50%_'"));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library")).size(), 8);
+    EXPECT_EQ(FTree->SelectedPath(), path);
+    EXPECT_EQ(NamesSelectedBy(*FTree, path), QStringList({"Groove 50%_off"}));
+
+    FTree->NewSearch(QStringLiteral("\\"), ssComment);
+    EXPECT_EQ(FTree->Selected()->FolderType, ftSearchResults);
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library")).size(), 8);
+    EXPECT_EQ(FTree->Selected()->SmartGroup->RuleCount(), 1);
+}
+
+TEST_F(FolderTreeTest, StateKeepsExpandedAndFocusedNodes) {
+    FTree->Tree()->expand(NodeIndex(*FTree, QStringLiteral("Library\\Format")));
+    FTree->Tree()->expand(NodeIndex(*FTree, QStringLiteral("Library\\Format\\Tempo")));
+    // Below a collapsed node nothing is written.
+    FTree->Tree()->expand(NodeIndex(*FTree, QStringLiteral("Library\\Tags\\Vibe")));
+    FTree->SelectByPath(QStringLiteral("Library\\Format\\Tempo\\80 - 99"));
+    FTree->SaveState();
+    EXPECT_EQ(DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes")),
+              QStringList({"Library", "Library\\Format", "Library\\Format\\Tempo"}));
+
+    Restart();
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    tree.Load();
+    tree.LoadState();
+    EXPECT_TRUE(tree.Tree()->isExpanded(NodeIndex(tree, QStringLiteral("Library\\Format\\Tempo"))));
+    EXPECT_FALSE(tree.Tree()->isExpanded(NodeIndex(tree, QStringLiteral("Library\\Tags\\Vibe"))));
+    EXPECT_EQ(tree.SelectedPath(), QStringLiteral("Library\\Format\\Tempo\\80 - 99"));
+}
+
+TEST_F(FolderTreeTest, AFocusedPathThatIsGoneFallsBackToLibrary) {
+    for (const char* saved : {"Library\\Groups\\Gone", "Library\\Groups\\Back\\slash", ""}) {
+        DM->RegIniFile.WriteString(QStringLiteral("FolderTreeFrame"), QStringLiteral("Focused Tree Node"),
+                                   QString::fromUtf8(saved));
+        DM->RegIniFile.WriteString(QStringLiteral("Expanded Tree Nodes"), QStringLiteral("Library\\Nope"),
+                                   {});
+        FTree->Load();
+        FTree->LoadState();
+        EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library")) << saved;
+    }
+}
+
+TEST_F(FolderTreeTest, GroupsAreCreatedRenamedAndDeleted) {
+    int id = -1;
+    EXPECT_FALSE(FTree->NewGroup(Cancel, id, true));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")).size(), 3);
+
+    ASSERT_TRUE(FTree->NewGroup(Answer(QStringLiteral("Beta 'quoted' %")), id, true));
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")),
+              QStringList({"alpha", "Back\\slash", "Beta 'quoted' %", "Zeta"}));
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\Beta 'quoted' %"));
+
+    ASSERT_TRUE(FTree->EditSelectedGroup(Answer(QStringLiteral("Zulu"))));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")).last(), QStringLiteral("Zulu"));
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\Zulu"));
+
+    {
+        TMessageBoxRecorder boxes({false});
+        FTree->DeleteSelectedGroup();
+        ASSERT_EQ(boxes.Boxes().size(), 1);
+        EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Are you sure you want to delete this Group?"));
+    }
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")).size(), 4);
+    {
+        TMessageBoxRecorder boxes({true});
+        FTree->DeleteSelectedGroup(); // the last one: the previous sibling takes the focus
+    }
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\Zeta"));
+    FTree->Load();
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")),
+              QStringList({"alpha", "Back\\slash", "Zeta"}));
+}
+
+TEST_F(FolderTreeTest, DeletingTheOnlyChildFocusesItsParent) {
+    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Mood\\Dark"));
+    TMessageBoxRecorder boxes({true, true});
+    FTree->DeleteSelectedTag();
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Tags\\Mood"));
+    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Vibe"));
+    FTree->DeleteSelectedTagCategory(); // the last category: the previous one takes the focus
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Tags\\Type"));
+    FTree->Load();
+    EXPECT_FALSE(FTree->PathExists(QStringLiteral("Library\\Tags\\Vibe")));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag WHERE Name = 'Warm'")), 0);
+    EXPECT_TRUE(ChildCaptions(*FTree, QStringLiteral("Library\\Tags\\Mood")).isEmpty());
+}
+
+TEST_F(FolderTreeTest, TagsAndCategoriesAreRenamedInTheLibrary) {
+    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Vibe\\Warm"));
+    ASSERT_TRUE(FTree->EditSelectedTag(Answer(QStringLiteral("Aardvark"))));
+    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Tags\\Vibe")),
+              QStringList({"Aardvark", "Acid"}));
+    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Vibe"));
+    EXPECT_FALSE(FTree->EditSelectedTag(Answer(QStringLiteral("Not a tag"))));
+    ASSERT_TRUE(FTree->EditSelectedTagCategory(Answer(QStringLiteral("Style"))));
+    FTree->Load();
+    EXPECT_TRUE(ChildCaptions(*FTree, QStringLiteral("Library\\Tags")).contains(QStringLiteral("Style")));
+    EXPECT_EQ(NamesSelectedBy(*FTree, QStringLiteral("Library\\Tags\\Style\\Aardvark")),
+              QStringList({"Kick 01"}));
+}
+
+TEST_F(FolderTreeTest, SmartGroupsAreStoredEditedAndDeleted) {
+    ASSERT_TRUE(FTree->NewSmartGroup([](TSmartGroup& group) {
+        group.SetName(QStringLiteral("Loud"));
+        group.AddRule(riRating, rcIsGreaterThan, QStringLiteral("1"), {});
+        return true;
+    }));
+    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Smart Groups\\Loud"));
+    FFocused.clear();
+    ASSERT_TRUE(FTree->EditSelectedSmartGroup([](TSmartGroup& group) {
+        group.SetName(QStringLiteral("Top"));
+        group.GetRule(0)->SetValue1(QStringLiteral("4"));
+        return true;
+    }));
+    EXPECT_EQ(FFocused, QStringList({"Top"})); // raised again so that the list reloads
+    EXPECT_EQ(NamesSelectedBy(*FTree, QStringLiteral("Library\\Smart Groups\\Top")),
+              QStringList({"Kick 01"}));
+    FTree->Load();
+    EXPECT_EQ(NamesSelectedBy(*FTree, QStringLiteral("Library\\Smart Groups\\Top")),
+              QStringList({"Kick 01"}));
+    EXPECT_FALSE(FTree->PathExists(QStringLiteral("Library\\Smart Groups\\Loud")));
+
+    FTree->SelectByPath(QStringLiteral("Library\\Smart Groups\\Top"));
+    {
+        TMessageBoxRecorder boxes({true});
+        FTree->DeleteSelectedSmartGroup();
+    }
+    FTree->Load();
+    EXPECT_FALSE(FTree->PathExists(QStringLiteral("Library\\Smart Groups\\Top")));
+    EXPECT_FALSE(FTree->NewSmartGroup([](TSmartGroup&) { return false; }));
+}
+
+TEST_F(TBrowseTest, AnEmptyLibraryHasNoLocationsAndOnlyItsFileTypes) {
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    tree.Load();
+    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Locations")).isEmpty());
+    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Format\\Channels")).isEmpty());
+    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Format\\Bits")).isEmpty());
+    EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Format\\File type")).size(), FileTypeCount());
+}
+
+TEST_F(TBrowseTest, FoldersDifferingOnlyInCaseShareANode) {
+    TTestSample lower;
+    lower.Path = QStringLiteral("/loops/");
+    AddSample(lower);
+    TTestSample upper;
+    upper.Path = QStringLiteral("/Loops/");
+    upper.Name = QStringLiteral("Other");
+    AddSample(upper);
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    tree.Load();
+    EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Locations\\/")).size(),
+              2); // "All from here" and one folder
+}
+
+TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
+    TTestSample sample;
+    sample.Path =
+        QStringLiteral("/x/Abc/"); // /x/ has its own "All from here" by the time the next folder comes
+    AddSample(sample);
+    sample.Path = QStringLiteral("/x/All from here/");
+    AddSample(sample);
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    tree.Load();
+    const QModelIndex x = NodeIndex(tree, QStringLiteral("Library\\Locations\\/\\x"));
+    ASSERT_EQ(tree.Model()->rowCount(x), 3);
+    const TFolderNode* folder = tree.Model()->NodeOf(tree.Model()->index(2, 0, x));
+    EXPECT_EQ(folder->Data.FolderType, ftLocation);
+    EXPECT_EQ(folder->Data.SmartGroup->GetRule(0)->Value1(), QStringLiteral("/x/All from here/"));
+}
+
+} // namespace

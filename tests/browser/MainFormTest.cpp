@@ -1,0 +1,260 @@
+#include "BrowseFixture.h"
+
+#include "app/DataModule.h"
+#include "audio/BassAudio.h"
+#include "browser/SampleListColumns.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/MainForm.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "core/AppSettings.h"
+#include "db/SampleDB.h"
+#include "preview/ui/SamplePreviewFrame.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class MainFormTest : public TBrowseTest {
+protected:
+    void SetUp() override {
+        TBrowseTest::SetUp();
+        for (const char* name : {"Kick", "Snare", "Hat"}) {
+            TTestSample sample;
+            sample.Name = QLatin1String(name);
+            sample.Rating = name[0] == 'K' ? 5 : 0;
+            AddSample(sample);
+        }
+        DM->AppSettings->SetFirstScanCompleted(true);
+        FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    }
+    void TearDown() override {
+        FForm.reset();
+        TBrowseTest::TearDown();
+    }
+    QAction* Action(const char* AName) const { return FForm->findChild<QAction*>(QLatin1String(AName)); }
+    void Go(const QString& APath) { FForm->FolderTree()->SelectByPath(APath); }
+    QString Current() const { return FForm->FolderTree()->SelectedPath(); }
+    bool Enabled(const char* AName) {
+        FForm->UpdateActions();
+        return Action(AName)->isEnabled();
+    }
+
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(MainFormTest, StartsOnLibraryListingAllSamples) {
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Crateon"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Crateon"));
+    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_EQ(FForm->SampleList()->Count(), 3);
+    EXPECT_FALSE(FForm->SampleList()->isHidden());
+    EXPECT_TRUE(FForm->InfoPanel()->isHidden());
+    FForm->UpdateStatusBar();
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 3 samples"));
+    EXPECT_FALSE(Enabled("actNavigateUp"));
+    FForm->show(); // the first-start layout: the navigator takes 28 % of the width
+    QApplication::processEvents();
+    const QList<int> sizes = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"))->sizes();
+    EXPECT_NEAR(sizes[0] * 100.0 / (sizes[0] + sizes[1]), 28, 1) << sizes[0] << " " << sizes[1];
+}
+
+TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {
+    const QString a = QStringLiteral("Library\\Rating\\5 stars");
+    const QString b = QStringLiteral("Library\\Rating\\Not rated");
+    const QString c = QStringLiteral("Library\\Format");
+    const QString d = QStringLiteral("Library\\Groups");
+    Go(a);
+    Go(b);
+    Go(c);
+    Go(c); // the same node again adds nothing
+    EXPECT_EQ(FForm->HistoryBack(), QStringList({"Library", a, b, c}));
+    Action("actNavigateBack")->trigger();
+    Action("actNavigateBack")->trigger();
+    EXPECT_EQ(Current(), a);
+    EXPECT_EQ(FForm->SampleList()->Count(), 1);
+    EXPECT_TRUE(Enabled("actNavigateForward"));
+    Action("actNavigateForward")->trigger();
+    EXPECT_EQ(Current(), b);
+    EXPECT_EQ(FForm->HistoryForward(), QStringList({c}));
+    Go(d);
+    EXPECT_FALSE(Enabled("actNavigateForward"));
+    EXPECT_EQ(FForm->HistoryBack(), QStringList({"Library", a, b, d}));
+    EXPECT_TRUE(FForm->SampleList()->isHidden()); // a node without a filter shows the info panel
+    EXPECT_FALSE(FForm->InfoPanel()->isHidden());
+    FForm->UpdateStatusBar();
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral(" "));
+    FForm->ClearHistory();
+    EXPECT_FALSE(Enabled("actNavigateBack"));
+}
+
+TEST_F(MainFormTest, PathBarLinksAndUpMoveThroughTheNavigator) {
+    Go(QStringLiteral("Library\\Format\\Channels\\Stereo"));
+    const QString markup = FForm->PathBar()->text();
+    EXPECT_TRUE(markup.contains(QStringLiteral("<a href=\"Library\\Format\\Channels\">Channels</a>")) ||
+                markup.contains(QStringLiteral("href=\"Library\\Format\\Channels\"")));
+    EXPECT_EQ(markup.count(QStringLiteral("<a ")), 4);
+    Q_EMIT FForm->PathBar()->linkActivated(QStringLiteral("Library\\Format"));
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Format"));
+    EXPECT_TRUE(Enabled("actNavigateUp"));
+    Action("actNavigateUp")->trigger();
+    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_FALSE(Enabled("actNavigateUp"));
+    Action("actNavigateUp")->trigger();
+    EXPECT_EQ(Current(), QStringLiteral("Library"));
+}
+
+TEST_F(MainFormTest, SearchByEnterEmptiesTheBoxAndGoKeepsIt) {
+    auto* box = FForm->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
+    auto* scope = FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"));
+    box->setText(QStringLiteral("   "));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(Current(), QStringLiteral("Library"));
+
+    box->setText(QStringLiteral("kick"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Search results - 'kick'"));
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(FForm->SampleList()->Count(), 1);
+
+    box->setText(QStringLiteral(" a"));
+    scope->setCurrentIndex(1);
+    QTest::mouseClick(FForm->findChild<QToolButton*>(QStringLiteral("btnGo")), Qt::LeftButton);
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Search results - ' a'"));
+    EXPECT_EQ(box->text(), QStringLiteral(" a"));
+    EXPECT_EQ(FForm->SampleList()->Count(), 0); // "Snare" and "Hat" hold no " a"
+}
+
+TEST_F(MainFormTest, StatusBarCountsRowsAndSelectionWithGrouping) {
+    DM->DB->StartTransaction();
+    for (int i = 0; i < 1231; ++i) {
+        TTestSample sample;
+        sample.Name = QStringLiteral("Extra %1").arg(i);
+        AddSample(sample);
+    }
+    DM->DB->Commit();
+    FForm->SampleList()->Load();
+    auto* list = FForm->SampleList()->List();
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(5, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    FForm->UpdateStatusBar();
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 1,234 samples, 2 selected"));
+    Go(QStringLiteral("Library\\Rating\\5 stars"));
+    FForm->UpdateStatusBar();
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 1 sample"));
+}
+
+TEST_F(MainFormTest, LibraryShowsTheInfoPanelBeforeTheFirstScan) {
+    FForm.reset();
+    DM->AppSettings->SetFirstScanCompleted(false);
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_TRUE(FForm->SampleList()->isHidden());
+    EXPECT_FALSE(FForm->InfoPanel()->isHidden());
+}
+
+TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
+    FForm->show();
+    Go(QStringLiteral("Library\\Rating\\Not rated"));
+    Action("actToggleWaveform")->trigger();
+    Action("actLoop")->trigger();
+    FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->setCurrentIndex(2);
+    auto* splitter = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"));
+    const int total = splitter->sizes()[0] + splitter->sizes()[1];
+    splitter->setSizes({total / 2, total - total / 2});
+    FForm->SamplePreview()->VolumeSlider()->setValue(40);
+    EXPECT_EQ(DM->Audio->Volume(), 40);
+    FForm->close();
+    FForm.reset();
+
+    Restart();
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Rating\\Not rated"));
+    EXPECT_FALSE(Action("actToggleWaveform")->isChecked());
+    EXPECT_TRUE(Action("actToggleFolders")->isChecked());
+    EXPECT_TRUE(Action("actLoop")->isChecked());
+    EXPECT_TRUE(DM->Audio->Loop());
+    EXPECT_EQ(DM->Audio->Volume(), 40);
+    EXPECT_EQ(FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->currentIndex(), 2);
+    EXPECT_NEAR(DM->RegIniFile.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("SplitterHor"), 0), 50,
+                1);
+}
+
+TEST_F(MainFormTest, MiniModeAndBackRestoresBoundsColumnsAndKeepsMiniChoices) {
+    FForm->show();
+    FForm->setGeometry(100, 80, 900, 640);
+    const QRect before = FForm->geometry();
+    QHeaderView* header = FForm->SampleList()->List()->header();
+    header->resizeSection(scPath, 250);
+    Action("actToggleMiniMode")->trigger();
+    ASSERT_TRUE(FForm->IsMiniMode());
+    EXPECT_EQ(FForm->width(), 316);
+    EXPECT_TRUE(header->isSectionHidden(scPath));
+    EXPECT_FALSE(header->isSectionHidden(scRating));
+    EXPECT_TRUE(FForm->FolderTree()->isHidden());
+    EXPECT_TRUE(FForm->windowFlags() & Qt::WindowStaysOnTopHint);
+    Action("actLoop")->trigger();
+    Action("actAutoPreview")->trigger();
+
+    Action("actToggleMiniMode")->trigger();
+    EXPECT_FALSE(FForm->IsMiniMode());
+    EXPECT_EQ(FForm->geometry().size(), before.size());
+    EXPECT_FALSE(header->isSectionHidden(scPath));
+    EXPECT_EQ(header->sectionSize(scPath), 250);
+    EXPECT_FALSE(FForm->FolderTree()->isHidden());
+    EXPECT_TRUE(Action("actLoop")->isChecked());
+    EXPECT_FALSE(Action("actAutoPreview")->isChecked());
+    EXPECT_TRUE(DM->Audio->Loop());
+    EXPECT_FALSE(FForm->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MainFormTest, DeleteKeyInTheNavigatorDeletesAGroup) {
+    int id = 0;
+    ASSERT_TRUE(FForm->FolderTree()->NewGroup(
+        [](QString& name) {
+            name = QStringLiteral("Temp");
+            return true;
+        },
+        id, true));
+    TMessageBoxRecorder boxes({true});
+    QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_Delete);
+    EXPECT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_FALSE(FForm->FolderTree()->PathExists(QStringLiteral("Library\\Groups\\Temp")));
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Groups"));
+}
+
+TEST_F(MainFormTest, HidingTheNavigatorByItsCloseButton) {
+    QTest::mouseClick(FForm->FolderTree()->findChild<QToolButton*>(QStringLiteral("btnFoldersClose")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(FForm->FolderTree()->isHidden());
+    EXPECT_FALSE(Action("actToggleFolders")->isChecked());
+}
+
+TEST_F(MainFormTest, ReloadingTheNavigatorKeepsPlaceExpansionAndAWorkingList) {
+    Go(QStringLiteral("Library\\Rating\\5 stars"));
+    TTestSample another;
+    another.Name = QStringLiteral("Kick 2");
+    another.Rating = 5;
+    AddSample(another);
+    FForm->ReloadNavigator();
+    EXPECT_EQ(Current(), QStringLiteral("Library\\Rating\\5 stars"));
+    EXPECT_TRUE(
+        FForm->FolderTree()->Tree()->isExpanded(NodeIndex(*FForm->FolderTree(), QStringLiteral("Library"))));
+    EXPECT_EQ(FForm->SampleList()->Count(), 2);
+    Q_EMIT FForm->SampleList()->List()->header()->sectionClicked(scName); // the old filters are gone
+    EXPECT_EQ(FForm->SampleList()->Count(), 2);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "BrowseFixture.h"
+
+#include "app/DataModule.h"
+#include "audio/BassAudio.h"
+#include "db/SampleDB.h"
+#include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/SamplePreviewer.h"
+#include "preview/ui/WaveformFrame.h"
+#include "rex/Rex.h"
+#include "support/AudioFiles.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+namespace {
+
+const QString CannotPreview = QStringLiteral("It is not possible to preview this file currently.");
+
+// The preview flow over a real data module, a panel and files on disk.
+class PreviewFlowTest : public TBrowseTest {
+protected:
+    void SetUp() override {
+        TBrowseTest::SetUp();
+        FFolder = FDir.filePath(QStringLiteral("Samples")) + QLatin1Char('/');
+        QDir().mkpath(FFolder);
+        FPanel = std::make_unique<TSamplePreviewFrame>(*DM->Audio, DM->DataPath);
+        FPreviewer = std::make_unique<TSamplePreviewer>(*DM->Audio, *DM->Rex, *DM->DB, DM->DataPath, *FPanel);
+        FPreviewer->AutoPreview = [this] { return FAutoPreview; };
+    }
+    void TearDown() override {
+        FPreviewer.reset();
+        FPanel.reset();
+        TBrowseTest::TearDown();
+    }
+    // A sample row for a file in the folder; the file is written unless it is a copy of a fixture.
+    TSampleData Sample(const QString& fileName, int fileTypeID = 1, const QString& fixture = {}) {
+        const QString path = FFolder + fileName;
+        if (!fixture.isEmpty())
+            QFile::copy(FixturePath(fixture), path);
+        else if (fileName.endsWith(QLatin1String(".wav")))
+            WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 44100});
+        TTestSample row;
+        row.Name = QFileInfo(fileName).completeBaseName();
+        row.Extension = QFileInfo(fileName).suffix();
+        row.Path = FFolder;
+        row.FileTypeID = fileTypeID;
+        return *DM->DB->GetSampleData(AddSample(row));
+    }
+    int PreviewCount(qint64 id) {
+        return int(QueryInt(QStringLiteral("SELECT PreviewCount FROM Sample WHERE ID = %1").arg(id)));
+    }
+
+    QString FFolder;
+    bool FAutoPreview = true;
+    std::unique_ptr<TSamplePreviewFrame> FPanel;
+    std::unique_ptr<TSamplePreviewer> FPreviewer;
+};
+
+} // namespace
+
+TEST_F(PreviewFlowTest, AFocusedSamplePlaysIsCountedAndShown) {
+    const TSampleData kick = Sample(QStringLiteral("kick 'one' ü.wav"));
+    FPreviewer->SampleListFocusChanged(kick);
+    EXPECT_TRUE(DM->Audio->IsPlaying());
+    EXPECT_EQ(DM->Audio->FileName(), FFolder + QStringLiteral("kick 'one' ü.wav"));
+    EXPECT_EQ(PreviewCount(kick.ID), 1);
+    EXPECT_EQ(FPanel->WaveformFrame()->Filename(), TSamplePreviewer::GetSampleFileName(kick));
+}
+
+TEST_F(PreviewFlowTest, WithoutAutoPreviewFocusStopsButStillShows) {
+    const TSampleData first = Sample(QStringLiteral("a.wav"));
+    const TSampleData second = Sample(QStringLiteral("b.wav"));
+    FPreviewer->SampleListFocusChanged(first);
+    ASSERT_TRUE(DM->Audio->IsPlaying());
+    FAutoPreview = false;
+    FPreviewer->SampleListFocusChanged(second);
+    EXPECT_FALSE(DM->Audio->IsPlaying());
+    EXPECT_TRUE(DM->Audio->FileName().isEmpty());
+    EXPECT_EQ(PreviewCount(second.ID), 0);
+    EXPECT_EQ(FPanel->WaveformFrame()->Filename(), TSamplePreviewer::GetSampleFileName(second));
+}
+
+TEST_F(PreviewFlowTest, AFocusedRexLoopIsRenderedAndPlayed) {
+    const TSampleData loop = Sample(QStringLiteral("break.rx2"), 4, QStringLiteral("rex/120Stereo.rx2"));
+    ASSERT_TRUE(loop.CanPlay);
+    FPreviewer->SampleListFocusChanged(loop);
+    const QString rendered = DM->DataPath + QStringLiteral("/RexPreview.wav");
+    EXPECT_TRUE(QFile::exists(rendered));
+    EXPECT_EQ(DM->Audio->FileName(), rendered);
+    EXPECT_TRUE(DM->Audio->IsPlaying());
+    EXPECT_EQ(DM->Audio->StreamInfo().Duration, 2000u);
+    EXPECT_EQ(FPanel->WaveformFrame()->Filename(), rendered);
+}
+
+TEST_F(PreviewFlowTest, ProblemsAreToldAndLeaveThePanelAsItWas) {
+    const TSampleData good = Sample(QStringLiteral("good.wav"));
+    FPreviewer->SampleListFocusChanged(good);
+    const QString shown = FPanel->WaveformFrame()->Filename();
+
+    TSampleData goneLoop = Sample(QStringLiteral("gone.rx2"), 4);
+    const TSampleData brokenLoop =
+        Sample(QStringLiteral("broken.rx2"), 4, QStringLiteral("rex/ErrorCorrupt.rx2"));
+    TMessageBoxRecorder boxes;
+    FPreviewer->SampleListFocusChanged(goneLoop);
+    EXPECT_EQ(FPanel->WaveformFrame()->Filename(), shown);
+    FPreviewer->SampleListFocusChanged(brokenLoop);
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Info);
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?"));
+    EXPECT_EQ(boxes.Boxes()[1].Kind, TMessageBoxKind::Error);
+    EXPECT_TRUE(boxes.Boxes()[1].Text.startsWith(CannotPreview));
+    EXPECT_TRUE(boxes.Boxes()[1].Text.contains(QStringLiteral("\r\n\r\nREX_ERROR - ")));
+}
+
+TEST_F(PreviewFlowTest, PlayingTellsWhyASampleCannotBeHeard) {
+    DM->DB->AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    const int kontakt = int(QueryInt(QStringLiteral("SELECT ID FROM FileType WHERE Name = 'Kontakt'")));
+    WriteWholeFile(FFolder + QStringLiteral("patch.nki"), "patch");
+    const TSampleData patch = Sample(QStringLiteral("patch.nki"), kontakt);
+    WriteWholeFile(FFolder + QStringLiteral("noise.mp3"), QByteArray(100, 'x'));
+    const TSampleData noise = Sample(QStringLiteral("noise.mp3"), 3);
+    TSampleData missing = Sample(QStringLiteral("missing.wav"));
+    QFile::remove(TSamplePreviewer::GetSampleFileName(missing));
+
+    TMessageBoxRecorder boxes;
+    for (const TSampleData& sample : {missing, patch, noise})
+        FPreviewer->PlaySample(sample);
+    ASSERT_EQ(boxes.Boxes().size(), 3);
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?"));
+    EXPECT_EQ(boxes.Boxes()[1].Text, QStringLiteral("Although Crateon can manage samples of this file type, "
+                                                    "unfortunately they cannot be previewed."));
+    EXPECT_TRUE(boxes.Boxes()[2].Text.startsWith(CannotPreview));
+    EXPECT_TRUE(boxes.Boxes()[2].Text.contains(QStringLiteral("Error creating stream from file '")));
+    EXPECT_FALSE(DM->Audio->IsPlaying());
+    EXPECT_EQ(PreviewCount(noise.ID), 0);
+}
+
+TEST(SamplePreviewer, FileNameJoinsFolderNameAndExtension) {
+    TSampleData sample;
+    sample.Path = QStringLiteral("/s/Drums/");
+    sample.Name = QStringLiteral("kick.01");
+    sample.Extension = QStringLiteral("wav");
+    EXPECT_EQ(TSamplePreviewer::GetSampleFileName(sample), QStringLiteral("/s/Drums/kick.01.wav"));
+    sample.Path = QStringLiteral("/s/Drums");
+    EXPECT_EQ(TSamplePreviewer::GetSampleFileName(sample), QStringLiteral("/s/Drums/kick.01.wav"));
+}

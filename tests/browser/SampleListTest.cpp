@@ -1,0 +1,320 @@
+#include "BrowseFixture.h"
+
+#include "app/DataModule.h"
+#include "audio/BassAudio.h"
+#include "browser/SampleListColumns.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "core/Exception.h"
+#include "db/SampleDB.h"
+#include "smartgroups/SmartGroup.h"
+#include "support/ScopedLocale.h"
+#include "widgets/ExtensionIconCache.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+class SampleListTest : public TBrowseTest {
+protected:
+    void SetUp() override {
+        TBrowseTest::SetUp();
+        const struct {
+            const char* Name;
+            int FileTypeID;
+            const char* Extension;
+            int Channels;
+        } rows[] = {
+            {"Bravo", 1, "wav", 2}, {"alpha", 2, "aif", 1}, {"Charlie", 1, "WAV", 0}, {"Ärger", 2, "aif", 2}};
+        for (const auto& row : rows) {
+            TTestSample sample;
+            sample.Name = QString::fromUtf8(row.Name);
+            sample.FileTypeID = row.FileTypeID;
+            sample.Extension = QLatin1String(row.Extension);
+            sample.Channels = row.Channels;
+            FIDs.append(AddSample(sample));
+        }
+        MakeList();
+    }
+    void TearDown() override {
+        FTester.reset();
+        FList.reset();
+        TBrowseTest::TearDown();
+    }
+    void MakeList() {
+        FTester.reset();
+        FList = std::make_unique<TSampleListFrame>(*DM->DB, *DM->Audio, DM->RegIniFile);
+        FTester = std::make_unique<QAbstractItemModelTester>(
+            FList->List()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        FList->OnFocusChanged = [this](const TSampleData& data) { FFocused.append(data.Name); };
+        FList->Load();
+    }
+    QStringList Names() const {
+        QStringList names;
+        for (int row = 0; row < FList->Count(); ++row)
+            names.append(FList->List()->model()->index(row, scName).data().toString());
+        return names;
+    }
+    void ClickHeader(int AColumn) {
+        // As the header reports a left click; quick synthetic clicks would read as double clicks.
+        Q_EMIT FList->List()->header()->sectionClicked(AColumn);
+    }
+    void Select(int ARow) {
+        FList->List()->selectionModel()->select(FList->List()->model()->index(ARow, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QList<qint64> FIDs;
+    std::unique_ptr<TSampleListFrame> FList;
+    std::unique_ptr<QAbstractItemModelTester> FTester;
+    QStringList FFocused;
+};
+
+TEST_F(SampleListTest, CellTextsShowMissingValuesAsDashes) {
+    TTestSample full;
+    full.Name = QStringLiteral("Full");
+    full.Extension = QStringLiteral("wav");
+    full.Path = QStringLiteral("/x/");
+    full.Tempo = 128;
+    full.TimeSigNumerator = 4;
+    full.TimeSigDenominator = 4;
+    full.RootNote = 1;
+    full.Comment = QStringLiteral("nice");
+    full.Rating = 3;
+    full.Modified = QDateTime(QDate(2020, 5, 17), QTime(10, 0));
+    TTestSample empty;
+    empty.Name = QStringLiteral("Empty");
+    empty.Channels = 0;
+    empty.BitsPerSample = 0;
+    empty.SampleRate = 0;
+    empty.Duration = 0;
+    empty.FileSize = 0;
+    empty.TimeSigNumerator = 4; // a time signature needs both halves
+    PSampleData f = DM->DB->GetSampleData(AddSample(full));
+    const TSampleData fullData = *f;
+    PSampleData e = DM->DB->GetSampleData(AddSample(empty));
+    const TSampleData emptyData = *e;
+    const QString missing = QStringLiteral("---");
+    for (int column : {scChannels, scBits, scSampleRate, scTempo, scTimeSignature, scRootNote, scDuration})
+        EXPECT_EQ(SampleColumnText(emptyData, column), missing) << column;
+    for (int column = 0; column < SampleColumnCount; ++column) {
+        if (column != scComment) {
+            EXPECT_NE(SampleColumnText(fullData, column), missing) << column;
+        }
+    }
+    EXPECT_NE(SampleColumnText(emptyData, scSize), missing);
+    EXPECT_NE(SampleColumnText(emptyData, scDateModified), missing);
+    EXPECT_EQ(SampleColumnText(fullData, scRating), QString());
+    EXPECT_EQ(SampleColumnText(fullData, scChannels), QStringLiteral("Stereo"));
+    EXPECT_EQ(SampleColumnText(fullData, scPath), QStringLiteral("/x/"));
+    EXPECT_EQ(SampleColumnText(fullData, scType), QStringLiteral("WAV"));
+    EXPECT_EQ(SampleColumnText(fullData, scTimeSignature), QStringLiteral("4/4"));
+    EXPECT_EQ(SampleFileName(fullData), QStringLiteral("/x/Full.wav"));
+
+    FList->Load();
+    const QAbstractItemModel* model = FList->List()->model();
+    EXPECT_EQ(model->headerData(scSampleRate, Qt::Horizontal).toString(), QStringLiteral("Sample Rate"));
+    EXPECT_EQ(model->index(0, scBits).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
+    EXPECT_TRUE(model->index(0, 0).data(Qt::BackgroundRole).isValid()); // tinted first row
+    EXPECT_FALSE(model->index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model->index(0, scRating).data(Qt::DisplayRole).toString(), QString());
+}
+
+TEST_F(SampleListTest, OrderClausesPutDescOnEveryKey) {
+    EXPECT_EQ(SampleOrderByClause(scName, false), QStringLiteral("ORDER BY Name"));
+    EXPECT_EQ(SampleOrderByClause(scTimeSignature, true),
+              QStringLiteral("ORDER BY TimeSigNumerator DESC, TimeSigDenominator DESC, Name DESC"));
+    EXPECT_EQ(SampleOrderByClause(scType, true), QStringLiteral("ORDER BY FileType DESC, Name DESC"));
+    EXPECT_EQ(SampleOrderByClause(-1, false), QString());
+    EXPECT_EQ(SampleOrderByClause(SampleColumnCount, true), QString());
+    EXPECT_EQ(FList->SelectSQL(), QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n\r\nORDER BY Name"));
+}
+
+TEST_F(SampleListTest, HeaderClicksSortByTheQueryBothWays) {
+    // SQLite's NOCASE folds ASCII letters only, so "Ärger" sorts after them.
+    EXPECT_EQ(Names(), QStringList({"alpha", "Bravo", "Charlie", "Ärger"}));
+    ClickHeader(scName);
+    EXPECT_TRUE(FList->SortDescending());
+    EXPECT_EQ(Names(), QStringList({"Ärger", "Charlie", "Bravo", "alpha"}));
+    ClickHeader(scName);
+    EXPECT_EQ(Names(), QStringList({"alpha", "Bravo", "Charlie", "Ärger"}));
+    ClickHeader(scType); // a new column sorts ascending, equal types by name
+    EXPECT_EQ(FList->SortColumn(), int(scType));
+    EXPECT_FALSE(FList->SortDescending());
+    EXPECT_EQ(Names(), QStringList({"alpha", "Ärger", "Bravo", "Charlie"}));
+    ClickHeader(scType);
+    EXPECT_EQ(Names(), QStringList({"Charlie", "Bravo", "Ärger", "alpha"}));
+    ClickHeader(scChannels);
+    EXPECT_EQ(Names(), QStringList({"Charlie", "alpha", "Bravo", "Ärger"}));
+    QTest::mouseClick(FList->List()->header()->viewport(), Qt::RightButton, {},
+                      QPoint(FList->List()->header()->sectionViewportPosition(scName) + 5, 5));
+    EXPECT_EQ(FList->SortColumn(), int(scChannels));
+}
+
+TEST_F(SampleListTest, FilterSelectsRowsAndNothingMatchingGivesNoFocus) {
+    TSmartGroup filter(riFileType, rcIs, QStringLiteral("AIFF"));
+    FList->SetSmartGroup(&filter);
+    EXPECT_TRUE(FList->SelectSQL().contains(QStringLiteral("WHERE FileType = 'AIFF'")));
+    FList->Load();
+    EXPECT_EQ(Names(), QStringList({"alpha", "Ärger"}));
+    TSmartGroup none(riName, rcIs, QStringLiteral("nobody"));
+    FList->SetSmartGroup(&none);
+    FList->Load();
+    EXPECT_EQ(FList->Count(), 0);
+    EXPECT_EQ(FList->FocusedSample(), nullptr);
+    EXPECT_FALSE(FList->IsSampleFocused());
+    EXPECT_TRUE(FFocused.isEmpty());
+}
+
+TEST_F(SampleListTest, TheFilterOutlivesItsGroup) {
+    auto filter = std::make_unique<TSmartGroup>(riChannels, rcIs, QStringLiteral("1"));
+    FList->SetSmartGroup(filter.get());
+    filter.reset(); // the navigator rebuilt its tree
+    ClickHeader(scName);
+    EXPECT_EQ(Names(), QStringList({"alpha"}));
+}
+
+TEST_F(SampleListTest, SelectionWalkRunsInDisplayOrder) {
+    EXPECT_EQ(FList->GetFirstSelectedID(), -1);
+    Select(3);
+    Select(1);
+    EXPECT_EQ(FList->SelectedCount(), 2);
+    const qint64 first = FList->GetFirstSelectedID();
+    const qint64 second = FList->GetNextSelectedID();
+    EXPECT_EQ(FList->GetNextSelectedID(), -1);
+    EXPECT_EQ(DM->DB->GetSampleData(first)->Name, QStringLiteral("Bravo"));
+    EXPECT_EQ(DM->DB->GetSampleData(second)->Name, QStringLiteral("Ärger"));
+    EXPECT_EQ(FList->SelectedFileNames(),
+              QStringList({"/samples/Drums/Bravo.wav", "/samples/Drums/Ärger.aif"}));
+}
+
+TEST_F(SampleListTest, SelectByIDFocusesOnceAndKeepsTheSelection) {
+    Select(0);
+    FList->SelectByID(FIDs[0]); // Bravo
+    FList->SelectByID(FIDs[0]);
+    FList->SelectByID(999999);
+    EXPECT_EQ(FFocused, QStringList({"Bravo"}));
+    EXPECT_EQ(FList->SelectedCount(), 2);
+    const QAbstractItemModel* model = FList->List()->model();
+    FList->List()->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(2, 0)),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(FList->SelectedCount(), 3); // overlapping ranges count each row once
+    FList->List()->selectionModel()->select(model->index(2, 0),
+                                            QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(FList->SelectedCount(), 2);
+    EXPECT_TRUE(FList->IsSampleFocused());
+    EXPECT_EQ(FList->FocusedSample()->Name, QStringLiteral("Bravo"));
+    QStringList doubled;
+    FList->OnDblClick = [&](const TSampleData& data) { doubled.append(data.Name); };
+    const QModelIndex index = FList->List()->currentIndex();
+    Q_EMIT FList->List()->doubleClicked(index);
+    EXPECT_EQ(doubled, QStringList({"Bravo"}));
+    FList->DropFileSourceDrop(); // lets go of the previewed file; nothing is open here
+}
+
+TEST_F(SampleListTest, ExportWritesEveryRowInUtf8WithCrLf) {
+    Select(0);
+    const QString file = FDir.filePath(QStringLiteral("export.txt"));
+    WriteWholeFile(file, "old contents that are longer than the new ones ......................\r\n"
+                         "......................................................................");
+    FList->ExportFilenames(file);
+    EXPECT_EQ(QString::fromUtf8(ReadWholeFile(file)),
+              QStringLiteral(
+                  "/samples/Drums/alpha.aif\r\n/samples/Drums/Bravo.wav\r\n/samples/Drums/Charlie.WAV\r\n"
+                  "/samples/Drums/Ärger.aif\r\n"));
+    TSmartGroup none(riName, rcIs, QStringLiteral("nobody"));
+    FList->SetSmartGroup(&none);
+    FList->Load();
+    FList->ExportFilenames(file);
+    EXPECT_TRUE(ReadWholeFile(file).isEmpty());
+    EXPECT_THROW(FList->ExportFilenames(FDir.filePath(QStringLiteral("missing/folder/x.txt"))), EInOutError);
+}
+
+TEST_F(SampleListTest, ColumnChooserAndItsSettingsSurviveARestart) {
+    FList->pmColumnsPopup();
+    const QList<QAction*> items = FList->ColumnsMenu()->actions();
+    ASSERT_EQ(items.size(), SampleColumnCount);
+    EXPECT_EQ(items[scName]->text(), QStringLiteral("Name"));
+    EXPECT_FALSE(items[scName]->isEnabled());
+    EXPECT_FALSE(items[scExtension]->isChecked());
+    EXPECT_TRUE(items[scPath]->isChecked());
+    items[scExtension]->trigger();
+    items[scPath]->trigger();
+    QHeaderView* header = FList->List()->header();
+    header->resizeSection(scComment, 123);
+    header->moveSection(header->visualIndex(scPath), 1);
+    ClickHeader(scName);
+    FList->SaveState();
+
+    Restart();
+    MakeList();
+    FList->LoadState();
+    header = FList->List()->header();
+    EXPECT_FALSE(header->isSectionHidden(scExtension));
+    EXPECT_TRUE(header->isSectionHidden(scPath));
+    EXPECT_EQ(header->visualIndex(scPath), 1);
+    EXPECT_EQ(header->sectionSize(scComment), 123);
+    EXPECT_TRUE(FList->SortDescending());
+    FList->pmColumnsPopup(); // built anew
+    EXPECT_EQ(FList->ColumnsMenu()->actions().size(), SampleColumnCount);
+    EXPECT_TRUE(FList->ColumnsMenu()->actions()[scExtension]->isChecked());
+}
+
+TEST_F(SampleListTest, DamagedColumnSettingsAreIgnoredKeyByKey) {
+    const QString section = QStringLiteral("Columns2");
+    DM->RegIniFile.WriteInteger(section, QStringLiteral("Width2"), -40);
+    DM->RegIniFile.WriteInteger(section, QStringLiteral("Width12"), 10);
+    DM->RegIniFile.WriteInteger(section, QStringLiteral("Width3"), 77);
+    DM->RegIniFile.WriteInteger(section, QStringLiteral("Position4"), 99);
+    DM->RegIniFile.WriteString(section, QStringLiteral("Visible0"), QStringLiteral("0"));
+    DM->RegIniFile.WriteInteger(section, QStringLiteral("SortColumn"), 42);
+    DM->RegIniFile.WriteString(section, QStringLiteral("Width5"), QStringLiteral("wide"));
+    FList->LoadState();
+    const QHeaderView* header = FList->List()->header();
+    EXPECT_EQ(header->sectionSize(scType), 54);
+    EXPECT_EQ(header->sectionSize(scRating), RatingColumnMinWidth);
+    EXPECT_EQ(header->sectionSize(scChannels), 77);
+    EXPECT_EQ(header->sectionSize(scSampleRate), 84);
+    EXPECT_EQ(header->visualIndex(scBits), int(scBits));
+    EXPECT_FALSE(header->isSectionHidden(scName));
+    EXPECT_FALSE(FList->SelectSQL().contains(QStringLiteral("ORDER BY")));
+    FList->Load();
+    EXPECT_EQ(FList->Count(), 4);
+}
+
+TEST_F(SampleListTest, MiniModeShowsNameAndRatingOnly) {
+    FList->InitForFormMode(true);
+    const QHeaderView* header = FList->List()->header();
+    for (int column = 0; column < SampleColumnCount; ++column)
+        EXPECT_EQ(header->isSectionHidden(column), column != scName && column != scRating) << column;
+    EXPECT_EQ(header->sectionSize(scRating), RatingColumnMinWidth);
+    EXPECT_EQ(header->sectionResizeMode(scName), QHeaderView::Stretch);
+    FList->InitForFormMode(false);
+    EXPECT_EQ(header->sectionResizeMode(scName), QHeaderView::Interactive);
+}
+
+TEST_F(SampleListTest, IconsAreAskedForOncePerExtension) {
+    const QAbstractItemModel* model = FList->List()->model();
+    for (int pass = 0; pass < 3; ++pass)
+        for (int row = 0; row < FList->Count(); ++row)
+            EXPECT_FALSE(model->index(row, scName).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(FList->IconCache().LookupCount(), 2); // "wav" and "WAV" share one, "aif" the other
+    EXPECT_FALSE(model->index(0, scPath).data(Qt::DecorationRole).isValid());
+}
+
+TEST(RatingPictureTest, ZeroIsGreyAndFiveIsGold) {
+    const QImage none = TSampleListDelegate::RatingPicture(0).toImage();
+    const QImage five = TSampleListDelegate::RatingPicture(5).toImage();
+    ASSERT_EQ(none.size(), QSize(80, 16));
+    const QColor grey = none.pixelColor(72, 9);
+    const QColor gold = five.pixelColor(72, 9);
+    EXPECT_EQ(grey.red(), grey.blue());
+    EXPECT_GT(gold.red(), gold.blue() + 100);
+    EXPECT_EQ(TSampleListDelegate::RatingPicture(9).toImage(), five);
+}
+
+} // namespace
