@@ -1,5 +1,7 @@
 # Fails when a source file includes a header from a layer its own layer does not
-# reach (see Layers.cmake). Run as: cmake -DTABLE=<table> -DSOURCE_DIR=<src> -P CheckLayers.cmake
+# reach (see Layers.cmake), or a statement header of the database layer from
+# outside it: SQL is prepared in src/db only.
+# Run as: cmake -DTABLE=<table> -DSOURCE_DIR=<src> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${TABLE})
 
@@ -12,9 +14,11 @@ foreach(folder IN LISTS CRATEON_LAYERS)
     file(STRINGS ${file} includes REGEX "^#include \"[^\"]+/[^\"/]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([^\"]+)/[^\"/]+\".*" "\\1" included_folder "${line}")
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
       if(NOT included_folder IN_LIST reach)
-        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
         string(APPEND violations "  src/${shown}: ${line} (layer '${folder}' may include only: ${reach})\n")
+      elseif(NOT folder STREQUAL "db" AND line MATCHES "\"db/(DISQLite3Statement|DISQLite3UniDirQuery)\\.h\"")
+        string(APPEND violations "  src/${shown}: ${line} (statements are prepared in src/db only)\n")
       endif()
     endforeach()
   endforeach()

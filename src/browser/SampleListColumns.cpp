@@ -9,21 +9,21 @@ constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
 const TSampleColumnInfo Columns[SampleColumnCount] = {
-    {"Name", Left, 195, true, "Name"},
-    {"Extension", Left, 70, false, "Extension"},
-    {"Type", Left, 54, true, "FileType, Name"},
-    {"Channels", Left, 66, true, "Channels, Name"},
-    {"Bits", Right, 33, true, "BitsPerSample, Name"},
-    {"Sample Rate", Right, 84, true, "SampleRate, Name"},
-    {"Tempo", Right, 51, true, "Tempo, Name"},
-    {"Time Sig.", Right, 63, true, "TimeSigNumerator, TimeSigDenominator, Name"},
-    {"Root Note", Left, 68, true, "RootNote, Name"},
-    {"Duration", Right, 63, true, "Duration, Name"},
-    {"Size", Right, 71, true, "FileSize, Name"},
-    {"Date Modified", Left, 109, true, "ModifiedDateTime, Name"},
-    {"Rating", Left, RatingColumnMinWidth, true, "Rating, Name"},
-    {"Comment", Left, 200, true, "Comment, Name"},
-    {"Path", Left, 400, true, "Path, Name"},
+    {"Name", Left, 195, true},
+    {"Extension", Left, 70, false},
+    {"Type", Left, 54, true},
+    {"Channels", Left, 66, true},
+    {"Bits", Right, 33, true},
+    {"Sample Rate", Right, 84, true},
+    {"Tempo", Right, 51, true},
+    {"Time Sig.", Right, 63, true},
+    {"Root Note", Left, 68, true},
+    {"Duration", Right, 63, true},
+    {"Size", Right, 71, true},
+    {"Date Modified", Left, 109, true},
+    {"Rating", Left, RatingColumnMinWidth, true},
+    {"Comment", Left, 200, true},
+    {"Path", Left, 400, true},
 };
 
 QString Positive(int AValue, const QString& AText) {
@@ -71,16 +71,6 @@ QString SampleColumnText(const TSampleData& AData, int AColumn) {
     default: // the rating shows a picture, no text
         return {};
     }
-}
-
-QString SampleOrderByClause(int AColumn, bool ADescending) {
-    if (AColumn < 0 || AColumn >= SampleColumnCount)
-        return {};
-    QStringList keys = QString::fromLatin1(Columns[AColumn].OrderKeys).split(QStringLiteral(", "));
-    if (ADescending)
-        for (QString& key : keys)
-            key += QStringLiteral(" DESC");
-    return QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
 QString SampleFileName(const TSampleData& AData) {

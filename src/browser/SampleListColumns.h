@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/SampleCache.h"
+#include "db/SampleListQuery.h"
 
 #include <QString>
 #include <Qt>
@@ -25,6 +26,8 @@ enum TSampleColumn {
     scPath,
 };
 constexpr int SampleColumnCount = scPath + 1;
+// A column sorts by the order of the same design index.
+static_assert(SampleColumnCount == SampleOrderCount && int(scDateModified) == int(soModifiedDateTime));
 constexpr int RatingColumnMinWidth = 91;
 
 struct TSampleColumnInfo {
@@ -32,17 +35,12 @@ struct TSampleColumnInfo {
     Qt::Alignment Alignment;
     int Width;
     bool Visible;
-    const char* OrderKeys; // the ascending ORDER BY keys, comma separated
 };
 
 const TSampleColumnInfo& SampleColumnInfo(int AColumn);
 
 // The text a cell shows; "---" for a value the sample lacks.
 QString SampleColumnText(const TSampleData& AData, int AColumn);
-
-// "ORDER BY ..." for the column, " DESC" on every key when descending; empty for
-// a column outside the table (no sort column).
-QString SampleOrderByClause(int AColumn, bool ADescending);
 
 // Where the file lies: the folder with a trailing "/", the name and the extension.
 QString SampleFileName(const TSampleData& AData);

@@ -188,6 +188,8 @@ int TDISQLite3Database::Changes() const {
 
 void TDISQLite3Database::StartTransaction(TTransactionType AType) {
     CheckConnected();
+    if (FTransactionCount > 0 && SQLiteRolledBack())
+        RaiseRolledBack(); // joining it would write outside any transaction
     if (FTransactionCount == 0)
         Execute(QByteArray("BEGIN ") + TransactionWord(AType) + " TRANSACTION;");
     ++FTransactionCount;
@@ -202,12 +204,32 @@ void TDISQLite3Database::Rollback() {
 }
 
 // Only the outermost level ends SQLite's transaction; inner levels only count down.
+// After a disk-full or I/O error SQLite may already have rolled the whole
+// transaction back: the count still goes down, a rollback has nothing left to do,
+// and a commit says that nothing was committed instead of "no transaction is active".
 void TDISQLite3Database::EndTransaction(const char* ASql) {
     CheckConnected();
-    if (FTransactionCount == 1)
-        Execute(ASql);
-    if (FTransactionCount > 0)
-        --FTransactionCount;
+    if (FTransactionCount == 0)
+        return;
+    const bool outermost = FTransactionCount == 1;
+    const bool rolledBack = SQLiteRolledBack();
+    if (outermost && !rolledBack) {
+        Execute(ASql); // a failed COMMIT leaves the transaction open; so does the count
+        FTransactionCount = 0;
+        return;
+    }
+    --FTransactionCount;
+    if (outermost && rolledBack && qstrncmp(ASql, "COMMIT", 6) == 0)
+        RaiseRolledBack();
+}
+
+bool TDISQLite3Database::SQLiteRolledBack() const {
+    return sqlite3_get_autocommit(FHandle.get()) != 0;
+}
+
+void TDISQLite3Database::RaiseRolledBack() {
+    throw ESQLite3(SQLITE_ABORT, QStringLiteral("The transaction was rolled back after an earlier error; "
+                                                "nothing of it was committed"));
 }
 
 void TDISQLite3Database::CreateIndex(const QString& ATableName, const QStringList& AColumnNames) {

@@ -80,6 +80,9 @@ private:
     THandle OpenHandle(int AFlags);
     void ConnectHandle(THandle AHandle, bool ACreated);
     void EndTransaction(const char* ASql);
+    // True when SQLite has no transaction open although the count says there is one.
+    bool SQLiteRolledBack() const;
+    [[noreturn]] static void RaiseRolledBack();
     void FinalizeStatements() noexcept;
     void RegisterStatement(TDISQLite3Statement* AStatement);
     void UnregisterStatement(TDISQLite3Statement* AStatement) noexcept;

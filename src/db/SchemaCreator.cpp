@@ -3,7 +3,7 @@
 #include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/SampleDB.h"
-#include "db/SchemaUpdateStep.h"
+#include "db/Transaction.h"
 #include "smartgroups/SmartGroup.h"
 
 #include <tuple>
@@ -24,14 +24,13 @@ QString SampleViewSql(int ASchemaVersion) {
 void TSchemaCreator::Execute(TSamplesDatabase& ADB) {
     FDB = &ADB;
     try {
-        FDB->StartTransaction();
+        TTransaction transaction(*FDB);
         CreateTables();
         InsertFileTypes();
         InsertSmartGroups();
         FDB->SetSchemaVersion(1);
-        FDB->Commit();
+        transaction.Commit();
     } catch (...) {
-        RollbackQuietly(*FDB);
         Log.SendError(QStringLiteral("Initial schema creation failed and rolled back!"));
         throw;
     }

@@ -8,7 +8,3 @@ public:
     virtual ~TSchemaUpdateStep() = default;
     virtual void Execute(TDISQLite3DatabaseEx& ADB) = 0;
 };
-
-// Rolls back after a failure without letting a failing rollback hide the error
-// that caused it.
-void RollbackQuietly(TDISQLite3DatabaseEx& ADB) noexcept;

@@ -5,6 +5,7 @@
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater1to2.h"
 #include "db/SchemaUpdater2to3.h"
+#include "db/Transaction.h"
 
 #include <memory>
 
@@ -29,12 +30,11 @@ void TSchemaUpdater::Execute(TSamplesDatabase& ADB) {
         return;
     Log.SendInfoFmt(QStringLiteral("Database schema needs to be upgraded from version %d to %d"),
                     {FSchemaVersion, LatestSchemaVersion});
-    ADB.StartTransaction();
     try {
+        TTransaction transaction(ADB);
         RunSteps(ADB);
-        ADB.Commit();
+        transaction.Commit();
     } catch (...) {
-        RollbackQuietly(ADB);
         Log.SendError(QStringLiteral("Schema update failed and rolled back!"));
         throw;
     }

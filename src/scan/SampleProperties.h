@@ -1,22 +1,12 @@
 #pragma once
 
+#include "db/SampleFileInfo.h"
+
 #include <QString>
 #include <functional>
 
 class TBassAudio;
 class TRex;
-
-// The properties the library records of one sample file; 0 means "none".
-struct TSampleFileInfo {
-    int SampleRate = 0;
-    int Channels = 0;
-    int BitsPerSample = 0;
-    int Duration = 0; // milliseconds
-    double Tempo = 0;
-    int RootNote = 0;
-    int TimeSigNumerator = 0;
-    int TimeSigDenominator = 0;
-};
 
 // Reads a file's properties: REX loops through the REX support, everything
 // else through the audio engine, and WAV files also for their acid chunk.

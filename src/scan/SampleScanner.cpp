@@ -1,18 +1,16 @@
 #include "scan/SampleScanner.h"
 
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
+#include "db/ScanJournal.h"
 #include "scan/BackgroundWalk.h"
 #include "scan/ReadAhead.h"
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"
-#include "scan/ScanJournal.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <sqlite3.h>
 #include <string_view>
 
 namespace {
@@ -21,34 +19,6 @@ constexpr int WritesPerTransaction = 200;
 // Files read ahead of the one being recorded: enough to keep the reader busy
 // while a batch is committed.
 constexpr int ReadAheadFiles = 256;
-
-const QString SelectFileTypeExtensionsSql =
-    QStringLiteral("SELECT\r\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\r\nFROM \r\n  FileType ft, "
-                   "FileTypeExtension fe\r\nWHERE \r\n"
-                   "  ft.ID = fe.FileTypeID AND\r\n  ft.IsEnabled = 1");
-// Folder names are case-sensitive here: the first condition finds the candidates
-// through the index, the second keeps the exact one.
-const QString SelectPathSql = QStringLiteral(
-    "SELECT\r\n  ID\r\nFROM \r\n  Path\r\nWHERE \r\n  Name = :Name AND Name = :Name COLLATE BINARY");
-const QString SelectSamplesInPathSql =
-    QStringLiteral("SELECT\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  ModifiedDateTime,\r\n  "
-                   "ForceRescan\r\nFROM \r\n  Sample\r\n"
-                   "WHERE \r\n  PathID = :PathID");
-const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\r\nVALUES (NULL, ?);");
-const QString InsertSampleSql =
-    QStringLiteral("INSERT INTO Sample (\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  PathID,\r\n  "
-                   "FileTypeID,\r\n  SampleRate,\r\n"
-                   "  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n  "
-                   "TimeSigDenominator,\r\n"
-                   "  RootNote,\r\n  ModifiedDateTime,\r\n  FileSize,\r\n  AddedDateTime)\r\nVALUES\r\n"
-                   "  (NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,julianday('now', 'localtime'));");
-const QString UpdateSampleSql = QStringLiteral(
-    "Update Sample SET\r\n  FileTypeID = :FileTypeID,\r\n  SampleRate = :SampleRate,\r\n  Channels = "
-    ":Channels,\r\n"
-    "  BitsPerSample = :BitsPerSample,\r\n  Duration = :Duration,\r\n  Tempo = :Tempo,\r\n"
-    "  TimeSigNumerator = :TimeSigNumerator,\r\n  TimeSigDenominator = :TimeSigDenominator,\r\n"
-    "  RootNote = :RootNote,\r\n  ModifiedDateTime = :ModifiedDateTime,\r\n  FileSize = :FileSize,\r\n"
-    "  ForceRescan = 0\r\nWHERE ID = :ID");
 
 // Compared as stored, in Julian days: converting every stored date back to a
 // date-time would cost more than the rest of a rescan of an unchanged tree.
@@ -78,10 +48,6 @@ std::string_view BytesOf(QByteArrayView bytes) {
 
 QString Utf8Text(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-QByteArray Utf8Bytes(std::string_view bytes) {
-    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
 }
 
 } // namespace
@@ -117,7 +83,7 @@ private:
 
 TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
-    : FDB(db), FReader(reader), FErrorLog(errorLog) {}
+    : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db) {}
 
 TSampleScanner::~TSampleScanner() = default;
 
@@ -136,7 +102,9 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     FReadAhead = std::make_unique<TReadAhead<TScanJob>>(ReadAheadFiles,
                                                         [this](TScanJob& job) { ReadProperties(job); });
     const TScanJournal journal(FDB);
-    FDB.StartTransaction();
+    // What was recorded before a failure stays recorded.
+    TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
+    FTransaction = &transaction;
     FDatabaseUpdateCount = 0;
     try {
         if (!FCancel) {
@@ -147,11 +115,12 @@ void TSampleScanner::Scan(const QStringList& Directories) {
         FinishJobs(true);
     } catch (...) {
         EndThreads();
-        FDB.Commit(); // what was recorded before the failure stays recorded
+        FTransaction = nullptr;
         throw;
     }
     EndThreads();
-    FDB.Commit();
+    FTransaction = nullptr;
+    transaction.Commit();
 }
 
 void TSampleScanner::EndThreads() {
@@ -179,13 +148,7 @@ void TSampleScanner::Dispatch(const TWalkEvent& event) {
 void TSampleScanner::LoadFileTypeExtensions() {
     FFileTypeExtensions.clear();
     QStringList extensions;
-    TDISQLite3UniDirQuery query(&FDB);
-    query.SetSelectSQL(SelectFileTypeExtensionsSql);
-    for (query.Open(); !query.Eof(); query.Next()) {
-        const TFileTypeExtension entry{int(query.FieldByName(QStringLiteral("ID")).AsInteger()),
-                                       query.FieldByName(QStringLiteral("Name")).AsString(),
-                                       query.FieldByName(QStringLiteral("Extension")).AsString(),
-                                       query.FieldByName(QStringLiteral("CanPlay")).AsInteger() == 1};
+    for (const TFileTypeExtension& entry : FWriter.EnabledFileTypeExtensions()) {
         FFileTypeExtensions.try_emplace(entry.Extension.toLower().toStdString(),
                                         entry); // the first one counts
         extensions.append(entry.Extension);
@@ -311,92 +274,37 @@ void TSampleScanner::FinishJob(const TScanJob& job) {
 
 // The first file of a directory that gets this far finds or makes its Path row.
 void TSampleScanner::ResolvePath(const QString& directory) {
-    FPathID = FindPathID(directory);
+    FPathID = FWriter.FindPathID(directory);
     if (FPathID != -1) {
         LoadSamplesInPath();
         return;
     }
-    FPathID = InsertPath(directory);
+    FPathID = FWriter.InsertPath(directory);
     FSamplesInThisPath.clear();
-}
-
-// The two look-ups run once per directory; prepared once per scan, they are
-// only rebound, which matters for a rescan of an unchanged tree.
-qint64 TSampleScanner::FindPathID(const QString& directory) {
-    TDISQLite3StatementEx& select = Prepared(FSelectPathStatement, SelectPathSql);
-    select.Reset(); // in case an earlier step failed half-way
-    select.BindByName(QStringLiteral("Name"), directory);
-    const qint64 id = select.Step() == SQLITE_ROW ? select.Column_Int64(0) : -1;
-    select.Reset();
-    return id;
-}
-
-qint64 TSampleScanner::InsertPath(const QString& directory) {
-    TDISQLite3StatementEx& insert = Prepared(FInsertPathStatement, InsertPathSql);
-    insert.BindByIndex(1, directory);
-    insert.StepAndReset();
-    return FDB.LastInsertRowID();
 }
 
 void TSampleScanner::LoadSamplesInPath() {
     FSamplesInThisPath.clear();
-    TDISQLite3StatementEx& select = Prepared(FSelectSamplesStatement, SelectSamplesInPathSql);
-    select.Reset();
-    select.BindByName(QStringLiteral("PathID"), FPathID);
-    while (select.Step() == SQLITE_ROW) {
-        const std::string_view name = BytesOf(select.Column_StrView(1));
-        const std::string_view extension = BytesOf(select.Column_StrView(2));
+    FWriter.ForEachSampleInPath(FPathID, [this](qint64 id, std::string_view name, std::string_view extension,
+                                                double modified, bool forceRescan) {
         std::string key; // "name.extension", as the walk reports it
         key.reserve(name.size() + 1 + extension.size());
         key.append(name).append(1, '.').append(extension);
-        FSamplesInThisPath.insert_or_assign(
-            std::move(key),
-            TSampleInPath{select.Column_Int64(0), select.Column_Double(3), select.Column_Boolean(4)});
-    }
-    select.Reset();
+        FSamplesInThisPath.insert_or_assign(std::move(key), TSampleInPath{id, modified, forceRescan});
+    });
 }
 
-TDISQLite3StatementEx& TSampleScanner::Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement,
-                                                const QString& sql) {
-    if (!statement)
-        statement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(sql));
-    return *statement;
+TScannedSample TSampleScanner::ScannedSample(const TScanJob& job) {
+    return {job.Name(), job.Extension(), job.PathID, job.Type->FileTypeID,
+            job.Info,   job.ModifiedMs,  job.Size};
 }
 
 void TSampleScanner::InsertSample(const TScanJob& job) {
-    TDISQLite3StatementEx& insert = Prepared(FInsertSampleStatement, InsertSampleSql);
-    insert.Bind_Str(1, Utf8Bytes(job.Name()));
-    insert.Bind_Str(2, Utf8Bytes(job.Extension()));
-    insert.BindByIndex(3, job.PathID);
-    insert.BindByIndex(4, job.Type->FileTypeID);
-    insert.BindByIndex(5, job.Info.SampleRate);
-    insert.BindByIndex(6, job.Info.Channels);
-    insert.BindByIndex(7, job.Info.BitsPerSample);
-    insert.BindByIndex(8, job.Info.Duration);
-    insert.BindByIndex(9, job.Info.Tempo);
-    insert.BindByIndex(10, job.Info.TimeSigNumerator);
-    insert.BindByIndex(11, job.Info.TimeSigDenominator);
-    insert.BindByIndex(12, job.Info.RootNote);
-    insert.BindByIndex(13, EpochMsecsToJulianDay(job.ModifiedMs));
-    insert.BindByIndex(14, job.Size);
-    insert.StepAndReset();
+    FWriter.InsertSample(ScannedSample(job));
 }
 
 void TSampleScanner::UpdateSample(const TScanJob& job) {
-    TDISQLite3StatementEx& update = Prepared(FUpdateSampleStatement, UpdateSampleSql);
-    update.BindByName(QStringLiteral("FileTypeID"), job.Type->FileTypeID);
-    update.BindByName(QStringLiteral("SampleRate"), job.Info.SampleRate);
-    update.BindByName(QStringLiteral("Channels"), job.Info.Channels);
-    update.BindByName(QStringLiteral("BitsPerSample"), job.Info.BitsPerSample);
-    update.BindByName(QStringLiteral("Duration"), job.Info.Duration);
-    update.BindByName(QStringLiteral("Tempo"), job.Info.Tempo);
-    update.BindByName(QStringLiteral("TimeSigNumerator"), job.Info.TimeSigNumerator);
-    update.BindByName(QStringLiteral("TimeSigDenominator"), job.Info.TimeSigDenominator);
-    update.BindByName(QStringLiteral("RootNote"), job.Info.RootNote);
-    update.BindByName(QStringLiteral("ModifiedDateTime"), EpochMsecsToJulianDay(job.ModifiedMs));
-    update.BindByName(QStringLiteral("FileSize"), job.Size);
-    update.BindByName(QStringLiteral("ID"), job.SampleID);
-    update.StepAndReset();
+    FWriter.UpdateSample(job.SampleID, ScannedSample(job));
 }
 
 void TSampleScanner::LogScanError(const QString& name, const QString& extension, const QString& reason,
@@ -407,7 +315,6 @@ void TSampleScanner::LogScanError(const QString& name, const QString& extension,
 void TSampleScanner::CountDatabaseUpdate() {
     if (++FDatabaseUpdateCount < WritesPerTransaction)
         return;
-    FDB.Commit();
-    FDB.StartTransaction();
+    FTransaction->CommitAndContinue();
     FDatabaseUpdateCount = 0;
 }

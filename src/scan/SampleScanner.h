@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ScanWriter.h"
+#include "db/Transaction.h"
 #include "scan/BytesHash.h"
 #include "scan/FileEnumerator.h"
 #include "scan/SampleProperties.h"
@@ -9,21 +11,12 @@
 #include <functional>
 #include <memory>
 
-class TDISQLite3StatementEx;
 class TSamplesDatabase;
 class TScanErrorLog;
 struct TScanJob;
 struct TWalkEvent;
 class TBackgroundWalk;
 template <typename TJob> class TReadAhead;
-
-// An enabled file type and one of its extensions.
-struct TFileTypeExtension {
-    int FileTypeID = 0;
-    QString Name;      // "WAV", "ReCycle", …
-    QString Extension; // without the dot
-    bool CanPlay = false;
-};
 
 // A sample the library already holds for the directory being walked.
 struct TSampleInPath {
@@ -66,8 +59,6 @@ private:
     void FoundFile(const TFoundFile& file);
     void ProcessFile(const TFoundFile& file, const TFileTypeExtension& type);
     void ResolvePath(const QString& directory);
-    qint64 FindPathID(const QString& directory);
-    qint64 InsertPath(const QString& directory);
     void LoadSamplesInPath();
     void Queue(TScanJob job);
     // fileName: UTF-8 bytes as found, which need not be valid.
@@ -77,21 +68,18 @@ private:
     void FinishJob(const TScanJob& job);
     void InsertSample(const TScanJob& job);
     void UpdateSample(const TScanJob& job);
+    static TScannedSample ScannedSample(const TScanJob& job);
     void LogScanError(const QString& name, const QString& extension, const QString& reason,
                       const QString& directory);
     void CountDatabaseUpdate();
-    TDISQLite3StatementEx& Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement, const QString& sql);
 
     TSamplesDatabase& FDB;
     const TSamplePropertiesReader& FReader;
     TScanErrorLog& FErrorLog;
     std::unique_ptr<TBackgroundWalk> FWalk;           // during Scan
     std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
-    std::unique_ptr<TDISQLite3StatementEx> FInsertSampleStatement;
-    std::unique_ptr<TDISQLite3StatementEx> FUpdateSampleStatement;
-    std::unique_ptr<TDISQLite3StatementEx> FInsertPathStatement;
-    std::unique_ptr<TDISQLite3StatementEx> FSelectPathStatement;
-    std::unique_ptr<TDISQLite3StatementEx> FSelectSamplesStatement;
+    TScanWriter FWriter;
+    TTransaction* FTransaction = nullptr;              // during Scan
     TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
     QStringList FExtensionMasks;
     TBytesMap<TSampleInPath> FSamplesInThisPath; // by "name.extension", exactly as on disk

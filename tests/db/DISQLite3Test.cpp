@@ -46,11 +46,7 @@ protected:
         FDB.Close();
         TTempFolderTest::TearDown();
     }
-    qint64 RowCount() {
-        TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT COUNT(*) FROM T"));
-        statement.Step();
-        return statement.Column_Int64(0);
-    }
+    qint64 RowCount() { return QueryIntOn(FDB, QStringLiteral("SELECT COUNT(*) FROM T")); }
 
     QString FPath;
     TRecordingDatabase FDB;

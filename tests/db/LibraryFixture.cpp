@@ -87,8 +87,7 @@ qint64 AddTestSample(TSamplesDatabase& FDB, const TTestSample& sample) {
 }
 
 qint64 TLibraryTest::QueryInt(const QString& sql) {
-    TDISQLite3StatementEx statement = FDB.PrepareEx(sql);
-    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
+    return QueryIntOn(FDB, sql);
 }
 
 QStringList TLibraryTest::QueryTexts(const QString& sql) {
@@ -99,10 +98,14 @@ QStringList TLibraryTest::QueryTexts(const QString& sql) {
     return texts;
 }
 
+qint64 QueryIntOn(TDISQLite3Database& db, const QString& sql) {
+    TDISQLite3StatementEx statement = db.PrepareEx(sql);
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
+}
+
 qint64 QueryIntIn(const QString& path, const QString& sql) {
     TDISQLite3Database db;
     db.SetDatabaseName(path);
     db.Open();
-    TDISQLite3StatementEx statement = db.PrepareEx(sql);
-    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
+    return QueryIntOn(db, sql);
 }

@@ -66,5 +66,7 @@ protected:
     TSamplesDatabase FDB;
 };
 
+// The first column of the first row a query gives on a connection; -1 without a row.
+qint64 QueryIntOn(TDISQLite3Database& db, const QString& sql);
 // Runs SQL on a library file through a separate plain connection.
 qint64 QueryIntIn(const QString& path, const QString& sql);

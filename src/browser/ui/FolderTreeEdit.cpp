@@ -4,31 +4,9 @@
 #include "browser/ui/FolderTreeModel.h"
 #include "core/CRUtils.h"
 #include "db/SampleDB.h"
+#include "db/Transaction.h"
 
 #include <QTreeView>
-
-namespace {
-
-// Commits when the scope ends, also when the work failed: what was done stays done.
-class TCommitAlways {
-public:
-    explicit TCommitAlways(TSamplesDatabase& ADB) : FDB(ADB) { FDB.StartTransaction(); }
-    ~TCommitAlways() noexcept(false) {
-        if (std::uncaught_exceptions() == 0) {
-            FDB.Commit();
-            return;
-        }
-        try {
-            FDB.Commit();
-        } catch (...) { // the first error is the one to report
-        }
-    }
-
-private:
-    TSamplesDatabase& FDB;
-};
-
-} // namespace
 
 bool TFolderTreeFrame::NewGroup(const TNameEditor& AEditor, int& GroupID, bool SelectNewNode) {
     QString name;
@@ -48,13 +26,10 @@ bool TFolderTreeFrame::NewSmartGroup(const TSmartGroupEditor& AEditor) {
     auto group = std::make_unique<TSmartGroup>();
     if (!AEditor(*group))
         return false;
-    DB().StartTransaction();
-    try {
+    {
+        TTransaction transaction(DB());
         DB().AddSmartGroupToDatabase(*group);
-        DB().Commit();
-    } catch (...) {
-        DB().Rollback();
-        throw;
+        transaction.Commit();
     }
     const int id = group->ID();
     const QString name = group->Name();
@@ -69,15 +44,12 @@ bool TFolderTreeFrame::EditSelectedSmartGroup(const TSmartGroupEditor& AEditor) 
     if (!node || !node->Data.SmartGroup || !AEditor(*node->Data.SmartGroup))
         return false;
     TSmartGroup& group = *node->Data.SmartGroup;
-    DB().StartTransaction();
-    try {
+    {
         // Stored again as a whole: the rules have no identity of their own.
+        TTransaction transaction(DB());
         DB().DeleteSmartGroup(node->Data.ID);
         DB().AddSmartGroupToDatabase(group);
-        DB().Commit();
-    } catch (...) {
-        DB().Rollback();
-        throw;
+        transaction.Commit();
     }
     node->Data.ID = group.ID();
     node->Data.Name = group.Name();
@@ -126,8 +98,10 @@ void TFolderTreeFrame::DeleteSelected(TFolderType AFolderType, const QString& AQ
     if (!node || !AskYesNoDefaultNo(AQuestion))
         return;
     {
-        TCommitAlways transaction(DB());
+        // What was deleted before a failure stays deleted.
+        TTransaction transaction(DB(), TTransaction::TOnExit::Commit);
         (DB().*ADelete)(node->Data.ID);
+        transaction.Commit();
     }
     DeleteNodeAndFocusNeighbour(node);
 }

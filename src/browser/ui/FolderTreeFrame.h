@@ -96,7 +96,6 @@ private:
     void LoadTags();
     void LoadGroups();
     void LoadSmartGroups();
-    void LoadSmartGroupRules(TSmartGroup& ASmartGroup);
     void SaveExpandedNodes(const TFolderNode* ANode);
 
     bool RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor,

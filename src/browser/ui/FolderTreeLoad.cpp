@@ -3,7 +3,7 @@
 
 #include "browser/ui/FolderTreeModel.h"
 #include "core/CRUtils.h"
-#include "db/DISQLite3UniDirQuery.h"
+#include "db/NavigatorQueries.h"
 #include "db/SampleDB.h"
 
 #include <QTreeView>
@@ -16,17 +16,8 @@ std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison
     return std::make_unique<TSmartGroup>(AItem, AComparison, AValue);
 }
 
-std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison, qint64 AValue) {
+std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison, int AValue) {
     return Filter(AItem, AComparison, QString::number(AValue));
-}
-
-// Runs a query and hands each row to the reader.
-template <typename TReader> void ForEachRow(TSamplesDatabase& ADB, const QString& ASql, TReader AReader) {
-    TDISQLite3UniDirQuery query(&ADB);
-    query.SetSelectSQL(ASql);
-    query.Open();
-    for (; !query.Eof(); query.Next())
-        AReader(query);
 }
 
 } // namespace
@@ -54,9 +45,8 @@ void TFolderTreeFrame::Load() {
 void TFolderTreeFrame::LoadLocations() {
     TFolderNode* locations =
         AddChild(FLibraryNode, ftLocationsRoot, 0, QStringLiteral("Locations"), nullptr, 9, 9);
-    ForEachRow(DB(), QStringLiteral("SELECT Name FROM Path ORDER BY Name"), [&](TDISQLite3UniDirQuery& q) {
-        AddLocationPath(locations, q.FieldByName(QStringLiteral("Name")).AsString());
-    });
+    for (const QString& folder : LocationFolders(DB()))
+        AddLocationPath(locations, folder);
 }
 
 // Folder paths are absolute: the first step is the root "/", shown as a drive,
@@ -98,38 +88,25 @@ void TFolderTreeFrame::LoadFormats() {
 void TFolderTreeFrame::LoadChannels(TFolderNode* AFormatNode) {
     TFolderNode* parentNode =
         AddChild(AFormatNode, ftFormatChannels, 0, QStringLiteral("Channels"), nullptr, 10);
-    ForEachRow(DB(),
-               QStringLiteral("SELECT DISTINCT Channels FROM Sample WHERE Channels <> 0 ORDER BY Channels"),
-               [&](TDISQLite3UniDirQuery& q) {
-                   const qint64 channels = q.FieldByName(QStringLiteral("Channels")).AsInteger();
-                   AddChild(parentNode, ftFormatChannelsItem, 0, ChannelsToText(int(channels)),
-                            Filter(riChannels, rcIs, channels), 10);
-               });
+    for (const int channels : DistinctChannelCounts(DB()))
+        AddChild(parentNode, ftFormatChannelsItem, 0, ChannelsToText(channels),
+                 Filter(riChannels, rcIs, channels), 10);
 }
 
 void TFolderTreeFrame::LoadBitDepths(TFolderNode* AFormatNode) {
     TFolderNode* parentNode =
         AddChild(AFormatNode, ftFormatBitsPerSample, 0, QStringLiteral("Bits"), nullptr, 10);
-    ForEachRow(DB(),
-               QStringLiteral("SELECT DISTINCT BitsPerSample FROM Sample WHERE BitsPerSample <> 0 ORDER BY "
-                              "BitsPerSample"),
-               [&](TDISQLite3UniDirQuery& q) {
-                   const qint64 bits = q.FieldByName(QStringLiteral("BitsPerSample")).AsInteger();
-                   AddChild(parentNode, ftFormatBitsPerSampleItem, 0, QString::number(bits),
-                            Filter(riBitsPerSample, rcIs, bits), 10);
-               });
+    for (const int bits : DistinctBitDepths(DB()))
+        AddChild(parentNode, ftFormatBitsPerSampleItem, 0, QString::number(bits),
+                 Filter(riBitsPerSample, rcIs, bits), 10);
 }
 
 void TFolderTreeFrame::LoadFileTypes(TFolderNode* AFormatNode) {
     TFolderNode* parentNode =
         AddChild(AFormatNode, ftFormatFileType, 0, QStringLiteral("File type"), nullptr, 10);
-    ForEachRow(DB(), QStringLiteral("SELECT Name FROM FileType WHERE IsEnabled = 1 ORDER BY Name"),
-               [&](TDISQLite3UniDirQuery& q) {
-                   const QString name = q.FieldByName(QStringLiteral("Name")).AsString();
-                   if (!name.isEmpty())
-                       AddChild(parentNode, ftFormatFileTypeItem, 0, name, Filter(riFileType, rcIs, name),
-                                10);
-               });
+    for (const QString& name : EnabledFileTypeNames(DB()))
+        if (!name.isEmpty())
+            AddChild(parentNode, ftFormatFileTypeItem, 0, name, Filter(riFileType, rcIs, name), 10);
 }
 
 void TFolderTreeFrame::LoadSampleRates(TFolderNode* AFormatNode) {
@@ -212,55 +189,24 @@ void TFolderTreeFrame::LoadTags() {
 
 void TFolderTreeFrame::LoadGroups() {
     TFolderNode* groups = AddChild(FLibraryNode, ftGroupsRoot, 0, QStringLiteral("Groups"), nullptr, 7);
-    ForEachRow(DB(), QStringLiteral("SELECT ID, Name FROM SampleGroup"), [&](TDISQLite3UniDirQuery& q) {
-        const int id = int(q.FieldByName(QStringLiteral("ID")).AsInteger());
-        const QString name = q.FieldByName(QStringLiteral("Name")).AsString();
-        if (!name.isEmpty())
-            AddChild(groups, ftGroup, id, name, Filter(riGroupID, rcIs, id), 7);
-    });
+    QList<TGroup> stored;
+    DB().GetGroups(stored);
+    for (const TGroup& group : stored)
+        if (!group.Name.isEmpty())
+            AddChild(groups, ftGroup, group.ID, group.Name, Filter(riGroupID, rcIs, group.ID), 7);
     FModel->SortChildren(groups);
 }
 
 void TFolderTreeFrame::LoadSmartGroups() {
     TFolderNode* smartGroups =
         AddChild(FLibraryNode, ftSmartGroupsRoot, 0, QStringLiteral("Smart Groups"), nullptr, 4);
-    std::vector<std::unique_ptr<TSmartGroup>> groups;
-    ForEachRow(DB(), QStringLiteral("SELECT ID, Name, ComparisonType FROM SmartGroup"),
-               [&](TDISQLite3UniDirQuery& q) {
-                   auto group = std::make_unique<TSmartGroup>();
-                   group->SetID(int(q.FieldByName(QStringLiteral("ID")).AsInteger()));
-                   group->SetName(q.FieldByName(QStringLiteral("Name")).AsString());
-                   group->SetComparisonType(
-                       q.FieldByName(QStringLiteral("ComparisonType")).AsInteger() == ctOr ? ctOr : ctAnd);
-                   groups.push_back(std::move(group));
-               });
-    // The rules are read after the groups' query has ended: one statement at a time.
+    std::vector<std::unique_ptr<TSmartGroup>> groups = StoredSmartGroups(DB());
     for (auto& group : groups) {
         if (group->Name().isEmpty())
             continue;
-        LoadSmartGroupRules(*group);
         const int id = group->ID();
         const QString name = group->Name();
         AddChild(smartGroups, ftSmartGroup, id, name, std::move(group), 4);
     }
     FModel->SortChildren(smartGroups);
-}
-
-void TFolderTreeFrame::LoadSmartGroupRules(TSmartGroup& ASmartGroup) {
-    TDISQLite3UniDirQuery query(&DB());
-    query.SetSelectSQL(QStringLiteral("SELECT Item, Comparison, Value1, Value2 FROM SmartGroupRule WHERE "
-                                      "SmartGroupID = :SmartGroupID ORDER BY SeqNo"));
-    query.SetParamByName(QStringLiteral("SmartGroupID"), qint64(ASmartGroup.ID()));
-    query.Open();
-    for (; !query.Eof(); query.Next()) {
-        const qint64 item = query.FieldByName(QStringLiteral("Item")).AsInteger();
-        const qint64 comparison = query.FieldByName(QStringLiteral("Comparison")).AsInteger();
-        // A rule from a newer program or a damaged file is left out rather than
-        // read as some other rule.
-        if (item < 0 || item >= RuleItemCount || comparison < 0 || comparison >= RuleComparisonCount)
-            continue;
-        ASmartGroup.AddRule(TRuleItem(item), TRuleComparison(comparison),
-                            query.FieldByName(QStringLiteral("Value1")).AsString(),
-                            query.FieldByName(QStringLiteral("Value2")).AsString());
-    }
 }

@@ -102,17 +102,8 @@ void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
     FWhereClause = ASmartGroup ? ASmartGroup->AsWhereClause() : QString();
 }
 
-QString TSampleListFrame::BuildWhereClause() const {
-    return FWhereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + FWhereClause;
-}
-
-QString TSampleListFrame::BuildOrderByClause() const {
-    return SampleOrderByClause(FSortColumn, FSortDescending);
-}
-
 QString TSampleListFrame::SelectSQL() const {
-    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") + BuildWhereClause() +
-           QStringLiteral("\r\n") + BuildOrderByClause();
+    return SampleListSql(FWhereClause, FSortColumn, FSortDescending);
 }
 
 void TSampleListFrame::Load() {

@@ -75,8 +75,6 @@ private:
     TBassAudio& FAudio;
     TRegIniFile& FStore;
     void CreateControls();
-    QString BuildWhereClause() const;
-    QString BuildOrderByClause() const;
     PSampleData NodeSample(int ARow) const;
     void SelectNode(int ARow);
     void ApplyColumnState(const std::vector<int>& APositions);

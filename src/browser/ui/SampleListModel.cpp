@@ -1,8 +1,8 @@
 #include "browser/ui/SampleListModel.h"
 
 #include "browser/SampleListColumns.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SampleListQuery.h"
 #include "widgets/ExtensionIconCache.h"
 
 #include <QColor>
@@ -77,12 +77,7 @@ Qt::ItemFlags TSampleListModel::flags(const QModelIndex& AIndex) const {
 }
 
 void TSampleListModel::Load(const QString& ASql) {
-    TDISQLite3UniDirQuery query(&FDB);
-    query.SetSelectSQL(ASql);
-    query.Open();
-    std::vector<qint64> ids;
-    for (; !query.Eof(); query.Next())
-        ids.push_back(query.FieldByName(QStringLiteral("ID")).AsInteger());
+    std::vector<qint64> ids = SelectSampleIDs(FDB, ASql);
     beginResetModel();
     FIDs = std::move(ids);
     endResetModel();

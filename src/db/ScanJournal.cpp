@@ -1,4 +1,4 @@
-#include "scan/ScanJournal.h"
+#include "db/ScanJournal.h"
 
 #include "db/DISQLite3Database.h"
 

@@ -1,0 +1,86 @@
+#include "db/NavigatorQueries.h"
+
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+
+namespace {
+
+// Runs a query and hands each row to the reader.
+template <typename TReader> void ForEachRow(TSamplesDatabase& db, const QString& sql, TReader read) {
+    TDISQLite3UniDirQuery query(&db);
+    query.SetSelectSQL(sql);
+    query.Open();
+    for (; !query.Eof(); query.Next())
+        read(query);
+}
+
+QList<int> IntegerColumn(TSamplesDatabase& db, const QString& sql, const QString& column) {
+    QList<int> values;
+    ForEachRow(db, sql,
+               [&](TDISQLite3UniDirQuery& q) { values.append(int(q.FieldByName(column).AsInteger())); });
+    return values;
+}
+
+QStringList TextColumn(TSamplesDatabase& db, const QString& sql, const QString& column) {
+    QStringList values;
+    ForEachRow(db, sql, [&](TDISQLite3UniDirQuery& q) { values.append(q.FieldByName(column).AsString()); });
+    return values;
+}
+
+void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
+    TDISQLite3UniDirQuery query(&db);
+    query.SetSelectSQL(QStringLiteral("SELECT Item, Comparison, Value1, Value2 FROM SmartGroupRule WHERE "
+                                      "SmartGroupID = :SmartGroupID ORDER BY SeqNo"));
+    query.SetParamByName(QStringLiteral("SmartGroupID"), qint64(group.ID()));
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const qint64 item = query.FieldByName(QStringLiteral("Item")).AsInteger();
+        const qint64 comparison = query.FieldByName(QStringLiteral("Comparison")).AsInteger();
+        if (item < 0 || item >= RuleItemCount || comparison < 0 || comparison >= RuleComparisonCount)
+            continue;
+        group.AddRule(TRuleItem(item), TRuleComparison(comparison),
+                      query.FieldByName(QStringLiteral("Value1")).AsString(),
+                      query.FieldByName(QStringLiteral("Value2")).AsString());
+    }
+}
+
+} // namespace
+
+QStringList LocationFolders(TSamplesDatabase& db) {
+    return TextColumn(db, QStringLiteral("SELECT Name FROM Path ORDER BY Name"), QStringLiteral("Name"));
+}
+
+QList<int> DistinctChannelCounts(TSamplesDatabase& db) {
+    return IntegerColumn(
+        db, QStringLiteral("SELECT DISTINCT Channels FROM Sample WHERE Channels <> 0 ORDER BY Channels"),
+        QStringLiteral("Channels"));
+}
+
+QList<int> DistinctBitDepths(TSamplesDatabase& db) {
+    return IntegerColumn(db,
+                         QStringLiteral("SELECT DISTINCT BitsPerSample FROM Sample WHERE BitsPerSample "
+                                        "<> 0 ORDER BY BitsPerSample"),
+                         QStringLiteral("BitsPerSample"));
+}
+
+QStringList EnabledFileTypeNames(TSamplesDatabase& db) {
+    return TextColumn(db, QStringLiteral("SELECT Name FROM FileType WHERE IsEnabled = 1 ORDER BY Name"),
+                      QStringLiteral("Name"));
+}
+
+std::vector<std::unique_ptr<TSmartGroup>> StoredSmartGroups(TSamplesDatabase& db) {
+    std::vector<std::unique_ptr<TSmartGroup>> groups;
+    ForEachRow(db, QStringLiteral("SELECT ID, Name, ComparisonType FROM SmartGroup"),
+               [&](TDISQLite3UniDirQuery& q) {
+                   auto group = std::make_unique<TSmartGroup>();
+                   group->SetID(int(q.FieldByName(QStringLiteral("ID")).AsInteger()));
+                   group->SetName(q.FieldByName(QStringLiteral("Name")).AsString());
+                   group->SetComparisonType(
+                       q.FieldByName(QStringLiteral("ComparisonType")).AsInteger() == ctOr ? ctOr : ctAnd);
+                   groups.push_back(std::move(group));
+               });
+    // The rules are read after the groups' query has ended: one statement at a time.
+    for (auto& group : groups)
+        LoadRules(db, *group);
+    return groups;
+}

@@ -1,0 +1,56 @@
+#include "db/SampleListQuery.h"
+
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+
+#include <QStringList>
+#include <iterator>
+
+namespace {
+
+// The ascending keys of each order; every order but the name's falls back on the name.
+const char* const OrderKeys[SampleOrderCount] = {
+    "Name",
+    "Extension",
+    "FileType, Name",
+    "Channels, Name",
+    "BitsPerSample, Name",
+    "SampleRate, Name",
+    "Tempo, Name",
+    "TimeSigNumerator, TimeSigDenominator, Name",
+    "RootNote, Name",
+    "Duration, Name",
+    "FileSize, Name",
+    "ModifiedDateTime, Name",
+    "Rating, Name",
+    "Comment, Name",
+    "Path, Name",
+};
+
+} // namespace
+
+QString SampleOrderByClause(int order, bool descending) {
+    if (order < 0 || order >= SampleOrderCount)
+        return {};
+    QStringList keys = QString::fromLatin1(OrderKeys[order]).split(QStringLiteral(", "));
+    if (descending)
+        for (QString& key : keys)
+            key += QStringLiteral(" DESC");
+    return QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
+}
+
+QString SampleListSql(const QString& whereClause, int order, bool descending) {
+    const QString where = whereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + whereClause;
+    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") + where + QStringLiteral("\r\n") +
+           SampleOrderByClause(order, descending);
+}
+
+std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const QString& sql) {
+    TDISQLite3UniDirQuery query(&db);
+    query.SetSelectSQL(sql);
+    query.Open();
+    std::vector<qint64> ids;
+    for (; !query.Eof(); query.Next())
+        ids.push_back(query.FieldByName(QStringLiteral("ID")).AsInteger());
+    return ids;
+}

@@ -1,0 +1,132 @@
+#include "db/ScanWriter.h"
+
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/JulianDay.h"
+#include "db/SampleDB.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString SelectFileTypeExtensionsSql =
+    QStringLiteral("SELECT\r\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\r\nFROM \r\n  FileType ft, "
+                   "FileTypeExtension fe\r\nWHERE \r\n"
+                   "  ft.ID = fe.FileTypeID AND\r\n  ft.IsEnabled = 1");
+// Folder names are case-sensitive here: the first condition finds the candidates
+// through the index, the second keeps the exact one.
+const QString SelectPathSql = QStringLiteral(
+    "SELECT\r\n  ID\r\nFROM \r\n  Path\r\nWHERE \r\n  Name = :Name AND Name = :Name COLLATE BINARY");
+const QString SelectSamplesInPathSql =
+    QStringLiteral("SELECT\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  ModifiedDateTime,\r\n  "
+                   "ForceRescan\r\nFROM \r\n  Sample\r\n"
+                   "WHERE \r\n  PathID = :PathID");
+const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\r\nVALUES (NULL, ?);");
+const QString InsertSampleSql =
+    QStringLiteral("INSERT INTO Sample (\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  PathID,\r\n  "
+                   "FileTypeID,\r\n  SampleRate,\r\n"
+                   "  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n  "
+                   "TimeSigDenominator,\r\n"
+                   "  RootNote,\r\n  ModifiedDateTime,\r\n  FileSize,\r\n  AddedDateTime)\r\nVALUES\r\n"
+                   "  (NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,julianday('now', 'localtime'));");
+const QString UpdateSampleSql = QStringLiteral(
+    "Update Sample SET\r\n  FileTypeID = :FileTypeID,\r\n  SampleRate = :SampleRate,\r\n  Channels = "
+    ":Channels,\r\n"
+    "  BitsPerSample = :BitsPerSample,\r\n  Duration = :Duration,\r\n  Tempo = :Tempo,\r\n"
+    "  TimeSigNumerator = :TimeSigNumerator,\r\n  TimeSigDenominator = :TimeSigDenominator,\r\n"
+    "  RootNote = :RootNote,\r\n  ModifiedDateTime = :ModifiedDateTime,\r\n  FileSize = :FileSize,\r\n"
+    "  ForceRescan = 0\r\nWHERE ID = :ID");
+
+QByteArray Utf8Bytes(std::string_view bytes) {
+    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::string_view BytesOf(QByteArrayView bytes) {
+    return std::string_view(bytes.data(), size_t(bytes.size()));
+}
+
+} // namespace
+
+TScanWriter::TScanWriter(TSamplesDatabase& db) : FDB(db) {}
+
+TScanWriter::~TScanWriter() = default;
+
+QList<TFileTypeExtension> TScanWriter::EnabledFileTypeExtensions() {
+    QList<TFileTypeExtension> types;
+    TDISQLite3UniDirQuery query(&FDB);
+    query.SetSelectSQL(SelectFileTypeExtensionsSql);
+    for (query.Open(); !query.Eof(); query.Next())
+        types.append({int(query.FieldByName(QStringLiteral("ID")).AsInteger()),
+                      query.FieldByName(QStringLiteral("Name")).AsString(),
+                      query.FieldByName(QStringLiteral("Extension")).AsString(),
+                      query.FieldByName(QStringLiteral("CanPlay")).AsInteger() == 1});
+    return types;
+}
+
+qint64 TScanWriter::FindPathID(const QString& directory) {
+    TDISQLite3StatementEx& select = Prepared(FSelectPath, SelectPathSql);
+    select.Reset(); // in case an earlier step failed half-way
+    select.BindByName(QStringLiteral("Name"), directory);
+    const qint64 id = select.Step() == SQLITE_ROW ? select.Column_Int64(0) : -1;
+    select.Reset();
+    return id;
+}
+
+qint64 TScanWriter::InsertPath(const QString& directory) {
+    TDISQLite3StatementEx& insert = Prepared(FInsertPath, InsertPathSql);
+    insert.BindByIndex(1, directory);
+    insert.StepAndReset();
+    return FDB.LastInsertRowID();
+}
+
+void TScanWriter::ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit) {
+    TDISQLite3StatementEx& select = Prepared(FSelectSamplesInPath, SelectSamplesInPathSql);
+    select.Reset();
+    select.BindByName(QStringLiteral("PathID"), pathID);
+    while (select.Step() == SQLITE_ROW)
+        visit(select.Column_Int64(0), BytesOf(select.Column_StrView(1)), BytesOf(select.Column_StrView(2)),
+              select.Column_Double(3), select.Column_Boolean(4));
+    select.Reset();
+}
+
+void TScanWriter::InsertSample(const TScannedSample& sample) {
+    TDISQLite3StatementEx& insert = Prepared(FInsertSample, InsertSampleSql);
+    insert.Bind_Str(1, Utf8Bytes(sample.Name));
+    insert.Bind_Str(2, Utf8Bytes(sample.Extension));
+    insert.BindByIndex(3, sample.PathID);
+    insert.BindByIndex(4, sample.FileTypeID);
+    insert.BindByIndex(5, sample.Info.SampleRate);
+    insert.BindByIndex(6, sample.Info.Channels);
+    insert.BindByIndex(7, sample.Info.BitsPerSample);
+    insert.BindByIndex(8, sample.Info.Duration);
+    insert.BindByIndex(9, sample.Info.Tempo);
+    insert.BindByIndex(10, sample.Info.TimeSigNumerator);
+    insert.BindByIndex(11, sample.Info.TimeSigDenominator);
+    insert.BindByIndex(12, sample.Info.RootNote);
+    insert.BindByIndex(13, EpochMsecsToJulianDay(sample.ModifiedMs));
+    insert.BindByIndex(14, sample.Size);
+    insert.StepAndReset();
+}
+
+void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
+    TDISQLite3StatementEx& update = Prepared(FUpdateSample, UpdateSampleSql);
+    update.BindByName(QStringLiteral("FileTypeID"), sample.FileTypeID);
+    update.BindByName(QStringLiteral("SampleRate"), sample.Info.SampleRate);
+    update.BindByName(QStringLiteral("Channels"), sample.Info.Channels);
+    update.BindByName(QStringLiteral("BitsPerSample"), sample.Info.BitsPerSample);
+    update.BindByName(QStringLiteral("Duration"), sample.Info.Duration);
+    update.BindByName(QStringLiteral("Tempo"), sample.Info.Tempo);
+    update.BindByName(QStringLiteral("TimeSigNumerator"), sample.Info.TimeSigNumerator);
+    update.BindByName(QStringLiteral("TimeSigDenominator"), sample.Info.TimeSigDenominator);
+    update.BindByName(QStringLiteral("RootNote"), sample.Info.RootNote);
+    update.BindByName(QStringLiteral("ModifiedDateTime"), EpochMsecsToJulianDay(sample.ModifiedMs));
+    update.BindByName(QStringLiteral("FileSize"), sample.Size);
+    update.BindByName(QStringLiteral("ID"), sampleID);
+    update.StepAndReset();
+}
+
+TDISQLite3StatementEx& TScanWriter::Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement,
+                                             const QString& sql) {
+    if (!statement)
+        statement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(sql));
+    return *statement;
+}
