@@ -48,7 +48,7 @@ void BM_WaveformGeneration(benchmark::State& state) {
         TDrawWaveformThread worker(Decoders(), file, Width, Height);
         worker.start(QThread::LowPriority);
         worker.wait();
-        if (worker.Status() != TDrawWaveformThread::FinishedText)
+        if (worker.Outcome() != TDrawWaveformThread::TOutcome::Drawn)
             state.SkipWithError("the waveform was not generated");
         benchmark::DoNotOptimize(worker.TakePicture());
     }

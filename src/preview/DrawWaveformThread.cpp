@@ -67,11 +67,15 @@ void TDrawWaveformThread::run() {
         if (Terminated()) {
             // The picture is discarded: nobody waits for it any more.
         } else if (success) {
-            QMutexLocker locker(&FLock);
-            FPicture = std::move(picture);
-            FStatus = FinishedText;
+            {
+                QMutexLocker locker(&FLock);
+                FPicture = std::move(picture);
+                FStatus = FinishedText;
+            }
+            FOutcome = TOutcome::Drawn;
         } else {
             SetStatus(GeneratingText, FailedText);
+            FOutcome = TOutcome::Failed;
         }
     }
     FState = TState::FinishedRunning;

@@ -14,11 +14,13 @@ class TWaveformOutline;
 
 // Decodes one audio file through a decoding stream of its own and draws its
 // outline into a picture of its own, off the user-interface thread. The frame
-// polls Status, Progress and Message; the picture is handed over once the status
-// reads "Finished". Nothing here touches a widget.
+// polls Outcome and Progress; Status and Message are the texts it shows. The
+// picture is handed over once the outcome is Drawn. Nothing here touches a widget.
 class TDrawWaveformThread : public QThread {
 public:
     enum class TState : int { Created = 0, Running = 1, FinishedRunning = 2 };
+    // What the run came to: still working, a picture, or no picture (Message says why).
+    enum class TOutcome : int { Working, Drawn, Failed };
 
     static const QString GeneratingText; // "Generating preview..."
     static const QString FinishedText;   // "Finished"
@@ -34,10 +36,11 @@ public:
     bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
 
     TState State() const { return FState.load(); }
+    TOutcome Outcome() const { return FOutcome.load(); }
     QString Status() const;
     QString Message() const;
     int Progress() const { return FProgress.load(std::memory_order_relaxed); }
-    // The finished picture, once Status reads "Finished"; empty before.
+    // The finished picture, once the outcome is Drawn; empty before.
     QImage TakePicture();
 
 protected:
@@ -60,6 +63,7 @@ private:
 
     std::atomic<bool> FTerminated = false;
     std::atomic<TState> FState = TState::Created;
+    std::atomic<TOutcome> FOutcome = TOutcome::Working;
     std::atomic<int> FProgress = 0;
     mutable QMutex FLock; // held only to copy the texts and the picture
     QString FStatus;

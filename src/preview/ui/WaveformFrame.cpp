@@ -191,17 +191,18 @@ void TWaveformFrame::WorkerEnded(quint64 Generation) {
 void TWaveformFrame::tmrGuiUpdateTimer() {
     if (!FDrawWaveformThread || FWorkerStopping)
         return;
-    const QString status = FDrawWaveformThread->Status();
-    const QString message = FDrawWaveformThread->Message();
-    if (status != TDrawWaveformThread::FinishedText && message.isEmpty()) {
+    const TDrawWaveformThread::TOutcome outcome = FDrawWaveformThread->Outcome();
+    if (outcome == TDrawWaveformThread::TOutcome::Working) {
+        const QString status = FDrawWaveformThread->Status();
         if (!status.isEmpty())
             ShowProgress(status, FDrawWaveformThread->Progress());
         return;
     }
     tmrGuiUpdate->stop();
     QImage picture = FDrawWaveformThread->TakePicture();
+    const QString message = FDrawWaveformThread->Message();
     FreeWorker();
-    if (status == TDrawWaveformThread::FinishedText)
+    if (outcome == TDrawWaveformThread::TOutcome::Drawn)
         ShowPicture(std::move(picture));
     else
         ShowMessage(message);
