@@ -32,13 +32,16 @@ bool IsDatabaseError(const Exception& e) {
            dynamic_cast<const EFileStreamError*>(&e) || dynamic_cast<const EDatabaseError*>(&e);
 }
 
-template <typename TStep> void CatchDatabaseErrors(const QString& logPrefix, TStep step) {
+// The box names the file and the reason, so that the user can do something about it.
+template <typename TStep>
+void CatchDatabaseErrors(const QString& logPrefix, const QString& fileName, TStep step) {
     try {
         step();
     } catch (const Exception& e) {
         if (!IsDatabaseError(e))
             throw;
-        ShowError(DatabaseErrorText);
+        ShowError(DatabaseErrorText + QStringLiteral("\r\n\r\n") + fileName + QStringLiteral("\r\n") +
+                  e.Message());
         Log.SendError(logPrefix + e.Message());
         StartupFailed = true;
     }
@@ -141,15 +144,15 @@ void TDM::OpenExclusive() {
 
 void TDM::InitDatabase() {
     Log.SendDebug(QStringLiteral("Initialising database"));
-    CatchDatabaseErrors(QStringLiteral("Unable to initialise the database: "), [this] {
+    QString folder = AppSettings->DatabasePath().isEmpty() ? DataPath : AppSettings->DatabasePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString path = folder + BaseName + QStringLiteral(".db3");
+    CatchDatabaseErrors(QStringLiteral("Unable to initialise the database: "), path, [this, &path] {
         DB = std::make_unique<TSamplesDatabase>();
-        QString folder = AppSettings->DatabasePath().isEmpty() ? DataPath : AppSettings->DatabasePath();
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        const QString path = folder + BaseName + QStringLiteral(".db3");
-        const bool DatabaseExisted = QFileInfo::exists(path);
         DB->SetDatabaseName(path);
         DB->OpenWithAutoCreate();
+        const bool DatabaseExisted = !DB->Created();
         DB->SetLockingMode(TLockingMode::lmExclusive);
         const int version = DB->SchemaVersion();
         Log.SendDebugFmt(QStringLiteral("Database opened and at schema version %d"), {version});
@@ -179,19 +182,20 @@ void TDM::InitDatabase() {
 
 void TDM::UpgradeDatabase(bool DatabaseIsNew) {
     Log.SendDebug(QStringLiteral("Upgrading database"));
-    CatchDatabaseErrors(QStringLiteral("Unable to upgrade the database: "), [this, DatabaseIsNew] {
-        if (!DatabaseIsNew) {
-            ShowProgress(QStringLiteral("Creating database backup"));
-            const QString path = DB->DatabaseName();
-            DB->Close();
-            BackupDatabase(path);
-            OpenExclusive();
-        }
-        ShowProgress(QStringLiteral("Upgrading database"));
-        TSchemaUpdater().Execute(*DB);
-        DB->Close();
-        OpenExclusive();
-    });
+    CatchDatabaseErrors(QStringLiteral("Unable to upgrade the database: "), DB->DatabaseName(),
+                        [this, DatabaseIsNew] {
+                            if (!DatabaseIsNew) {
+                                ShowProgress(QStringLiteral("Creating database backup"));
+                                const QString path = DB->DatabaseName();
+                                DB->Close();
+                                BackupDatabase(path);
+                                OpenExclusive();
+                            }
+                            ShowProgress(QStringLiteral("Upgrading database"));
+                            TSchemaUpdater().Execute(*DB);
+                            DB->Close();
+                            OpenExclusive();
+                        });
 }
 
 void TDM::BackupDatabase(const QString& ADatabaseFilename) {

@@ -47,9 +47,8 @@ int main(int argc, char** argv) {
 
     // A later start hands over to the running one before it touches any file.
     TSingleInstanceGuard instanceGuard;
-    if (instanceGuard.HandOverToRunningInstance(QCoreApplication::arguments()))
+    if (instanceGuard.HandOverOrListen(QCoreApplication::arguments()))
         return 0;
-    instanceGuard.Listen();
 
     SplashScreenForm = new TSplashScreenForm();
     SplashScreenForm->show();
@@ -64,7 +63,9 @@ int main(int argc, char** argv) {
             if (SplashScreenForm)
                 SplashScreenForm->ShowProgress(text);
         });
-        if (!StartupFailed) {
+        if (StartupFailed) {
+            exitCode = 1; // scripts can tell a failed start from a normal end
+        } else {
             SplashScreenForm->ShowProgress(QStringLiteral("Initialising"));
             exitCode = RunMainWindow(app, instanceGuard, dataModule);
         }

@@ -73,6 +73,7 @@ TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
 void TDISQLite3Database::ConnectHandle(THandle AHandle, bool ACreated) {
     FHandle = std::move(AHandle);
     FTransactionCount = 0;
+    FCreated = ACreated;
     try {
         InitDatabase();
         if (ACreated)
@@ -102,13 +103,22 @@ void TDISQLite3Database::Open() {
     // database, is damaged or is locked by another program fails here, untouched.
     // Like Step, wait out a short lock by another program before calling it an error.
     sqlite3_busy_timeout(handle.get(), ProbeBusyTimeoutMs);
-    const int resultCode =
-        sqlite3_exec(handle.get(), "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    qint64 objectCount = 0;
+    const int resultCode = sqlite3_exec(
+        handle.get(), "SELECT COUNT(*) FROM sqlite_master",
+        [](void* count, int, char** values, char**) {
+            *static_cast<qint64*>(count) = values[0] ? QByteArray(values[0]).toLongLong() : 0;
+            return 0;
+        },
+        &objectCount, nullptr);
     sqlite3_busy_timeout(handle.get(), 0);
     if (resultCode == SQLITE_CANTOPEN)
         throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));
     SQLite3Check(handle.get(), resultCode);
-    ConnectHandle(std::move(handle), false);
+    // A file without a single table or index (an empty file, or what a first start
+    // that was killed or ran out of disk while creating left behind) is new: it is
+    // built like a created one. A file with anything in it stays as it is.
+    ConnectHandle(std::move(handle), objectCount == 0);
 }
 
 void TDISQLite3Database::CreateDatabase() {

@@ -28,6 +28,8 @@ public:
     const QString& DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const QString& AName);
     bool Connected() const { return FHandle != nullptr; }
+    // True when the open connection built its file from nothing (a new or an empty file).
+    bool Created() const { return FCreated; }
     sqlite3* Handle() const { return FHandle.get(); }
 
     // Opens the existing file read-write; never creates one.
@@ -90,6 +92,7 @@ private:
 
     QString FDatabaseName;
     THandle FHandle;
+    bool FCreated = false;
     std::vector<TDISQLite3Statement*> FStatements;
     int FTransactionCount = 0;
 };

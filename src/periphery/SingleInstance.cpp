@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
 #include <unistd.h>
@@ -19,7 +20,17 @@ QString TSingleInstanceGuard::DefaultName() {
     const QByteArray dataFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toUtf8();
     const QByteArray digest = QCryptographicHash::hash(dataFolder, QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("Vellmark-Crateon-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/Vellmark-Crateon-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+}
+
+bool TSingleInstanceGuard::HandOverOrListen(const QStringList& arguments) {
+    QLockFile lock(FName + QStringLiteral(".lock"));
+    lock.lock(); // a lock left by a crashed start is taken over by QLockFile
+    if (HandOverToRunningInstance(arguments))
+        return true;
+    Listen();
+    return false;
 }
 
 bool TSingleInstanceGuard::HandOverToRunningInstance(const QStringList& arguments) {

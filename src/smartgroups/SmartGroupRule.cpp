@@ -114,8 +114,28 @@ QString TSmartGroupRule::AsWhereClause() const {
     }
 }
 
+// Folder paths are case-sensitive on Linux: "/s/kicks/" is another folder than
+// "/s/Kicks/". The stored column compares without case (and its index serves that
+// first test); the second keeps only the exact match.
+QString TSmartGroupRule::ExactPathClause(const QString& C) const {
+    const QString& V = FValue1;
+    switch (FComparison) {
+    case rcIs:
+        return FormatText(QStringLiteral("(%s = %s AND %s = %s COLLATE BINARY)"),
+                          {C, QuotedStr(V), C, QuotedStr(V)});
+    case rcIsNot:
+        return FormatText(QStringLiteral("%s <> %s COLLATE BINARY"), {C, QuotedStr(V)});
+    default: // rcStartsWith
+        return FormatText(
+            QStringLiteral("(%s AND substr(%s, 1, length(%s)) = %s)"),
+            {LikeClause(C, "LIKE", LikeEscaped(V) + QLatin1Char('%')), C, QuotedStr(V), QuotedStr(V)});
+    }
+}
+
 QString TSmartGroupRule::ComparisonClause(const QString& C) const {
     const QString& V = FValue1;
+    if (FItem == riPath && (FComparison == rcIs || FComparison == rcIsNot || FComparison == rcStartsWith))
+        return ExactPathClause(C);
     switch (FComparison) {
     case rcIs:
         return FormatText(QStringLiteral("%s = %s"), {C, QuotedStr(V)});
@@ -171,7 +191,7 @@ QString TSmartGroupRule::RelativeDateClause(const QString& C) const {
         {rcIsNotInTheLastWeeks, "<", 7, "days"},  {rcIsNotInTheLastMonths, "<", 1, "months"}};
     for (const TRelativeDate& date : RelativeDates)
         if (date.Comparison == FComparison)
-            return FormatText(QStringLiteral("%s %s julianday('now', '-%d %s')"),
+            return FormatText(QStringLiteral("%s %s julianday('now', 'localtime', '-%d %s')"),
                               {C, QString::fromLatin1(date.Operator), date.Factor * StrToInt(FValue1),
                                QString::fromLatin1(date.Unit)});
     // rcIsDuringThisSession, the only comparison left

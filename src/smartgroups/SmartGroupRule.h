@@ -85,6 +85,7 @@ public:
     QString AsWhereClause() const;
 
 private:
+    QString ExactPathClause(const QString& AColumn) const;
     QString ComparisonClause(const QString& AColumn) const;
     QString RelativeDateClause(const QString& AColumn) const;
 

@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/CRExceptions.h"
 #include "core/ChLog.h"
+#include "db/DISQLite3Database.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater1to2.h"
 #include "support/MessageBoxRecorder.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,7 +130,8 @@ TEST_F(StartupFixture, ANewerLibraryIsLeftUntouched) {
     ASSERT_EQ(boxes.Boxes().size(), 2);
     EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(
         QStringLiteral("The database structure appears to have been upgraded")));
-    EXPECT_EQ(boxes.Boxes()[1].Text, DatabaseErrorBox);
+    EXPECT_TRUE(
+        boxes.Boxes()[1].Text.startsWith(DatabaseErrorBox + QStringLiteral("\r\n\r\n") + libraryPath));
     EXPECT_EQ(ReadWholeFile(libraryPath), before);
     EXPECT_TRUE(Backups().isEmpty());
     EXPECT_TRUE(LogText().contains(QStringLiteral("[ERROR] Unable to initialise the database: Database "
@@ -143,7 +146,8 @@ TEST_F(StartupFixture, AFailedUpgradeKeepsTheOldVersionAndTheBackup) {
         EXPECT_TRUE(StartupFailed);
     }
     ASSERT_EQ(boxes.Boxes().size(), 2);
-    EXPECT_EQ(boxes.Boxes()[1].Text, DatabaseErrorBox);
+    EXPECT_TRUE(
+        boxes.Boxes()[1].Text.startsWith(DatabaseErrorBox + QStringLiteral("\r\n\r\n") + libraryPath));
     EXPECT_EQ(Backups().size(), 1);
     EXPECT_EQ(StoredVersion(), 1);
     EXPECT_TRUE(LogText().contains(QStringLiteral("[ERROR] Unable to upgrade the database: ")));
@@ -160,9 +164,37 @@ TEST_F(StartupFixture, FilesThatAreNoLibraryEndTheStartWithoutHarm) {
         EXPECT_TRUE(StartupFailed);
     }
     ASSERT_EQ(boxes.Boxes().size(), 1);
-    EXPECT_EQ(boxes.Boxes()[0].Text, DatabaseErrorBox);
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.startsWith(DatabaseErrorBox + QStringLiteral("\r\n\r\n") + libraryPath));
     EXPECT_EQ(ReadWholeFile(libraryPath), before);
     EXPECT_TRUE(LogText().contains(QStringLiteral("[ERROR] Unable to initialise the database: ")));
+}
+
+// What a first start that was killed or ran out of disk while creating the
+// library leaves behind: a file without tables. It is new, not broken, so the
+// next start builds the library in it instead of failing for ever.
+TEST_F(StartupFixture, ALibraryFileWithoutTablesIsBuiltLikeANewOne) {
+    const auto emptySqliteFile = [this] {
+        TDISQLite3Database db;
+        db.SetDatabaseName(libraryPath);
+        db.OpenWithAutoCreate();
+        db.Execute("PRAGMA user_version = 0"); // a valid header, no table
+        db.Close();
+    };
+    const auto zeroBytes = [this] { WriteWholeFile(libraryPath, QByteArray()); };
+    for (const auto& makeFile : {std::function<void()>(zeroBytes), std::function<void()>(emptySqliteFile)}) {
+        QDir().mkpath(dataPath);
+        QFile::remove(libraryPath);
+        makeFile();
+        boxes.Clear();
+        {
+            TDM dm;
+            EXPECT_FALSE(StartupFailed);
+        }
+        EXPECT_TRUE(boxes.Boxes().isEmpty());
+        EXPECT_TRUE(Backups().isEmpty());
+        EXPECT_EQ(StoredVersion(), 3);
+    }
 }
 
 TEST_F(StartupFixture, ADatabasePathNamingAMissingFolderIsNotCreated) {
@@ -176,7 +208,8 @@ TEST_F(StartupFixture, ADatabasePathNamingAMissingFolderIsNotCreated) {
     }
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
     ASSERT_EQ(boxes.Boxes().size(), 1);
-    EXPECT_EQ(boxes.Boxes()[0].Text, DatabaseErrorBox);
+    EXPECT_EQ(boxes.Boxes()[0].Text.section(QStringLiteral("\r\n"), 0, 3),
+              DatabaseErrorBox + QStringLiteral("\r\n\r\n") + elsewhere + QStringLiteral("/Crateon.db3"));
 }
 
 TEST_F(StartupFixture, ADatabasePathPutsTheLibraryThere) {

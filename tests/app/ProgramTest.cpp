@@ -72,3 +72,26 @@ TEST_F(ProgramFixture, ASecondStartActivatesTheFirstAndEndsWithoutTouchingFiles)
     SignalProcess(program, SIGTERM);
     ASSERT_TRUE(program.waitForFinished(20000));
 }
+
+// Two starts at the same moment agree on one winner: one window, one hand-over.
+TEST_F(ProgramFixture, TwoSimultaneousStartsLeaveOneRunningInstance) {
+    QProcess second;
+    program.setProcessEnvironment(Environment());
+    second.setProcessEnvironment(Environment());
+    program.start(QStringLiteral(CRATEON_PROGRAM), {});
+    second.start(QStringLiteral(CRATEON_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning; },
+        20000));
+    QProcess& handedOver = program.state() == QProcess::NotRunning ? program : second;
+    QProcess& running = &handedOver == &program ? second : program;
+    EXPECT_EQ(handedOver.exitCode(), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return LogText().contains(QStringLiteral("Main window shown")); }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(running.state(), QProcess::Running);
+    SignalProcess(running, SIGTERM);
+    EXPECT_TRUE(running.waitForFinished(20000));
+}

@@ -2,10 +2,13 @@
 #include "periphery/ui/SplashScreenForm.h"
 
 #include "core/VersionInfo.h"
+#include "support/TestPaths.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,4 +38,16 @@ TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst) {
     ASSERT_TRUE(activated.wait(5000));
     EXPECT_EQ(activated.first().first().toStringList(),
               QStringList({QStringLiteral("crateon"), QStringLiteral("--some thing")}));
+}
+
+// The socket lives in the user's private runtime folder, not in the shared
+// temporary folder, and a different TMPDIR does not move it.
+TEST(SingleInstance, TheSocketIsInThePrivateRuntimeFolderWhateverTheTemporaryFolder) {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const TScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.path());
+    const QString name = TSingleInstanceGuard::DefaultName();
+    EXPECT_TRUE(name.startsWith(runtime.path() + QLatin1Char('/'))) << name.toStdString();
+    const TScopedEnv otherTemp("TMPDIR", runtime.filePath(QStringLiteral("elsewhere")));
+    EXPECT_EQ(TSingleInstanceGuard::DefaultName(), name);
 }

@@ -248,7 +248,6 @@ TEST_F(SchemaTest, FilesThatAreNoUsableLibraryStayUnchanged) {
              db.CreateDatabase();
              db.Execute("CREATE TABLE Other (ID INTEGER)");
          }},
-        {"empty file", [](const QString& path) { WriteWholeFile(path, QByteArray()); }},
     };
     for (const TCase& test : cases) {
         const QString path = FilePath(QLatin1String(test.Name) + QStringLiteral(".db3"));

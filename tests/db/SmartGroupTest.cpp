@@ -1,8 +1,10 @@
 #include "LibraryFixture.h"
 
 #include "smartgroups/SmartGroup.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -33,15 +35,18 @@ const TClauseCase ClauseCases[] = {
     {riBitsPerSample, rcIsInTheRange, "8", "16", "BitsPerSample BETWEEN 8 AND 16"},
     {riCanPlay, rcIsTrue, "", "", "CanPlay = 1"},
     {riCanPlay, rcIsFalse, "", "", "CanPlay = 0"},
-    {riAddedDateTime, rcIsInTheLastDays, "3", "", "AddedDateTime >= julianday('now', '-3 days')"},
-    {riAddedDateTime, rcIsInTheLastWeeks, "2", "", "AddedDateTime >= julianday('now', '-14 days')"},
-    {riModifiedDateTime, rcIsInTheLastMonths, "6", "", "ModifiedDateTime >= julianday('now', '-6 months')"},
+    {riAddedDateTime, rcIsInTheLastDays, "3", "",
+     "AddedDateTime >= julianday('now', 'localtime', '-3 days')"},
+    {riAddedDateTime, rcIsInTheLastWeeks, "2", "",
+     "AddedDateTime >= julianday('now', 'localtime', '-14 days')"},
+    {riModifiedDateTime, rcIsInTheLastMonths, "6", "",
+     "ModifiedDateTime >= julianday('now', 'localtime', '-6 months')"},
     {riLastPreviewDateTime, rcIsNotInTheLastDays, "1", "",
-     "LastPreviewDateTime < julianday('now', '-1 days')"},
+     "LastPreviewDateTime < julianday('now', 'localtime', '-1 days')"},
     {riLastPreviewDateTime, rcIsNotInTheLastWeeks, "1", "",
-     "LastPreviewDateTime < julianday('now', '-7 days')"},
+     "LastPreviewDateTime < julianday('now', 'localtime', '-7 days')"},
     {riModifiedDateTime, rcIsNotInTheLastMonths, "12", "",
-     "ModifiedDateTime < julianday('now', '-12 months')"},
+     "ModifiedDateTime < julianday('now', 'localtime', '-12 months')"},
     {riLastPreviewDateTime, rcIsDuringThisSession, "", "",
      "LastPreviewDateTime >= julianday('2013-04-29 09:05:07.042')"},
     {riComment, rcIsEmpty, "", "", "Comment = \"\""},
@@ -89,7 +94,8 @@ TEST_F(SmartGroupClauses, GroupsJoinRulesWithoutParentheses) {
     const TSmartGroup node(riPath, rcIs, QStringLiteral("/samples/"));
     EXPECT_EQ(node.ComparisonType(), ctAnd);
     EXPECT_EQ(node.GetRule(0)->Value2(), QString());
-    EXPECT_EQ(node.AsWhereClause(), QStringLiteral("Path = '/samples/'"));
+    EXPECT_EQ(node.AsWhereClause(),
+              QStringLiteral("(Path = '/samples/' AND Path = '/samples/' COLLATE BINARY)"));
 }
 
 TEST_F(SmartGroupClauses, NumbersThatAreNoIntegersRaiseInsteadOfMakingSql) {
@@ -220,6 +226,14 @@ TEST_F(SmartGroupQueries, ClausesAreValidSqlThatSelectTheIntendedRows) {
         {riGroupID, rcIs, "1", "", {"50%_mix loop"}},
         {riTagID, rcIs, "5", "", {"drum 🥁 fill"}},
         {riPath, rcIs, "/samples/Fills/", "", {"drum 🥁 fill"}},
+        {riPath, rcIs, "/samples/fills/", "", {}}, // folders differ by case
+        {riPath, rcStartsWith, "/samples/f", "", {}},
+        {riPath, rcStartsWith, "/samples/F", "", {"drum 🥁 fill"}},
+        {riPath,
+         rcIsNot,
+         "/samples/drums/",
+         "",
+         {"drum 🥁 fill", "odd", "Kick 01", "50%_mix loop", "50a_mix", "not ¬ sign", "x' OR 1=1 --"}},
         {riPath, rcStartsWith, "/other", "", {"odd"}},
     };
     for (const TCase& test : cases) {
@@ -240,4 +254,48 @@ TEST_F(SmartGroupQueries, ClausesAreValidSqlThatSelectTheIntendedRows) {
     all.AddRule(riName, rcContains, QStringLiteral("mix"), QString());
     all.AddRule(riTempo, rcIsLessThan, QStringLiteral("100"), QString());
     EXPECT_EQ(Select(all), QStringList({"50a_mix"}));
+}
+
+namespace {
+
+// A time zone for the length of a test; the C library reads TZ again only on tzset().
+class TScopedTimeZone {
+public:
+    explicit TScopedTimeZone(const char* zone) : FEnv("TZ", QString::fromLatin1(zone)) { tzset(); }
+    ~TScopedTimeZone() { tzset(); }
+
+private:
+    TScopedEnv FEnv;
+};
+
+class RelativeDates : public TLibraryTest {};
+
+} // namespace
+
+// Dates are stored in local time, so "in the last day" must count back from the
+// local now as well, in every zone: rows hours apart, not days, show the offset.
+TEST_F(RelativeDates, CountBackFromTheLocalNowInEveryTimeZone) {
+    TTestSample sample;
+    sample.Name = QStringLiteral("20 hours ago");
+    const qint64 recent = AddSample(sample);
+    sample.Name = QStringLiteral("30 hours ago");
+    const qint64 older = AddSample(sample);
+    const TSmartGroup today(riLastPreviewDateTime, rcIsInTheLastDays, QStringLiteral("1"));
+    const TSmartGroup notToday(riLastPreviewDateTime, rcIsNotInTheLastDays, QStringLiteral("1"));
+    // POSIX zone strings need no time zone database: west of UTC, east of it, and the extremes.
+    for (const char* zone : {"UTC0", "LAX8", "JST-9", "BAK12", "KIR-14"}) {
+        SCOPED_TRACE(zone);
+        const TScopedTimeZone timeZone(zone);
+        // Stored as a preview stores it: local time, here so many hours ago.
+        FDB.Execute16(QStringLiteral("UPDATE Sample SET LastPreviewDateTime = julianday('now', 'localtime', "
+                                     "'-20 hours') WHERE ID = %1")
+                          .arg(recent));
+        FDB.Execute16(QStringLiteral("UPDATE Sample SET LastPreviewDateTime = julianday('now', 'localtime', "
+                                     "'-30 hours') WHERE ID = %1")
+                          .arg(older));
+        EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleView WHERE ") + today.AsWhereClause()),
+                  QStringList{QStringLiteral("20 hours ago")});
+        EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleView WHERE ") + notToday.AsWhereClause()),
+                  QStringList{QStringLiteral("30 hours ago")});
+    }
 }

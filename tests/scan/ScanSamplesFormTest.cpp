@@ -117,3 +117,26 @@ TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
     EXPECT_LT(recorded, Files);
     EXPECT_TRUE(summaries[0].startsWith(recorded ? QString::number(recorded) : QStringLiteral("No")));
 }
+
+// Minimising and restoring the window shows it again; the scan must not start a
+// second time inside the running one.
+TEST_F(ScanWindowFixture, ShowingTheWindowAgainDuringTheScanStartsNoSecondScan) {
+    constexpr int Files = 3000; // long enough to be shown again in the middle
+    AddFiles(Files);
+    TScanSamplesForm form(Resources(), {});
+    int reshown = 0;
+    QTimer reshower;
+    QObject::connect(&reshower, &QTimer::timeout, &form, [&] {
+        if (reshown < 3 && form.lblStatus->text() == QStringLiteral("Scanning for new files...")) {
+            form.showMinimized();
+            form.showNormal();
+            ++reshown;
+        }
+    });
+    reshower.start(1);
+    form.exec();
+    EXPECT_GT(reshown, 0);
+    EXPECT_FALSE(form.Cancelled());
+    EXPECT_EQ(summaries.size(), 1);
+    EXPECT_EQ(DM->DB->SampleCount(), Files);
+}

@@ -20,6 +20,7 @@ public:
     TMessageBoxRecorder& operator=(const TMessageBoxRecorder&) = delete;
 
     const QList<TBox>& Boxes() const { return FBoxes; }
+    void Clear() { FBoxes.clear(); }
 
 private:
     QList<TBox> FBoxes;

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -82,7 +83,9 @@ TScanSamplesForm::~TScanSamplesForm() = default;
 
 void TScanSamplesForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    tmrStartScan->start();
+    // The window is shown again after it was minimised: the scan starts once only.
+    if (!std::exchange(FStartRequested, true))
+        tmrStartScan->start();
 }
 
 // Escape presses Stop; the window never closes in the middle of a scan.

@@ -67,5 +67,6 @@ private:
     TSampleScanner* FScanner = nullptr; // while a scan runs
     bool FCancel = false;
     bool FRunning = false;
+    bool FStartRequested = false;
     QElapsedTimer FSincePump;
 };
