@@ -101,7 +101,8 @@ QByteArray TIniDocument::Serialize() const {
             text += QLatin1Char('\n');
         text += QLatin1Char('[') + QuoteIniValue(section.Name) + QStringLiteral("]\n");
         for (const TEntry& entry : section.Entries)
-            text += QuoteIniKey(entry.Key) + QLatin1Char('=') + QuoteIniValue(entry.Value) + QLatin1Char('\n');
+            text +=
+                QuoteIniKey(entry.Key) + QLatin1Char('=') + QuoteIniValue(entry.Value) + QLatin1Char('\n');
     }
     return text.toUtf8();
 }

@@ -126,8 +126,8 @@ TEST_F(IniFixture, NamesAndValuesRoundTripExactly) {
         EXPECT_EQ(reread.ReadString(c.Section, c.Key, QStringLiteral("missing")), c.Value);
     }
     EXPECT_FALSE(reread.SectionExists("Injected"));
-    EXPECT_EQ(reread.ReadSections(), QStringList({"Scan Directories", "General", "Expanded Tree Nodes",
-                                                  " Odd]\nsection "}));
+    EXPECT_EQ(reread.ReadSections(),
+              QStringList({"Scan Directories", "General", "Expanded Tree Nodes", " Odd]\nsection "}));
     EXPECT_EQ(reread.ReadSection("Expanded Tree Nodes").size(), 8);
 }
 

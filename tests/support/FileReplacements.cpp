@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 TFileReplacements::TFileReplacements(const QString& path)
-    : FNotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), FName(QFile::encodeName(QFileInfo(path).fileName())) {
+    : FNotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+      FName(QFile::encodeName(QFileInfo(path).fileName())) {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (FNotify < 0 || ::inotify_add_watch(FNotify, folder.constData(), IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE) < 0)
+    if (FNotify < 0 ||
+        ::inotify_add_watch(FNotify, folder.constData(), IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE) < 0)
         throw std::runtime_error("inotify is not available");
 }
 
