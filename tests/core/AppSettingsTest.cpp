@@ -1,7 +1,7 @@
 #include "core/AppSettings.h"
 
 #include "core/RegIniFile.h"
-#include "support/FileReplacements.h"
+#include "support/FileEvents.h"
 #include "support/TestPaths.h"
 
 #include <QStandardPaths>
@@ -49,7 +49,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
                                   QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
-    TFileReplacements writes(path);
+    TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
     settings.Save();
     EXPECT_EQ(writes.Take(), 1) << "killed while saving, the file holds the old settings or the new";
 

@@ -1,6 +1,6 @@
 #include "core/RegIniFile.h"
 
-#include "support/FileReplacements.h"
+#include "support/FileEvents.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -134,7 +134,7 @@ TEST_F(IniFixture, NamesAndValuesRoundTripExactly) {
 TEST_F(IniFixture, ABatchWritesTheFileOnceWhenItIsCommitted) {
     WriteWholeFile(path, "[Scan Directories]\nDirectory0=/old/\n");
     TRegIniFile ini(path);
-    TFileReplacements writes(path);
+    TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
     {
         TRegIniFile::TBatch batch(ini);
         ini.EraseSection("Scan Directories");
@@ -163,7 +163,7 @@ TEST_F(IniFixture, ABatchWritesTheFileOnceWhenItIsCommitted) {
 
 TEST_F(IniFixture, ABatchLeftByAnExceptionStillWritesItsChanges) {
     TRegIniFile ini(path);
-    TFileReplacements writes(path);
+    TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
     try {
         TRegIniFile::TBatch batch(ini);
         ini.WriteString("General", "A", "1");
