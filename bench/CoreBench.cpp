@@ -1,8 +1,10 @@
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
 #include "core/FormatText.h"
+#include "core/RegIniFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -41,5 +43,26 @@ static void BM_LogLine(benchmark::State& state) {
         log.SendDebug(QStringLiteral("Database opened and at schema version 3"));
 }
 BENCHMARK(BM_LogLine);
+
+// Start-up with a settings file of many keys (a navigator with thousands of
+// expanded folders): load the file, list a section and look every key up.
+static void BM_SettingsStartUp(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Crateon.ini"));
+    QByteArray text = "[General]\nFirstScanCompleted=1\n[Expanded Tree Nodes]\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += "Library\\Locations\\/\\home\\ana\\Folder " + QByteArray::number(i) + "=\n";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    for (auto _ : state) {
+        const TRegIniFile store(path);
+        for (const QString& key : store.ReadSection(QStringLiteral("Expanded Tree Nodes")))
+            benchmark::DoNotOptimize(store.ValueExists(QStringLiteral("Expanded Tree Nodes"), key));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SettingsStartUp)->Arg(2000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -55,6 +55,9 @@ public:
     virtual int BitsPerSample() const = 0;
     // Length in frames: exact where the format tells it, otherwise the best estimate.
     virtual int64_t LengthInFrames() const = 0;
+    // False when this decoder may report the length, and stop decoding, short of
+    // the file's end: another decoder that reads the format fully is preferred.
+    virtual bool LengthIsReliable() const { return true; }
     // The file's size in bytes when it was opened.
     virtual qint64 FileSize() const = 0;
 

@@ -7,9 +7,14 @@ void TAudioDecoders::Add(std::unique_ptr<TAudioDecoderFactory> factory) {
 std::unique_ptr<TAudioDecoder> TAudioDecoders::Open(const QString& fileName) const {
     TAudioError error = TAudioError::FileFormat;
     QString message = QStringLiteral("no decoder recognises this file");
+    std::unique_ptr<TAudioDecoder> unreliable; // opened, but its length may fall short
     for (const auto& factory : FFactories) {
         try {
-            return factory->Open(fileName);
+            std::unique_ptr<TAudioDecoder> decoder = factory->Open(fileName);
+            if (decoder->LengthIsReliable())
+                return decoder;
+            if (!unreliable)
+                unreliable = std::move(decoder);
         } catch (const EAudioDecodeError& e) {
             if (e.Error() == TAudioError::FileOpen)
                 throw; // no other decoder can read it either
@@ -19,5 +24,7 @@ std::unique_ptr<TAudioDecoder> TAudioDecoders::Open(const QString& fileName) con
             }
         }
     }
+    if (unreliable)
+        return unreliable;
     throw EAudioDecodeError(error, message);
 }

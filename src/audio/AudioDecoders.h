@@ -7,7 +7,8 @@
 #include <vector>
 
 // The decoders in the order they are asked: libsndfile first (it opens a WAV
-// header in microseconds), then the add-ons for what it refuses. Opening is safe
+// header in microseconds), then the add-ons for what it refuses or cannot read
+// to the end (its MP3 and Ogg lengths fall short for some files). Opening is safe
 // from any thread, so the waveform worker shares this with the engine.
 class TAudioDecoders {
 public:

@@ -1,8 +1,10 @@
 #include "audio/FFmpegDecoder.h"
 
+#include "audio/FFmpegIO.h"
 #include "core/ChLog.h"
 
 #include <QFile>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -32,8 +34,7 @@ const TKnownFormat KnownFormats[] = {
     {"Matroska Audio", "*.mka", "matroska", AV_CODEC_ID_VORBIS},
 };
 
-// Only audio containers: playlist and image demuxers could make FFmpeg read
-// other files or URLs named inside a sample.
+// Only audio containers: playlist and image demuxers are of no use for samples.
 const char* const DemuxerWhitelist =
     "asf,mov,aac,ac3,eac3,ape,wv,mpc,mpc8,tta,matroska,mp3,wav,w64,aiff,caf,flac,ogg,dsf,au,voc";
 
@@ -44,6 +45,19 @@ void ForwardFFmpegLog(void* context, int level, const char* format, va_list argu
     int printPrefix = 1;
     av_log_format_line2(context, level, format, arguments, line, sizeof(line), &printPrefix);
     Log.SendDebug(QStringLiteral("FFmpeg: ") + QString::fromUtf8(line).trimmed());
+}
+
+// Containers whose stated length cannot be trusted: an MP3 without a Xing header
+// only has an estimate from its first frame's bit rate, and an Ogg file may chain
+// several streams one after the other.
+bool LengthNeedsCounting(const AVFormatContext& format) {
+    return std::strcmp(format.iformat->name, "mp3") == 0 || std::strcmp(format.iformat->name, "ogg") == 0 ||
+           format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+}
+
+// A sample must not make FFmpeg open anything else (referenced files, playlists).
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
 }
 
 QString ErrorText(int code) {
@@ -70,7 +84,7 @@ struct TFrameDeleter {
 
 class TFFmpegDecoder : public TAudioDecoder {
 public:
-    explicit TFFmpegDecoder(const QString& fileName);
+    TFFmpegDecoder(std::shared_ptr<const TRegularFile> file, const QString& fileName);
 
     int SampleRate() const override { return FCodec->sample_rate; }
     int Channels() const override { return FCodec->ch_layout.nb_channels; }
@@ -80,11 +94,18 @@ public:
     int64_t Read(float* buffer, int64_t frameCount) override;
     bool Seek(int64_t frame) override;
 
+    bool LengthNeedsCounting() const { return ::LengthNeedsCounting(*FFormat); }
+    void SetLength(int64_t frames) { FLength = frames; }
+    // Decodes the rest of the stream, returning the number of frames it holds.
+    int64_t DecodeToTheEnd();
+
 private:
+    void OpenInput(const QString& fileName);
     void OpenCodec();
     bool DecodeMore();
     void TakeFrame();
 
+    TAvioPointer FAvio; // outlives FFormat
     std::unique_ptr<AVFormatContext, TFormatContextDeleter> FFormat;
     std::unique_ptr<AVCodecContext, TCodecContextDeleter> FCodec;
     std::unique_ptr<SwrContext, TSwrDeleter> FResampler;
@@ -100,21 +121,29 @@ private:
     bool FFlushed = false;
 };
 
-TFFmpegDecoder::TFFmpegDecoder(const QString& fileName) {
-    FFileSize = OpenAudioFile(fileName).Size(); // refuses FIFOs, devices and unreadable files
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", DemuxerWhitelist, 0);
-    AVFormatContext* format = nullptr;
-    const QByteArray url = "file:" + QFile::encodeName(fileName);
-    const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        throw EAudioDecodeError(TAudioError::FileFormat, ErrorText(opened));
-    FFormat.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0)
+TFFmpegDecoder::TFFmpegDecoder(std::shared_ptr<const TRegularFile> file, const QString& fileName)
+    : FAvio(MakeFileAvio(file)), FFileSize(file->Size()) {
+    OpenInput(fileName);
+    if (avformat_find_stream_info(FFormat.get(), nullptr) < 0)
         throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no stream information"));
     OpenCodec();
+}
+
+// The name only helps FFmpeg guess the format; the bytes come from the open file.
+void TFFmpegDecoder::OpenInput(const QString& fileName) {
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        throw std::bad_alloc();
+    format->pb = FAvio.get();
+    format->io_open = &RefuseNestedOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", DemuxerWhitelist, 0);
+    const int opened =
+        avformat_open_input(&format, QFile::encodeName(fileName).constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) // format was freed
+        throw EAudioDecodeError(TAudioError::FileFormat, ErrorText(opened));
+    FFormat.reset(format);
 }
 
 void TFFmpegDecoder::OpenCodec() {
@@ -207,6 +236,15 @@ void TFFmpegDecoder::TakeFrame() {
     av_frame_unref(FFrame.get());
 }
 
+int64_t TFFmpegDecoder::DecodeToTheEnd() {
+    constexpr int64_t BlockFrames = 4096;
+    std::vector<float> block(size_t(BlockFrames * Channels()));
+    int64_t total = 0;
+    for (int64_t got; (got = Read(block.data(), BlockFrames)) > 0;)
+        total += got;
+    return total;
+}
+
 bool TFFmpegDecoder::Seek(int64_t frame) {
     const int64_t timestamp = av_rescale_q(frame, AVRational{1, FCodec->sample_rate}, FStream->time_base);
     if (av_seek_frame(FFormat.get(), FStream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
@@ -228,8 +266,15 @@ TFFmpegDecoderFactory::TFFmpegDecoderFactory() {
             FFormats.append({QString::fromUtf8(format.Name), QString::fromUtf8(format.Masks)});
 }
 
+// Where the container's length is unreliable it is counted by decoding the file
+// once through a second reader, so that the length, playback and the waveform
+// all cover exactly what the file holds.
 std::unique_ptr<TAudioDecoder> TFFmpegDecoderFactory::Open(const QString& fileName) const {
-    return std::make_unique<TFFmpegDecoder>(fileName);
+    const auto file = std::make_shared<const TRegularFile>(OpenAudioFile(fileName));
+    auto decoder = std::make_unique<TFFmpegDecoder>(file, fileName);
+    if (decoder->LengthNeedsCounting())
+        decoder->SetLength(TFFmpegDecoder(file, fileName).DecodeToTheEnd());
+    return decoder;
 }
 
 QString TFFmpegDecoderFactory::Version() const {

@@ -3,22 +3,11 @@
 #include "core/ChLog.h"
 #include "core/StderrCapture.h"
 
-#include <alsa/asoundlib.h>
-#include <cstdarg>
 #include <portaudio.h>
 
 namespace {
 
 constexpr unsigned long FramesPerBuffer = 512;
-
-void ForwardAlsaError(const char* file, int line, const char* function, int error, const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    Log.SendDebug(QStringLiteral("ALSA: ") + QString::fromLocal8Bit(text));
-}
 
 void LogCaptured(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -88,7 +77,6 @@ private:
 } // namespace
 
 TPortAudio::TPortAudio() {
-    snd_lib_error_set_handler(&ForwardAlsaError);
     TStderrCapture capture;
     FAvailable = Pa_Initialize() == paNoError;
     LogCaptured(capture.Finish());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AlsaErrorLog.h"
 #include "audio/AudioOutput.h"
 
 #include <QList>
@@ -34,6 +35,7 @@ public:
     std::unique_ptr<TAudioOutput> OpenOutput(int index, TAudioRenderer& renderer) const;
 
 private:
+    TAlsaErrorLog FAlsaErrors; // outlives PortAudio, which ends in the destructor's body
     bool FAvailable = false;
     QList<TDevice> FDevices;
 };

@@ -2,15 +2,27 @@
 
 #include "audio/SndFileIO.h"
 
+#include <mutex>
 #include <sndfile.h>
 
 namespace {
 
 int BitsOfSubformat(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_G723_24:
+        return 3;
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+    case SF_FORMAT_VOX_ADPCM:
+    case SF_FORMAT_G721_32:
+        return 4;
+    case SF_FORMAT_G723_40:
+        return 5;
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
     case SF_FORMAT_DPCM_8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
         return 8;
     case SF_FORMAT_PCM_16:
     case SF_FORMAT_DPCM_16:
@@ -31,7 +43,7 @@ int BitsOfSubformat(int format) {
     case SF_FORMAT_DOUBLE:
         return 64;
     default:
-        return 0; // compressed formats have no sample resolution of their own
+        return 0; // compressed formats without a bit depth in their container
     }
 }
 
@@ -45,6 +57,12 @@ public:
     int Channels() const override { return FInfo.channels; }
     int BitsPerSample() const override { return BitsOfSubformat(FInfo.format); }
     int64_t LengthInFrames() const override { return FInfo.frames == SF_COUNT_MAX ? 0 : FInfo.frames; }
+    // libsndfile under-reports VBR MP3 files without a Xing header and chained Ogg
+    // files, and stops decoding where its length ends.
+    bool LengthIsReliable() const override {
+        const int major = FInfo.format & SF_FORMAT_TYPEMASK;
+        return major != SF_FORMAT_MPEG && major != SF_FORMAT_OGG;
+    }
     qint64 FileSize() const override { return FIO->FileSize(); }
 
     int64_t Read(float* buffer, int64_t frameCount) override {
@@ -74,11 +92,18 @@ TAudioError ErrorOfSndFile(int code) {
 std::unique_ptr<TAudioDecoder> TSndFileDecoderFactory::Open(const QString& fileName) const {
     auto io = std::make_unique<TSndFileIO>(OpenAudioFile(fileName));
     SF_INFO info = {};
-    SNDFILE* handle = sf_open_virtual(TSndFileIO::Callbacks(), SFM_READ, &info, io.get());
-    if (!handle) {
-        const int code = sf_error(nullptr);
-        throw EAudioDecodeError(ErrorOfSndFile(code), QString::fromUtf8(sf_error_number(code)));
+    SNDFILE* handle = nullptr;
+    int code = 0;
+    {
+        // A failed open leaves its error only in libsndfile's one process-wide
+        // error code: opens on other threads must not overwrite it before it is read.
+        static std::mutex openLock;
+        std::lock_guard guard(openLock);
+        handle = sf_open_virtual(TSndFileIO::Callbacks(), SFM_READ, &info, io.get());
+        code = handle ? 0 : sf_error(nullptr);
     }
+    if (!handle)
+        throw EAudioDecodeError(ErrorOfSndFile(code), QString::fromUtf8(sf_error_number(code)));
     if (info.channels <= 0 || info.samplerate <= 0) {
         sf_close(handle);
         throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no audio channels"));

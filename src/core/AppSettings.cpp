@@ -38,8 +38,11 @@ void TAppSettings::Load() {
     LoadScanDirectories();
 }
 
+// One file write for the whole save: a program killed while it saves keeps
+// either the previous settings or the new ones, never a file without its folders.
 void TAppSettings::Save() {
     TRegIniFile& store = Store();
+    TRegIniFile::TBatch batch(store);
     store.WriteBool(SectionGeneral, KeyFirstScanCompleted, FFirstScanCompleted);
     store.WriteInteger(SectionAudio, KeyAudioDeviceIndex, FAudioDeviceIndex);
     store.WriteBool(SectionGeneral, KeyUseCustomWavEditor, FUseCustomWavEditor);
@@ -47,6 +50,7 @@ void TAppSettings::Save() {
     store.WriteString(SectionGeneral, KeyLastExportDirectory, FLastExportDirectory);
     store.WriteString(SectionGeneral, KeyDatabasePath, FDatabasePath);
     SaveScanDirectories();
+    batch.Commit();
 }
 
 // Entries are numbered from 0; reading stops at the first missing number.

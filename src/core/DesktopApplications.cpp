@@ -9,8 +9,28 @@
 
 namespace {
 
-const QStringList FileFieldCodes = {QStringLiteral("%f"), QStringLiteral("%F"), QStringLiteral("%u"),
-                                    QStringLiteral("%U")};
+bool IsFileFieldCode(QChar code) {
+    return QStringLiteral("fFuU").contains(code);
+}
+
+// Puts the file in for the file codes and "%" for "%%"; other codes are dropped.
+QString ExpandFieldCodes(const QString& argument, const QString& fileName, bool& placed) {
+    QString result;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        if (argument[i] != QLatin1Char('%') || i + 1 == argument.size()) {
+            result += argument[i];
+            continue;
+        }
+        const QChar code = argument[++i];
+        if (IsFileFieldCode(code)) {
+            result += fileName;
+            placed = true;
+        } else if (code == QLatin1Char('%')) {
+            result += code;
+        }
+    }
+    return result;
+}
 
 TIniDocument ReadIni(const QString& path) {
     QFile file(path);
@@ -133,25 +153,17 @@ TDesktopCommand CommandForOneMimeType(const QString& mimeType) {
 
 } // namespace
 
+// One pass from left to right, so that a file name holding "%f" or "%%" is put
+// in as it is and never expanded itself.
 QStringList TDesktopCommand::ArgumentsFor(const QString& fileName) const {
     QStringList result;
     bool placed = false;
     for (const QString& argument : Arguments) {
-        if (FileFieldCodes.contains(argument)) {
-            result.append(fileName);
-            placed = true;
-            continue;
-        }
-        QString text = argument;
-        for (const QString& code : FileFieldCodes)
-            if (text.contains(code)) {
-                text.replace(code, fileName);
-                placed = true;
-            }
         // Field codes that do not name the file (%i, %c, %k and deprecated ones) stand alone.
-        if (text.size() == 2 && text.startsWith(QLatin1Char('%')) && text != QLatin1String("%%"))
+        if (argument.size() == 2 && argument.startsWith(QLatin1Char('%')) &&
+            argument != QLatin1String("%%") && !IsFileFieldCode(argument[1]))
             continue;
-        result.append(text.replace(QLatin1String("%%"), QLatin1String("%")));
+        result.append(ExpandFieldCodes(argument, fileName, placed));
     }
     if (!placed)
         result.append(fileName);

@@ -1,14 +1,71 @@
 #include "core/IniDocument.h"
 
+#include "core/IniQuoting.h"
+
 namespace {
 
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+QString Folded(const QString& name) {
+    return name.toCaseFolded();
+}
+
+// After the item at position is removed, the positions after it move down by one.
+void ForgetPosition(QHash<QString, qsizetype>& index, QHash<QString, qsizetype>::const_iterator removed) {
+    const qsizetype position = *removed;
+    index.erase(removed);
+    for (auto i = index.begin(); i != index.end(); ++i)
+        if (*i > position)
+            --*i;
+}
+
+struct TRawEntry {
+    QString Key;
+    QString Value;
+};
+
+// Splits "key=value"; nothing for a line without a key.
+std::optional<TRawEntry> SplitEntry(const QString& line, TIniDocument::TQuoting quoting) {
+    if (quoting == TIniDocument::TQuoting::Quoted)
+        if (const std::optional<TIniQuotedText> key = ReadQuotedIniText(line)) {
+            const QString rest = line.mid(key->End).trimmed();
+            if (rest.startsWith(QLatin1Char('=')))
+                return TRawEntry{key->Text, UnquoteIniValue(rest.mid(1).trimmed())};
+        }
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return std::nullopt;
+    const QString value = line.mid(equals + 1).trimmed();
+    return TRawEntry{line.left(equals).trimmed(),
+                     quoting == TIniDocument::TQuoting::Quoted ? UnquoteIniValue(value) : value};
 }
 
 } // namespace
 
-TIniDocument TIniDocument::Parse(const QByteArray& text) {
+const TIniDocument::TEntry* TIniDocument::TSection::Find(const QString& key) const {
+    const auto found = Index.constFind(Folded(key));
+    return found == Index.cend() ? nullptr : &Entries[*found];
+}
+
+void TIniDocument::TSection::Set(const QString& key, const QString& value, bool replace) {
+    const QString folded = Folded(key);
+    const auto found = Index.constFind(folded);
+    if (found == Index.cend()) {
+        Index.insert(folded, Entries.size());
+        Entries.append({key, value});
+    } else if (replace) {
+        Entries[*found].Value = value;
+    }
+}
+
+bool TIniDocument::TSection::Remove(const QString& key) {
+    const auto found = Index.constFind(Folded(key));
+    if (found == Index.cend())
+        return false;
+    Entries.removeAt(*found);
+    ForgetPosition(Index, found);
+    return true;
+}
+
+TIniDocument TIniDocument::Parse(const QByteArray& text, TQuoting quoting) {
     TIniDocument document;
     QByteArrayView rest(text);
     if (rest.startsWith("\xEF\xBB\xBF"))
@@ -16,28 +73,25 @@ TIniDocument TIniDocument::Parse(const QByteArray& text) {
     TSection* current = nullptr;
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\n');
-        QByteArrayView rawLine = end < 0 ? rest : rest.first(end);
+        const QByteArrayView rawLine = end < 0 ? rest : rest.first(end);
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = document.FindSection(name);
-            if (!current) {
-                document.FSections.append({name, {}});
-                current = &document.FSections.last();
-            }
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!current || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (FindEntry(*current, key) < 0)
-            current->Entries.append({key, line.mid(equals + 1).trimmed()});
+        document.ParseLine(QString::fromUtf8(rawLine).trimmed(), quoting, current);
     }
     return document;
+}
+
+void TIniDocument::ParseLine(const QString& line, TQuoting quoting, TSection*& current) {
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        return;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+        const QString name = line.mid(1, line.size() - 2).trimmed();
+        current = &SectionForWriting(quoting == TQuoting::Quoted ? UnquoteIniValue(name) : name);
+        return;
+    }
+    if (!current)
+        return;
+    if (const std::optional<TRawEntry> entry = SplitEntry(line, quoting))
+        current->Set(entry->Key, entry->Value, false);
 }
 
 QByteArray TIniDocument::Serialize() const {
@@ -45,79 +99,51 @@ QByteArray TIniDocument::Serialize() const {
     for (const TSection& section : FSections) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
+        text += QLatin1Char('[') + QuoteIniValue(section.Name) + QStringLiteral("]\n");
         for (const TEntry& entry : section.Entries)
-            text += entry.Key + QLatin1Char('=') + entry.Value + QLatin1Char('\n');
+            text +=
+                QuoteIniKey(entry.Key) + QLatin1Char('=') + QuoteIniValue(entry.Value) + QLatin1Char('\n');
     }
     return text.toUtf8();
 }
 
 const TIniDocument::TSection* TIniDocument::FindSection(const QString& name) const {
-    for (const TSection& section : FSections)
-        if (SameName(section.Name, name))
-            return &section;
-    return nullptr;
+    const auto found = FSectionIndex.constFind(Folded(name));
+    return found == FSectionIndex.cend() ? nullptr : &FSections[*found];
 }
 
-TIniDocument::TSection* TIniDocument::FindSection(const QString& name) {
-    return const_cast<TSection*>(std::as_const(*this).FindSection(name));
-}
-
-qsizetype TIniDocument::FindEntry(const TSection& section, const QString& key) {
-    for (qsizetype i = 0; i < section.Entries.size(); ++i)
-        if (SameName(section.Entries[i].Key, key))
-            return i;
-    return -1;
+TIniDocument::TSection& TIniDocument::SectionForWriting(const QString& name) {
+    const QString folded = Folded(name);
+    auto found = FSectionIndex.constFind(folded);
+    if (found == FSectionIndex.cend()) {
+        found = FSectionIndex.insert(folded, FSections.size());
+        FSections.append({name, {}, {}});
+    }
+    return FSections[*found];
 }
 
 std::optional<QString> TIniDocument::Value(const QString& section, const QString& key) const {
     const TSection* found = FindSection(section);
-    if (!found)
-        return std::nullopt;
-    const qsizetype index = FindEntry(*found, key);
-    if (index < 0)
-        return std::nullopt;
-    return found->Entries[index].Value;
-}
-
-// Line ends and surrounding blanks cannot survive a round trip through the file,
-// so they are not let in.
-static QString Storable(const QString& text) {
-    QString result = text;
-    result.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result.trimmed();
+    const TEntry* entry = found ? found->Find(key) : nullptr;
+    return entry ? std::optional<QString>(entry->Value) : std::nullopt;
 }
 
 void TIniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
-    TSection* found = FindSection(section);
-    if (!found) {
-        FSections.append({Storable(section), {}});
-        found = &FSections.last();
-    }
-    const QString storedKey = Storable(key);
-    const qsizetype index = FindEntry(*found, storedKey);
-    if (index < 0)
-        found->Entries.append({storedKey, Storable(value)});
-    else
-        found->Entries[index].Value = Storable(value);
+    SectionForWriting(section).Set(key, value, true);
 }
 
 bool TIniDocument::DeleteKey(const QString& section, const QString& key) {
-    TSection* found = FindSection(section);
-    const qsizetype index = found ? FindEntry(*found, key) : -1;
-    if (index < 0)
-        return false;
-    found->Entries.removeAt(index);
-    return true;
+    const auto found = FSectionIndex.constFind(Folded(section));
+    return found != FSectionIndex.cend() && FSections[*found].Remove(key);
 }
 
 bool TIniDocument::EraseSection(const QString& section) {
-    for (qsizetype i = 0; i < FSections.size(); ++i)
-        if (SameName(FSections[i].Name, section)) {
-            FSections.removeAt(i);
-            return true;
-        }
-    return false;
+    const auto found = FSectionIndex.constFind(Folded(section));
+    if (found == FSectionIndex.cend())
+        return false;
+    FSections.removeAt(*found);
+    ForgetPosition(FSectionIndex, found);
+    return true;
 }
 
 bool TIniDocument::SectionExists(const QString& section) const {
@@ -126,9 +152,11 @@ bool TIniDocument::SectionExists(const QString& section) const {
 
 QStringList TIniDocument::Keys(const QString& section) const {
     QStringList keys;
-    if (const TSection* found = FindSection(section))
+    if (const TSection* found = FindSection(section)) {
+        keys.reserve(found->Entries.size());
         for (const TEntry& entry : found->Entries)
             keys.append(entry.Key);
+    }
     return keys;
 }
 

@@ -1,5 +1,7 @@
 #include "core/RegIniFile.h"
 
+#include "core/ChLog.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -7,6 +9,32 @@ void TRegIniFile::SetPath(const QString& path) {
     FPath = path;
     FDocument = {};
     FLoaded = false;
+    FUnwritten = false;
+}
+
+TRegIniFile::TBatch::TBatch(TRegIniFile& store) : FStore(store) {
+    ++FStore.FBatchDepth;
+}
+
+TRegIniFile::TBatch::~TBatch() {
+    try {
+        if (End())
+            FStore.Flush();
+    } catch (const EIniFileError& e) {
+        Log.SendError(QStringLiteral("Unable to save the settings: ") + e.Message());
+    }
+}
+
+void TRegIniFile::TBatch::Commit() {
+    if (End())
+        FStore.Flush();
+}
+
+// True when this was the outermost batch and the file has changes to write.
+bool TRegIniFile::TBatch::End() {
+    if (!std::exchange(FOpen, false))
+        return false;
+    return --FStore.FBatchDepth == 0 && FStore.FUnwritten;
 }
 
 const TIniDocument& TRegIniFile::Document() const {
@@ -14,13 +42,19 @@ const TIniDocument& TRegIniFile::Document() const {
         FLoaded = true;
         QFile file(FPath);
         if (!FPath.isEmpty() && file.open(QIODevice::ReadOnly))
-            FDocument = TIniDocument::Parse(file.readAll());
+            FDocument = TIniDocument::Parse(file.readAll(), TIniDocument::TQuoting::Quoted);
     }
     return FDocument;
 }
 
 TIniDocument& TRegIniFile::Document() {
     return const_cast<TIniDocument&>(std::as_const(*this).Document());
+}
+
+void TRegIniFile::Changed() {
+    FUnwritten = true;
+    if (FBatchDepth == 0)
+        Flush();
 }
 
 void TRegIniFile::Flush() {
@@ -30,6 +64,7 @@ void TRegIniFile::Flush() {
     if (!file.open(QIODevice::WriteOnly) || file.write(FDocument.Serialize()) < 0 || !file.commit())
         throw EIniFileError(
             QStringLiteral("Unable to write the settings file '%1': %2").arg(FPath, file.errorString()));
+    FUnwritten = false;
 }
 
 QString TRegIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const {
@@ -61,7 +96,7 @@ bool TRegIniFile::ReadBool(const QString& Section, const QString& Key, bool Defa
 
 void TRegIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value) {
     Document().SetValue(Section, Key, Value);
-    Flush();
+    Changed();
 }
 
 void TRegIniFile::WriteInteger(const QString& Section, const QString& Key, int Value) {
@@ -90,10 +125,10 @@ QStringList TRegIniFile::ReadSections() const {
 
 void TRegIniFile::EraseSection(const QString& Section) {
     if (Document().EraseSection(Section))
-        Flush();
+        Changed();
 }
 
 void TRegIniFile::DeleteKey(const QString& Section, const QString& Key) {
     if (Document().DeleteKey(Section, Key))
-        Flush();
+        Changed();
 }

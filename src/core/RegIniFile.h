@@ -14,9 +14,34 @@ public:
 // The settings store: an INI file read into memory on first use after its path is
 // set, and written back whole after every write or erase so that the file on disk
 // is always current. Writes replace the file atomically; a failed write raises
-// EIniFileError and leaves the previous file in place.
+// EIniFileError and leaves the previous file in place. Names and values
+// round-trip exactly, whatever characters they hold.
 class TRegIniFile {
 public:
+    // A group of writes that reaches the disk as one atomic file write: while a
+    // batch lives, writes and erases change the store in memory only, and the
+    // outermost batch writes the file when it is committed. Saving many keys so
+    // neither rewrites the file per key nor leaves it half written when the
+    // program is killed. A batch that ends uncommitted (an exception on its
+    // way) still writes what was changed, logging a failure instead of raising.
+    class TBatch {
+    public:
+        explicit TBatch(TRegIniFile& store);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+        // Ends the batch; the outermost one writes the file, raising EIniFileError
+        // as a single write would.
+        void Commit();
+
+    private:
+        bool End();
+
+        TRegIniFile& FStore;
+        bool FOpen = true;
+    };
+
     TRegIniFile() = default;
     explicit TRegIniFile(const QString& path) { SetPath(path); }
 
@@ -40,9 +65,12 @@ public:
 private:
     const TIniDocument& Document() const;
     TIniDocument& Document();
+    void Changed();
     void Flush();
 
     QString FPath;
     mutable TIniDocument FDocument;
     mutable bool FLoaded = false;
+    int FBatchDepth = 0;
+    bool FUnwritten = false; // changed in memory since the file was last written
 };

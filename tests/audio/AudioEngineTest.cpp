@@ -1,3 +1,4 @@
+#include "audio/AudioDecoders.h"
 #include "audio/BassAudio.h"
 #include "audio/BassErrors.h"
 
@@ -42,6 +43,11 @@ TEST_F(EngineFixture, StreamInformationOfEachFormat) {
         {"s24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, nullptr, nullptr, {96000, 2, 192000}, 24, 0},
         {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, nullptr, nullptr, {44100, 2, 88200}, 0, 0},
         {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, nullptr, nullptr, {44100, 2, 88200}, 0, 1},
+        // The bit depth the container states for companded and ADPCM data.
+        {"ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, nullptr, nullptr, {8000, 1, 8000}, 8, 0},
+        {"alaw.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, nullptr, nullptr, {8000, 1, 8000}, 8, 0},
+        {"ima.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, nullptr, nullptr, {22050, 2, 22050}, 4, 50},
+        {"ms.wav", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, nullptr, nullptr, {22050, 2, 22050}, 4, 50},
         {"tone.wma", 0, "asf", "wmav2", {44100, 2, 88200}, 0, 60},
         {"tone.m4a", 0, "ipod", "aac", {44100, 2, 88200}, 0, 60},
     };
@@ -51,7 +57,7 @@ TEST_F(EngineFixture, StreamInformationOfEachFormat) {
         if (c.Format)
             WriteSoundFile(path, c.Format, c.Signal);
         else
-            WriteEncodedFile(path, c.Muxer, c.Encoder, c.Signal);
+            WriteEncodedFile(path, {c.Muxer, c.Encoder}, c.Signal);
         audio.Open(path, false);
         const TStreamInfo info = audio.StreamInfo();
         EXPECT_EQ(info.SampleRate, quint32(c.Signal.SampleRate));
@@ -62,6 +68,43 @@ TEST_F(EngineFixture, StreamInformationOfEachFormat) {
         EXPECT_NEAR(int(info.Duration), expectedMs, c.DurationTolerance);
         audio.Close();
         EXPECT_TRUE(audio.FileName().isEmpty());
+    }
+}
+
+// Files whose header understates their length to libsndfile: the length, the
+// stream played and the waveform's stream must all cover the whole file.
+TEST_F(EngineFixture, LengthsCoverTheWholeFile) {
+    const TTestSignal tenSeconds = {44100, 2, 10 * 44100};
+    const struct {
+        const char* Name;
+        TEncoding Encoding;
+        TTestSignal Signal;
+        int Links; // an Ogg file chaining this many copies of the stream
+        int ToleranceMs;
+    } cases[] = {
+        // Without a Xing header the encoder's delay and padding stay in the stream.
+        {"vbr-without-xing.mp3", {"mp3", "libmp3lame", 6, "write_xing=0"}, tenSeconds, 1, 80},
+        {"vbr.mp3", {"mp3", "libmp3lame", 6}, tenSeconds, 1, 1},
+        {"chained.ogg", {"ogg", "libvorbis", 4}, tenSeconds, 2, 10},
+        {"opus.opus", {"ogg", "libopus"}, {48000, 2, 10 * 48000}, 1, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path(QString::fromUtf8(c.Name));
+        WriteEncodedFile(path, c.Encoding, c.Signal);
+        WriteWholeFile(path, ReadWholeFile(path).repeated(c.Links));
+        const int expectedMs = int(c.Links * c.Signal.Frames * 1000 / c.Signal.SampleRate);
+
+        audio.Open(path, false);
+        EXPECT_NEAR(int(audio.StreamInfo().Duration), expectedMs, c.ToleranceMs);
+        audio.Close();
+
+        const std::unique_ptr<TAudioDecoder> decoder = audio.Decoders().Open(path);
+        std::vector<float> block(size_t(4096 * decoder->Channels()));
+        int64_t decoded = 0;
+        for (int64_t got; (got = decoder->Read(block.data(), 4096)) > 0;)
+            decoded += got;
+        EXPECT_EQ(decoded, decoder->LengthInFrames()) << "the stream ends where its length says";
     }
 }
 

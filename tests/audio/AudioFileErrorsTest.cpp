@@ -1,15 +1,20 @@
 #include "audio/BassAudio.h"
+#include "audio/FFmpegDecoder.h"
+#include "audio/SndFileDecoder.h"
 
 #include "support/AudioFiles.h"
+#include "support/FileEvents.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -139,4 +144,58 @@ TEST_F(BadFilesFixture, StreamErrorsWithoutOrWithTheWrongStream) {
     // The file went away after it was opened: its size can no longer be read.
     QFile::remove(Path("a.wav"));
     EXPECT_THROW(audio.StreamInfo(), EInOutError);
+}
+
+// FFmpeg reads the descriptor that passed the regular-file check: opening the
+// name again could meet a FIFO or a device put there in the meantime.
+TEST_F(BadFilesFixture, FFmpegReadsTheCheckedFileWithoutOpeningItAgain) {
+    WriteEncodedFile(Path("tone.wma"), {"asf", "wmav2"}, {});
+    WriteEncodedFile(Path("tone.mp3"), {"mp3", "libmp3lame"}, {}); // its length is counted too
+    for (const char* name : {"tone.wma", "tone.mp3"}) {
+        TFileEvents opens(Path(name), TFileEvents::TKind::Opens);
+        const std::unique_ptr<TAudioDecoder> decoder = TFFmpegDecoderFactory().Open(Path(name));
+        EXPECT_GT(decoder->LengthInFrames(), 0) << name;
+        EXPECT_EQ(opens.Take(), 1) << name;
+    }
+}
+
+namespace {
+
+QString OpenError(const QString& path) {
+    try {
+        TSndFileDecoderFactory().Open(path);
+        return QStringLiteral("(opened)");
+    } catch (const EAudioDecodeError& e) {
+        return QString::number(int(e.Error())) + QLatin1Char(' ') + e.Message();
+    }
+}
+
+} // namespace
+
+// libsndfile keeps a failed open's error in one code for the whole process:
+// opens on other threads must not change what a file is reported to be.
+TEST_F(BadFilesFixture, ConcurrentOpensReportEachFileItsOwnError) {
+    QByteArray noise(4096, 0);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    WriteWholeFile(Path("noise.wav"), noise);
+    WriteWholeFile(Path("no-chunks.wav"), QByteArray("RIFF\x04\0\0\0WAVE", 12));
+    WriteSoundFile(Path("good.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    const QString files[] = {Path("noise.wav"), Path("no-chunks.wav"), Path("good.wav")};
+    QString expected[std::size(files)];
+    for (size_t i = 0; i < std::size(files); ++i)
+        expected[i] = OpenError(files[i]);
+    ASSERT_NE(expected[0], expected[1]);
+
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < std::size(files); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i)
+                if (OpenError(files[t]) != expected[t])
+                    ++wrong;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }

@@ -1,6 +1,7 @@
 #include "core/AppSettings.h"
 
 #include "core/RegIniFile.h"
+#include "support/FileEvents.h"
 #include "support/TestPaths.h"
 
 #include <QStandardPaths>
@@ -46,9 +47,11 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetCustomWavEditor(QStringLiteral("/opt/Audio Editor/bin/edit"));
     settings.SetLastExportDirectory(QStringLiteral("/home/ana/Exports ünï"));
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
-    settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"),
-                                  QStringLiteral("/mnt/Drum \"Kits\"/")};
+    settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
+                                  QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
+    TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
     settings.Save();
+    EXPECT_EQ(writes.Take(), 1) << "killed while saving, the file holds the old settings or the new";
 
     TRegIniFile reread(path);
     TAppSettings loaded;

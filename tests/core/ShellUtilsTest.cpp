@@ -103,12 +103,23 @@ TEST(DesktopExec, SplitsWordsByTheQuotingRules) {
         EXPECT_EQ(SplitDesktopExec(QString::fromUtf8(c.Exec)), c.Words) << c.Exec;
 }
 
-TEST(DesktopExec, PutsTheFileInForItsFieldCode) {
+TEST(DesktopExec, PutsTheFileInForItsFieldCodeOnce) {
     const TDesktopCommand command{
         QStringLiteral("/bin/app"),
-        {QStringLiteral("--file=%f"), QStringLiteral("%c"), QStringLiteral("100%%")}};
-    EXPECT_EQ(command.ArgumentsFor(QStringLiteral("/a b.wav")),
-              QStringList({QStringLiteral("--file=/a b.wav"), QStringLiteral("100%")}));
+        {QStringLiteral("--file=%f"), QStringLiteral("%c"), QStringLiteral("100%%"), QStringLiteral("-x%k")}};
+    const struct {
+        QString File;
+        QString FileArgument;
+    } cases[] = {
+        {"/a b.wav", "--file=/a b.wav"},       {"/50%u off.wav", "--file=/50%u off.wav"},
+        {"/%f%F%U.wav", "--file=/%f%F%U.wav"}, {"/100%%.wav", "--file=/100%%.wav"},
+        {"/ends in %", "--file=/ends in %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(command.ArgumentsFor(c.File), QStringList({c.FileArgument, "100%", "-x"}))
+            << c.File.toStdString();
+    const TDesktopCommand standalone{QStringLiteral("/bin/app"), {QStringLiteral("%U")}};
+    EXPECT_EQ(standalone.ArgumentsFor(QStringLiteral("/%u.wav")), QStringList({QStringLiteral("/%u.wav")}));
     const TDesktopCommand bare{QStringLiteral("/bin/app"), {}};
     EXPECT_EQ(bare.ArgumentsFor(QStringLiteral("/a.wav")), QStringList({QStringLiteral("/a.wav")}));
 }

@@ -23,6 +23,14 @@ void Check(bool ok, const char* what) {
         throw std::runtime_error(what);
 }
 
+// The encoder's float format, planar or interleaved: the writer fills only those.
+AVSampleFormat FloatFormatOf(const AVCodec* codec) {
+    for (const AVSampleFormat* format = codec->sample_fmts; format && *format != AV_SAMPLE_FMT_NONE; ++format)
+        if (*format == AV_SAMPLE_FMT_FLTP || *format == AV_SAMPLE_FMT_FLT)
+            return *format;
+    throw std::runtime_error("the encoder takes no float samples");
+}
+
 } // namespace
 
 void WriteSoundFile(const QString& path, int format, const TTestSignal& signal) {
@@ -57,28 +65,36 @@ void WriteFloatFrames(const QString& path, int channels, const std::vector<float
     Check(written == frames, "short write");
 }
 
-void WriteEncodedFile(const QString& path, const char* muxer, const char* encoder,
-                      const TTestSignal& signal) {
+void WriteEncodedFile(const QString& path, const TEncoding& encoding, const TTestSignal& signal) {
     const QByteArray fileName = QFile::encodeName(path);
     AVFormatContext* format = nullptr;
-    Check(avformat_alloc_output_context2(&format, nullptr, muxer, fileName.constData()) >= 0, "muxer");
-    const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
+    Check(avformat_alloc_output_context2(&format, nullptr, encoding.Muxer, fileName.constData()) >= 0,
+          "muxer");
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoding.Encoder);
     Check(codec != nullptr, "encoder");
     AVStream* stream = avformat_new_stream(format, nullptr);
     AVCodecContext* context = avcodec_alloc_context3(codec);
-    context->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    context->sample_fmt = FloatFormatOf(codec);
     context->sample_rate = signal.SampleRate;
     av_channel_layout_default(&context->ch_layout, signal.Channels);
-    context->bit_rate = 128000;
+    if (encoding.VbrQuality >= 0) {
+        context->flags |= AV_CODEC_FLAG_QSCALE;
+        context->global_quality = encoding.VbrQuality * FF_QP2LAMBDA;
+    } else {
+        context->bit_rate = 128000;
+    }
     context->time_base = AVRational{1, signal.SampleRate};
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     Check(avcodec_open2(context, codec, nullptr) >= 0, "open encoder");
-    Check(context->sample_fmt == AV_SAMPLE_FMT_FLTP, "the test writer only fills planar float");
     avcodec_parameters_from_context(stream->codecpar, context);
     stream->time_base = context->time_base;
     Check(avio_open(&format->pb, fileName.constData(), AVIO_FLAG_WRITE) >= 0, "open output");
-    Check(avformat_write_header(format, nullptr) >= 0, "header");
+    AVDictionary* muxerOptions = nullptr;
+    av_dict_parse_string(&muxerOptions, encoding.MuxerOptions, "=", ":", 0);
+    const int header = avformat_write_header(format, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    Check(header >= 0, "header");
 
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
@@ -96,10 +112,11 @@ void WriteEncodedFile(const QString& path, const char* muxer, const char* encode
         frame->sample_rate = context->sample_rate;
         av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
         Check(av_frame_get_buffer(frame, 0) >= 0, "frame");
+        const bool planar = av_sample_fmt_is_planar(context->sample_fmt);
         for (int c = 0; c < signal.Channels; ++c) {
-            auto* samples = reinterpret_cast<float*>(frame->data[c]);
+            auto* samples = reinterpret_cast<float*>(frame->data[planar ? c : 0]);
             for (int i = 0; i < frame->nb_samples; ++i)
-                samples[i] = SineSample(signal, start + i, c);
+                samples[planar ? i : i * signal.Channels + c] = SineSample(signal, start + i, c);
         }
         frame->pts = start;
         Check(avcodec_send_frame(context, frame) >= 0, "encode");

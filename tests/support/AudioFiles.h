@@ -19,6 +19,14 @@ void WriteSoundFile(const QString& path, int format, const TTestSignal& signal);
 void WriteFloatFrames(const QString& path, int channels, const std::vector<float>& interleaved,
                       int sampleRate = 44100);
 
-// Writes with FFmpeg's encoders, for the formats libsndfile cannot write:
-// muxer "asf" with encoder "wmav2", muxer "ipod" with encoder "aac", …
-void WriteEncodedFile(const QString& path, const char* muxer, const char* encoder, const TTestSignal& signal);
+// How WriteEncodedFile encodes: muxer "asf" with encoder "wmav2", "ipod" with
+// "aac", "mp3" with "libmp3lame", "ogg" with "libvorbis" or "libopus", …
+struct TEncoding {
+    const char* Muxer;
+    const char* Encoder;
+    int VbrQuality = -1;           // the encoder's variable bit-rate quality; -1: 128 kbit/s constant
+    const char* MuxerOptions = ""; // "key=value:key=value", such as "write_xing=0"
+};
+
+// Writes with FFmpeg's encoders, for the formats and variants libsndfile cannot write.
+void WriteEncodedFile(const QString& path, const TEncoding& encoding, const TTestSignal& signal);
