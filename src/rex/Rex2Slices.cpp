@@ -20,6 +20,7 @@ TRex2Layout LayOutRex2Loop(std::vector<TRex2Slice> slices, std::uint32_t loopSta
     const std::vector<TRex2Slice> playable = PlayableSlices(std::move(slices), loopEnd);
     const std::uint32_t firstSlice = playable.empty() ? loopEnd : playable.front().Start;
     TRex2Layout layout;
+    layout.Segments.reserve(playable.size() + 1);
     layout.RegionStart = std::min(loopStart, firstSlice);
     layout.RegionEnd = loopEnd;
     // A loop without slices is one leading slice from its start to its end.
