@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <bit>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -149,4 +150,13 @@ QByteArray TRexAiffFields::FileWith(const QByteArray& appl) const {
 
 QByteArray AiffForm(const QByteArray& chunks) {
     return QByteArray("FORM", 4) + U32(std::uint32_t(chunks.size() + 4)) + QByteArray("AIFF", 4) + chunks;
+}
+
+QByteArray TwoSecondRex2Loop() {
+    std::vector<std::int32_t> samples(2 * 88200);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int32_t(std::lround(8000 * std::sin(double(i / 2) / 20.0 + double(i % 2))));
+    TRex2Fields fields;
+    fields.SetAudio(samples, 2, 16);
+    return fields.File();
 }

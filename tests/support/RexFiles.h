@@ -72,3 +72,7 @@ struct TRexAiffFields {
 
 // FORM AIFF { chunks }
 QByteArray AiffForm(const QByteArray& chunks);
+
+// A playable REX2 loop for tests that need one: a stereo 16-bit sine, one bar of 4/4 at
+// 120 BPM, two seconds at 44100 Hz.
+QByteArray TwoSecondRex2Loop();
