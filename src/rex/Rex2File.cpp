@@ -1,5 +1,7 @@
 #include "rex/Rex2File.h"
 
+#include "rex/Rex2Slices.h"
+
 #include <optional>
 #include <utility>
 
@@ -52,15 +54,16 @@ void CheckHead(const std::optional<TRexBytes>& head) {
 }
 
 struct TGlob {
-    std::uint32_t Bars, Beats, Numerator, Denominator, Gain, Tempo;
+    std::uint32_t Bars, Beats, Numerator, Denominator, GateSensitivity, Gain, Tempo;
+    bool SilenceSelected;
 };
 
 TGlob ReadGlob(const std::optional<TRexBytes>& glob) {
     if (!glob || glob->size() < 22)
         RaiseCorrupt();
     const TRexBytes g = *glob;
-    TGlob result{ReadU16BE(g, 4), ReadU8(g, 6),     ReadU8(g, 7),
-                 ReadU8(g, 8),    ReadU16BE(g, 12), ReadU32BE(g, 16)};
+    TGlob result{ReadU16BE(g, 4),  ReadU8(g, 6),     ReadU8(g, 7),     ReadU8(g, 8),
+                 ReadU16BE(g, 10), ReadU16BE(g, 12), ReadU32BE(g, 16), ReadU8(g, 21) != 0};
     if (result.Tempo == 0 || result.Numerator == 0 || result.Denominator == 0)
         RaiseCorrupt();
     return result;
@@ -99,16 +102,22 @@ TSinf ReadSinf(const std::optional<TRexBytes>& sinf) {
     return result;
 }
 
-// Slices that play: a length of one frame or less marks a transient, not a slice.
-std::uint32_t CountSlices(const std::vector<TRexBytes>& slices, std::uint32_t loopEnd) {
-    std::uint32_t count = 0;
-    for (TRexBytes slice : slices) {
-        if (slice.size() < 11)
+std::vector<TRex2Slice> ReadSlices(const std::vector<TRexBytes>& entries) {
+    std::vector<TRex2Slice> slices;
+    slices.reserve(entries.size());
+    for (TRexBytes entry : entries) {
+        if (entry.size() < 11)
             RaiseCorrupt();
-        if (ReadU32BE(slice, 4) > 1 && ReadU32BE(slice, 0) < loopEnd)
-            ++count;
+        slices.push_back(
+            TRex2Slice{ReadU32BE(entry, 0), ReadU32BE(entry, 4), (ReadU8(entry, 10) & 0x04) != 0});
     }
-    return count;
+    return slices;
+}
+
+// The "silence selected slices" switch alone does not silence them: a sample with the
+// switch on and a selected slice, but no gate, is known to play that slice.
+bool SilencesSelectedSlices(const TGlob& glob) {
+    return glob.SilenceSelected && glob.GateSensitivity != 0;
 }
 
 } // namespace
@@ -139,14 +148,16 @@ TRexLoop ReadRex2Loop(TRexBytes file) {
         throw ERexFailure(kREXError_FileHasZeroLoopLength);
     if (ppq > UINT32_MAX)
         RaiseCorrupt();
-    const std::uint32_t loopFrames = sinf.LoopEnd - sinf.LoopStart;
+    TRex2Layout layout =
+        LayOutRex2Loop(ReadSlices(found.Slices), sinf.LoopStart, sinf.LoopEnd, SilencesSelectedSlices(glob));
+    const std::uint32_t loopFrames = layout.RegionEnd - layout.RegionStart;
     if (loopFrames == 0)
         throw ERexFailure(kREXError_FileHasZeroLoopLength);
 
     TRexLoop loop;
     loop.Info.Channels = sinf.Channels;
     loop.Info.SampleRate = sinf.SampleRate;
-    loop.Info.SliceCount = CountSlices(found.Slices, sinf.LoopEnd);
+    loop.Info.SliceCount = layout.SliceCount;
     loop.Info.Tempo = glob.Tempo;
     loop.Info.OriginalTempo = OriginalTempoOf(std::uint32_t(ppq), sinf.SampleRate, loopFrames);
     loop.Info.PPQLength = std::uint32_t(ppq);
@@ -159,7 +170,6 @@ TRexLoop ReadRex2Loop(TRexBytes file) {
     loop.TotalFrames = sinf.TotalFrames;
     loop.Encoding = TRexEncoding::Compressed;
     loop.Audio = *found.Sdat;
-    // The audio after the loop end is real audio too, so the run may play on into it.
-    loop.Segments.push_back(TRexSegment{sinf.LoopStart, sinf.TotalFrames - sinf.LoopStart, 0.0});
+    loop.Segments = std::move(layout.Segments);
     return loop;
 }

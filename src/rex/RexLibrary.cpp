@@ -80,7 +80,10 @@ TRexResult REXGetInfo(REXHandle handle, std::int32_t infoSize, TREXInfo* info) {
 TRexResult REXSetPreviewTempo(REXHandle handle, std::uint32_t tempo) {
     return Guarded([&] {
         CheckHandle(handle);
-        if (tempo < kMinPreviewTempo || tempo > kMaxPreviewTempo)
+        // The range limits how far a preview may move a loop from its own tempo; at that
+        // tempo the audio plays as recorded, and nothing limits what a loop's tempo is.
+        const bool outOfRange = tempo < kMinPreviewTempo || tempo > kMaxPreviewTempo;
+        if (outOfRange && tempo != handle->Info().OriginalTempo)
             throw ERexFailure(kREXImplError_InvalidTempo);
         handle->SetTempo(tempo);
     });

@@ -21,7 +21,8 @@ TRexResult REXCreate(REXHandle* handle, const void* buffer, std::size_t bufferSi
 void REXDelete(REXHandle* handle);
 TRexResult REXGetInfo(REXHandle handle, std::int32_t infoSize, TREXInfo* info);
 
-// Preview: tempo in thousandths of a BPM (20 to 450 BPM), then batches of float frames
+// Preview: tempo in thousandths of a BPM (20 to 450 BPM, or the loop's own original
+// tempo, whatever it is), then batches of float frames
 // into outputBuffers[0] (left) and outputBuffers[1] (right, or null for mono).
 TRexResult REXSetPreviewTempo(REXHandle handle, std::uint32_t tempo);
 TRexResult REXStartPreview(REXHandle handle);

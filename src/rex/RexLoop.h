@@ -21,9 +21,10 @@ static_assert(sizeof(TREXInfo) == 36);
 
 constexpr std::uint32_t kRexTicksPerQuarter = 15360;
 
-// A run of the loop's audio and where it starts on the loop's timeline, in frames
-// at the original tempo. A REX2 or ReCycle loop is one run; a REX1 file stores each
-// slice on its own.
+// A run of the loop's audio and where it starts on the loop's timeline, in frames at
+// the original tempo from the start of the loop region. A REX2 loop has a run for each
+// slice, sounding for the slice's length; a ReCycle document is one run; a REX1 file
+// stores each slice on its own.
 struct TRexSegment {
     std::uint64_t SourceFrame = 0;
     std::uint64_t Length = 0;

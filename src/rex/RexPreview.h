@@ -6,10 +6,11 @@
 
 // A loop decoded into memory and played back from its start at a chosen tempo, in
 // batches of float frames. Each run of audio (see TRexSegment) starts at its place
-// on the timeline scaled to the tempo and plays at its recorded speed until the next
-// run starts; nothing is stretched, so at the original tempo the output is the loop
-// region itself. The output begins two frames into the loop, where the reference
-// renders of the REX format begin, and is scaled by Gain / 1200.
+// on the timeline scaled to the tempo and plays at its recorded speed for its length or
+// until the next run starts, then is silent; nothing is stretched, so at the original
+// tempo the output is the loop region as its slices sound. The output begins two frames
+// into the loop region, where the reference renders of the REX format begin, and is
+// scaled by Gain / 1200.
 class TRexPreview {
 public:
     // Decodes the loop's audio; the file buffer is not needed afterwards.

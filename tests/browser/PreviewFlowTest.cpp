@@ -9,6 +9,7 @@
 #include "rex/Rex.h"
 #include "support/AudioFiles.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/RexFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +36,11 @@ protected:
         FPanel.reset();
         TBrowseTest::TearDown();
     }
-    // A sample row for a file in the folder; the file is written unless it is a copy of a fixture.
-    TSampleData Sample(const QString& fileName, int fileTypeID = 1, const QString& fixture = {}) {
+    // A sample row for a file in the folder, written with the contents given or, for a WAV, a short sound.
+    TSampleData Sample(const QString& fileName, int fileTypeID = 1, const QByteArray& contents = {}) {
         const QString path = FFolder + fileName;
-        if (!fixture.isEmpty())
-            QFile::copy(FixturePath(fixture), path);
+        if (!contents.isEmpty())
+            WriteWholeFile(path, contents);
         else if (fileName.endsWith(QLatin1String(".wav")))
             WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 44100});
         TTestSample row;
@@ -84,7 +85,7 @@ TEST_F(PreviewFlowTest, WithoutAutoPreviewFocusStopsButStillShows) {
 }
 
 TEST_F(PreviewFlowTest, AFocusedRexLoopIsRenderedAndPlayed) {
-    const TSampleData loop = Sample(QStringLiteral("break.rx2"), 4, QStringLiteral("rex/120Stereo.rx2"));
+    const TSampleData loop = Sample(QStringLiteral("break.rx2"), 4, TwoSecondRex2Loop());
     ASSERT_TRUE(loop.CanPlay);
     FPreviewer->SampleListFocusChanged(loop);
     const QString rendered = DM->DataPath + QStringLiteral("/RexPreview.wav");
@@ -102,7 +103,7 @@ TEST_F(PreviewFlowTest, ProblemsAreToldAndLeaveThePanelAsItWas) {
 
     TSampleData goneLoop = Sample(QStringLiteral("gone.rx2"), 4);
     const TSampleData brokenLoop =
-        Sample(QStringLiteral("broken.rx2"), 4, QStringLiteral("rex/ErrorCorrupt.rx2"));
+        Sample(QStringLiteral("broken.rx2"), 4, QByteArray("CAT not a REX2 container"));
     TMessageBoxRecorder boxes;
     FPreviewer->SampleListFocusChanged(goneLoop);
     EXPECT_EQ(FPanel->WaveformFrame()->Filename(), shown);

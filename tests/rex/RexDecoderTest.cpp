@@ -1,9 +1,9 @@
 #include "rex/RexDecoder.h"
-#include "RexTestFiles.h"
 #include "rex/RexLibrary.h"
-#include "support/TestPaths.h"
+#include "support/RexEncoder.h"
+#include "support/RexFiles.h"
 
-#include <QtEndian>
+#include <QRandomGenerator>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -13,22 +13,57 @@ TRexBytes BytesOf(const QByteArray& bytes) {
     return TRexBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
 }
 
+using TSignal = std::vector<std::int32_t> (*)(std::size_t count, std::int32_t high);
+
+std::vector<std::int32_t> Sine(std::size_t count, std::int32_t high) {
+    std::vector<std::int32_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = std::int32_t(std::lround(high * 0.9 * std::sin(double(i) / 7.0)));
+    return samples;
+}
+
+std::vector<std::int32_t> Noise(std::size_t count, std::int32_t high) {
+    QRandomGenerator random(std::uint32_t(count + high));
+    std::vector<std::int32_t> samples(count);
+    for (std::int32_t& sample : samples)
+        sample = std::int32_t(random.bounded(qint64(-high) - 1, qint64(high) + 1));
+    return samples;
+}
+
+// The largest jumps there are: every difference order at its widest.
+std::vector<std::int32_t> Extremes(std::size_t count, std::int32_t high) {
+    std::vector<std::int32_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = i % 2 ? -high - 1 : high;
+    return samples;
+}
+
+// Long flat stretches let the running averages sink to their floor before each step.
+std::vector<std::int32_t> SilenceAndSteps(std::size_t count, std::int32_t high) {
+    std::vector<std::int32_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = (i / 500) % 3 == 1 ? high / 2 : 0;
+    return samples;
+}
+
 } // namespace
 
-// The mono path of the decoder, without the renderer: the reference render of this
-// loop begins two frames after its first slice (frame 322), at gain 1000 / 1200.
-TEST(RexDecoder, MonoStreamMatchesItsReferenceRender) {
-    const QByteArray file = ReadWholeFile(FixturePath(QStringLiteral("rex/120Mono.rx2")));
-    const QByteArray reference = ReadWholeFile(FixturePath(QStringLiteral("rex/120Mono.wav")));
-    const TRexLoop loop = ReadRexLoop(BytesOf(file));
-    const std::vector<std::int32_t> samples = DecodeRexAudio(loop.Audio, 1, loop.TotalFrames, 16);
-    ASSERT_EQ(samples.size(), 117760u);
-    int worst = 0;
-    for (int i = 0; i < 10000; ++i) {
-        const int expected = qFromLittleEndian<std::int16_t>(reference.constData() + 44 + 2 * i);
-        worst = std::max(worst, std::abs(int(std::trunc(samples[324 + i] * 1000.0 / 1200.0)) - expected));
-    }
-    EXPECT_LE(worst, 1);
+// Whatever the writer of the tests encodes, the decoder reads back to the last bit: the
+// tests that write REX2 files rest on this, and it shows the decoder's arithmetic on
+// every path (each prediction order, long unary runs, both channels, every depth).
+TEST(RexDecoder, EncodedAudioDecodesExactly) {
+    const std::pair<const char*, TSignal> signals[] = {
+        {"sine", Sine}, {"noise", Noise}, {"extremes", Extremes}, {"silence and steps", SilenceAndSteps}};
+    for (const auto& [name, signal] : signals)
+        for (std::uint32_t depth : {8u, 16u, 24u})
+            for (int channels : {1, 2}) {
+                SCOPED_TRACE(testing::Message()
+                             << name << ", " << depth << " bits, " << channels << " channels");
+                const std::int32_t high = (1 << (depth - 1)) - 1;
+                const std::vector<std::int32_t> samples = signal(3000 * std::size_t(channels), high);
+                const QByteArray stream = EncodeRex2Audio(samples, channels);
+                EXPECT_EQ(DecodeRexAudio(BytesOf(stream), std::uint32_t(channels), 3000, depth), samples);
+            }
 }
 
 TEST(RexDecoder, SamplesAreClampedToTheBitDepth) {
@@ -49,7 +84,8 @@ TEST(RexDecoder, SamplesAreClampedToTheBitDepth) {
 // The header alone looks fine, so the information is given; the audio cannot be decoded.
 TEST(RexDecoder, StreamThatRunsOutIsCorrupt) {
     TRex2Fields fields;
-    fields.Sdat = QByteArray(2, char(0xFF));
+    fields.SetAudio(Noise(4000, 32767), 1, 16);
+    fields.Sdat.truncate(fields.Sdat.size() / 2);
     const QByteArray file = fields.File();
     TREXInfo info;
     EXPECT_EQ(REXGetInfoFromBuffer(std::size_t(file.size()), file.constData(), sizeof(TREXInfo), &info), 1);

@@ -1,8 +1,8 @@
-#include "RexTestFiles.h"
+#include "RexTestLoops.h"
 #include "core/FileStreamErrors.h"
 #include "rex/Rex.h"
 #include "rex/RexLibrary.h"
-#include "support/TestPaths.h"
+#include "support/RexFiles.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -15,79 +15,122 @@ TRexResult InfoCode(const QByteArray& file, TREXInfo* info = nullptr) {
                                 info ? info : &scratch);
 }
 
-struct TInfoCase {
-    const char* File;
-    TREXInfo Expected;
-};
+// A mono 16-bit loop at 11025 Hz whose SINF loop is loopStart..loopEnd of `frames`.
+TRex2Fields Rex2Loop(std::uint32_t frames, std::uint32_t loopStart, std::uint32_t loopEnd,
+                     std::vector<TRex2Slice> slices) {
+    TRex2Fields fields;
+    fields.SampleRate = 11025;
+    fields.SetAudio(AudibleSignal(frames, 1), 1, 16);
+    fields.LoopStart = loopStart;
+    fields.LoopEnd = loopEnd;
+    fields.Slices = std::move(slices);
+    return fields;
+}
+
+class RexInfoFile : public RexFileTest {};
 
 } // namespace
 
 // Channels, rate, slices, tempo, original tempo, PPQ length, time signature, bit depth.
-TEST(RexInfo, SampleFilesGiveTheirFacts) {
-    const TInfoCase cases[] = {
-        {"rex/120Stereo.rx2", {2, 44100, 9, 120000, 120000, 61440, 4, 4, 16}},
-        // The loop region 14363..113801 is 99438 frames for four beats.
-        {"rex/120Mono.rx2", {1, 44100, 10, 120000, 106438, 61440, 4, 4, 16}},
-        // Its single entry is a one-frame transient marker, not a slice; its 22044 frames
-        // of four beats play at 120.032 BPM whatever tempo its header states.
-        {"rex/100HasCreatorInfo.rx2", {1, 11025, 0, 100000, 120032, 61440, 4, 4, 16}},
-        {"rex/120RexTest.rex", {1, 44100, 10, 120000, 120000, 61440, 4, 4, 16}},
-        {"rex/120RcyTest.rcy", {1, 44100, 25, 120000, 120000, 61440, 4, 4, 16}},
+// At 11025 Hz, one bar of 4/4 lasting 22050 frames plays at exactly 120 BPM.
+TEST_F(RexInfoFile, WrittenLoopsGiveTheirFacts) {
+    TRex2Fields stereo24;
+    stereo24.SetAudio(AudibleSignal(22050, 2, 24), 2, 24);
+    stereo24.Tempo = 95000;
+    TRex2Fields sevenEight = Rex2Loop(28000, 0, 28000, {});
+    sevenEight.SampleRate = 8000;
+    sevenEight.Numerator = 7;
+    sevenEight.Denominator = 8;
+    // 100 bars of 1/4 in 2.5 s: 2400 BPM, one slice after a short leading one.
+    TRex2Fields fast = Rex2Loop(20000, 0, 20000, {{10, 19990}});
+    fast.SampleRate = 8000;
+    fast.Bars = 100;
+    fast.Numerator = 1;
+    TRexAiffFields rex1;
+    rex1.Rex1Slices = {{0, 8, 0}, {8, 8, 10}};
+    TRexAiffFields recycle;
+    recycle.Audio = AudibleSignal(88200, 1);
+    recycle.SliceCount = 7;
+    const struct {
+        const char* Name;
+        QByteArray File;
+        TREXInfo Expected;
+    } cases[] = {
+        {"loop starts at its first slice",
+         Rex2Loop(22050, 0, 22050, {{0, 11025}, {11025, 11025}}).File(),
+         {1, 11025, 2, 120000, 120000, 61440, 4, 4, 16}},
+        {"loop starts before its first slice: a leading slice",
+         Rex2Loop(22200, 100, 22150, {{1000, 10000}, {11000, 11150}}).File(),
+         {1, 11025, 3, 120000, 120000, 61440, 4, 4, 16}},
+        {"first slice before the loop start: the region starts there",
+         Rex2Loop(22200, 5000, 22150, {{5000, 6000}, {100, 4900}, {11000, 11150}}).File(),
+         {1, 11025, 3, 120000, 120000, 61440, 4, 4, 16}},
+        {"markers and slices after the loop are not slices",
+         Rex2Loop(24000, 0, 22050, {{0, 9000}, {9000, 1}, {9500, 0}, {22050, 1000}, {23000, 500}}).File(),
+         {1, 11025, 1, 120000, 120000, 61440, 4, 4, 16}},
+        {"no slices: the loop is one leading slice",
+         Rex2Loop(22050, 0, 22050, {}).File(),
+         {1, 11025, 1, 120000, 120000, 61440, 4, 4, 16}},
+        {"24-bit stereo at 44100 Hz plays at 480 BPM",
+         stereo24.File(),
+         {2, 44100, 1, 95000, 480000, 61440, 4, 4, 24}},
+        {"one bar of 7/8", sevenEight.File(), {1, 8000, 1, 120000, 120000, 107520, 7, 8, 16}},
+        {"2400 BPM", fast.File(), {1, 8000, 2, 120000, 2400000, 1536000, 1, 4, 16}},
+        {"REX1", rex1.Rex1File(), {1, 44100, 2, 120000, 120000, 61440, 4, 4, 16}},
+        {"ReCycle document", recycle.RecycleFile(), {1, 44100, 7, 120000, 120000, 61440, 4, 4, 16}},
     };
-    TRex rex;
-    for (const TInfoCase& c : cases) {
-        SCOPED_TRACE(c.File);
-        const TREXInfo info = rex.GetInfo(FixturePath(QString::fromUtf8(c.File)));
-        EXPECT_EQ(info.Channels, c.Expected.Channels);
-        EXPECT_EQ(info.SampleRate, c.Expected.SampleRate);
-        EXPECT_EQ(info.SliceCount, c.Expected.SliceCount);
-        EXPECT_EQ(info.Tempo, c.Expected.Tempo);
-        EXPECT_EQ(info.OriginalTempo, c.Expected.OriginalTempo);
-        EXPECT_EQ(info.PPQLength, c.Expected.PPQLength);
-        EXPECT_EQ(info.TimeSigNom, c.Expected.TimeSigNom);
-        EXPECT_EQ(info.TimeSigDenom, c.Expected.TimeSigDenom);
-        EXPECT_EQ(info.BitDepth, c.Expected.BitDepth);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectInfo(FRex.GetInfo(Write(QStringLiteral("loop"), c.File)), c.Expected);
     }
 }
 
 // The scanner's length of a loop: its quarter notes at its tempo.
-TEST(RexInfo, OneBarOfFourFourAt120LastsTwoSeconds) {
-    const TREXInfo info = TRex().GetInfo(FixturePath(QStringLiteral("rex/120Stereo.rx2")));
+TEST_F(RexInfoFile, OneBarOfFourFourAt120LastsTwoSeconds) {
+    const TREXInfo info =
+        FRex.GetInfo(Write(QStringLiteral("loop.rx2"), Rex2Loop(22050, 0, 22050, {}).File()));
     EXPECT_DOUBLE_EQ(60000.0 / (info.Tempo / 1000.0) * (info.PPQLength / 15360.0), 2000.0);
 }
 
-TEST(RexInfo, BrokenSampleFilesRaiseTheirMessage) {
+// Reading and rendering both raise the REX error, with its text, for files they cannot use.
+TEST_F(RexInfoFile, BrokenFilesRaiseTheirMessage) {
+    const TRex2Fields good;
+    auto changed = [&](void (*change)(TRex2Fields&)) {
+        TRex2Fields fields = good;
+        change(fields);
+        return fields.File();
+    };
+    QByteArray badMagic = good.File();
+    badMagic.replace(20, 4, "BAD!");
+    const QByteArray head = RexChunk("HEAD", good.Head()), sinf = RexChunk("SINF", good.Sinf());
+    const QByteArray shortGlob =
+        RexCat("REX2", head + RexChunk("GLOB", good.Glob().first(8)) + sinf + RexChunk("SDAT", good.Sdat));
+    const QByteArray noSdat = RexCat("REX2", head + RexChunk("GLOB", good.Glob()) + sinf);
+    TRexAiffFields aiff;
+    const QByteArray emptySsnd =
+        AiffForm(RexChunk("COMM", aiff.Comm()) + RexChunk("SSND", QByteArray(8, '\0')) +
+                 RexChunk("APPL", aiff.RecycleAppl()));
+    aiff.LoopLengthSet = false;
     const struct {
-        const char* File;
+        const char* Name;
+        QByteArray File;
         int Code;
     } cases[] = {
-        {"rex/ErrorCorrupt.rx2", 106},
-        {"rex/ErrorCorrupt2.rx2", 106},
-        {"rex/ErrorSyntheticGlobShort.rx2", 106},
-        {"rex/ErrorSyntheticGlobTempo.rx2", 106},
-        {"rex/ErrorSyntheticHeadMagic.rx2", 106},
-        {"rex/ErrorSyntheticHeadTooNew.rx2", 107},
-        {"rex/ErrorSyntheticNoDwop.rx2", 106},
-        {"rex/ErrorSyntheticOversizedSdat.rx2", 106},
-        {"rex/ErrorLoopLengthNotSet.rcy", 108},
-        {"rex/ErrorSyntheticAiffEmptySsnd.rcy", 106},
-        {"rex/ErrorSyntheticAiffNoApp.rcy", 106},
+        {"not a loop file", "just some text", 106},
+        {"wrong HEAD magic", badMagic, 106},
+        {"newer version", changed([](TRex2Fields& f) { f.Version = 4; }), 107},
+        {"zero tempo", changed([](TRex2Fields& f) { f.Tempo = 0; }), 106},
+        {"GLOB too short", shortGlob, 106},
+        {"no SDAT", noSdat, 106},
+        {"cut short", good.File().chopped(9), 106},
+        {"no bars and beats", changed([](TRex2Fields& f) { f.Bars = 0; }), 108},
+        {"ReCycle document without a loop length", aiff.RecycleFile(), 108},
+        {"AIFF without its audio", emptySsnd, 106},
+        {"AIFF without a loop APPL", aiff.FileWith(QByteArray("Othr", 4)), 106},
     };
-    TRex rex;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.File);
-        const QString path = FixturePath(QString::fromUtf8(c.File));
-        for (int render = 0; render < 2; ++render) {
-            try {
-                if (render)
-                    rex.RenderToFile(path, QStringLiteral("/nonexistent/never-written.wav"));
-                else
-                    rex.GetInfo(path);
-                ADD_FAILURE() << "no ERex";
-            } catch (const ERex& e) {
-                EXPECT_EQ(e.Message(), RexErrorMessage(c.Code));
-            }
-        }
+        SCOPED_TRACE(c.Name);
+        ExpectRexError(Write(QStringLiteral("broken"), c.File), c.Code);
     }
     EXPECT_EQ(RexErrorMessage(106),
               QStringLiteral("REX_ERROR - The format of this file is unknown or the file is corrupt."));
@@ -111,6 +154,11 @@ TEST(RexInfo, InconsistentHeaderFieldsGiveTheirCodes) {
         {"no bars and beats", [](TRex2Fields& f) { f.Bars = 0; }, 108},
         {"beats alone", [](TRex2Fields& f) { f.Bars = 0, f.Beats = 3; }, 1},
         {"empty loop", [](TRex2Fields& f) { f.LoopStart = f.LoopEnd = 8; }, 108},
+        {"empty SINF loop after a slice",
+         [](TRex2Fields& f) {
+             f.LoopStart = f.LoopEnd = 8, f.Slices = {{2, 6}};
+         },
+         1},
         {"loop start after end", [](TRex2Fields& f) { f.LoopStart = 9, f.LoopEnd = 8; }, 106},
         {"loop past the audio", [](TRex2Fields& f) { f.LoopEnd = 17; }, 106},
         {"three channels", [](TRex2Fields& f) { f.Channels = 3; }, 106},
@@ -130,7 +178,9 @@ TEST(RexInfo, InconsistentHeaderFieldsGiveTheirCodes) {
 }
 
 TEST(RexInfo, EveryTruncationIsCorrupt) {
-    const QByteArray file = TRex2Fields().File();
+    TRex2Fields fields;
+    fields.Slices = {{0, 16}};
+    const QByteArray file = fields.File();
     for (qsizetype size = 0; size < file.size(); ++size)
         EXPECT_EQ(InfoCode(file.first(size)), 106) << "size " << size;
 }
@@ -156,8 +206,12 @@ TEST(RexInfo, HostileContainersAreRejected) {
     const QByteArray oversizedChunk = RexCat("REX2", QByteArray("SDAT\xFF\xFF\xFF\xF0", 8));
     const QByteArray lyingCat = QByteArray("CAT \x7F\xFF\xFF\xFFREX2", 12) + RexChunk("HEAD", fields.Head());
     const QByteArray shortCatType = RexCat("REX2", RexChunk("CAT ", "AB"));
+    const QByteArray shortSlice =
+        RexCat("REX2", RexChunk("HEAD", fields.Head()) + RexChunk("GLOB", fields.Glob()) +
+                           RexChunk("SLCE", QByteArray(10, '\0')) + RexChunk("SINF", fields.Sinf()) +
+                           RexChunk("SDAT", fields.Sdat));
     for (const QByteArray& file :
-         {RexCat("REX2", bomb), oversizedChunk, lyingCat, shortCatType, QByteArray()})
+         {RexCat("REX2", bomb), oversizedChunk, lyingCat, shortCatType, shortSlice, QByteArray()})
         EXPECT_EQ(InfoCode(file), 106);
 }
 

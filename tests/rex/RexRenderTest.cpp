@@ -1,122 +1,150 @@
-#include "RexTestFiles.h"
+#include "RexTestLoops.h"
 #include "core/FileStreamErrors.h"
 #include "rex/Rex.h"
 #include "rex/RexLibrary.h"
 #include "rex/WAVWriter.h"
+#include "support/RexFiles.h"
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-std::uint32_t U32At(const QByteArray& bytes, qsizetype offset) {
-    return qFromLittleEndian<std::uint32_t>(bytes.constData() + offset);
-}
-
-std::uint16_t U16At(const QByteArray& bytes, qsizetype offset) {
-    return qFromLittleEndian<std::uint16_t>(bytes.constData() + offset);
-}
-
-std::vector<std::int16_t> SamplesOf(const QByteArray& wav) {
-    std::vector<std::int16_t> samples(std::size_t(wav.size() - 44) / 2);
-    qFromLittleEndian<std::int16_t>(wav.constData() + 44, qsizetype(samples.size()), samples.data());
-    return samples;
-}
-
-void ExpectHeader(const QByteArray& wav, std::uint16_t channels, std::uint32_t rate, std::uint32_t values) {
-    ASSERT_EQ(wav.size(), qsizetype(44 + 2 * values));
-    EXPECT_EQ(wav.first(4), "RIFF");
-    EXPECT_EQ(U32At(wav, 4), 2 * values + 36);
-    EXPECT_EQ(wav.sliced(8, 8), "WAVEfmt ");
-    EXPECT_EQ(U32At(wav, 16), 16u);
-    EXPECT_EQ(U16At(wav, 20), 1u);
-    EXPECT_EQ(U16At(wav, 22), channels);
-    EXPECT_EQ(U32At(wav, 24), rate);
-    EXPECT_EQ(U32At(wav, 28), rate * channels * 2);
-    EXPECT_EQ(U16At(wav, 32), channels * 2);
-    EXPECT_EQ(U16At(wav, 34), 16u);
-    EXPECT_EQ(wav.sliced(36, 4), "data");
-    EXPECT_EQ(U32At(wav, 40), 2 * values);
-}
-
-int WorstDifference(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b,
-                    std::size_t count) {
-    int worst = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        worst = std::max(worst, std::abs(a.at(i) - b.at(i)));
-    return worst;
-}
-
-double Correlation(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b,
-                   std::size_t count) {
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        ab += double(a.at(i)) * b.at(i);
-        aa += double(a.at(i)) * a.at(i);
-        bb += double(b.at(i)) * b.at(i);
-    }
-    return ab / std::sqrt(aa * bb);
-}
-
-struct RexRender : ::testing::Test {
-    QTemporaryDir dir;
-    QString output = dir.filePath(QStringLiteral("RexPreview.wav"));
-    TRex rex;
+// A loop file, the audio it holds, and the region its render must play.
+struct TLoopCase {
+    const char* Name;
+    QByteArray File;
+    std::vector<std::int32_t> Audio;
+    int Channels;
+    std::uint32_t BitDepth, Rate;
+    std::size_t RegionStart, RegionLength;
 };
+
+// One bar of 4/4 at 120 BPM is 22050 frames at 11025 Hz.
+TLoopCase Rex2Case(const char* name, int channels, std::uint32_t bitDepth) {
+    const std::vector<std::int32_t> audio = AudibleSignal(22050, channels, bitDepth);
+    TRex2Fields fields;
+    fields.SampleRate = 11025;
+    fields.SetAudio(audio, std::uint8_t(channels), bitDepth);
+    fields.Slices = {{0, 11025}, {11025, 11025}};
+    return {name, fields.File(), audio, channels, bitDepth, 11025, 0, 22050};
+}
+
+TLoopCase FirstSliceBeforeLoopStart() {
+    const std::vector<std::int32_t> audio = AudibleSignal(22200, 1);
+    TRex2Fields fields;
+    fields.SampleRate = 11025;
+    fields.SetAudio(audio, 1, 16);
+    fields.LoopStart = 5000;
+    fields.LoopEnd = 22150;
+    fields.Slices = {{100, 4900}, {5000, 17150}};
+    return {"region from a slice before the loop start", fields.File(), audio, 1, 16, 11025, 100, 22050};
+}
+
+// 100 bars of 1/4 in 2.5 s: 2400 BPM, far above any preview tempo.
+TLoopCase VeryFastLoop() {
+    const std::vector<std::int32_t> audio = AudibleSignal(20000, 2);
+    TRex2Fields fields;
+    fields.SampleRate = 8000;
+    fields.Bars = 100;
+    fields.Numerator = 1;
+    fields.SetAudio(audio, 2, 16);
+    fields.Slices = {{10, 19990}};
+    return {"2400 BPM", fields.File(), audio, 2, 16, 8000, 0, 20000};
+}
+
+TLoopCase AiffCase(const char* name, bool rex1) {
+    TRexAiffFields fields;
+    fields.SampleRate = 11025;
+    fields.Audio = AudibleSignal(22050, 1);
+    fields.Rex1Slices = {{0, 22050, 0}};
+    return {name, rex1 ? fields.Rex1File() : fields.RecycleFile(), fields.Audio, 1, 16, 11025, 0, 22050};
+}
+
+// A mono loop of 22050 frames at 11025 Hz cut into the given slices.
+TRex2Fields SlicedLoop(std::vector<TRex2Slice> slices) {
+    TRex2Fields fields;
+    fields.SampleRate = 11025;
+    fields.SetAudio(AudibleSignal(22050, 1), 1, 16);
+    fields.Slices = std::move(slices);
+    return fields;
+}
+
+// Render frames are loop frames two frames on.
+constexpr std::size_t kLead = 2;
+
+class RexRender : public RexFileTest {};
 
 } // namespace
 
-TEST_F(RexRender, StereoLoopMatchesTheReferenceRender) {
-    rex.RenderToFile(FixturePath(QStringLiteral("rex/120Stereo.rx2")), output);
-    const QByteArray wav = ReadWholeFile(output);
-    // 61440 ticks at 120 BPM and 44100 Hz: two seconds.
-    ExpectHeader(wav, 2, 44100, 2 * 88200);
-
-    const std::vector<std::int16_t> ours = SamplesOf(wav);
-    const std::vector<std::int16_t> reference =
-        SamplesOf(ReadWholeFile(FixturePath(QStringLiteral("rex/120Stereo.wav"))));
-    ASSERT_GE(reference.size(), ours.size());
-    EXPECT_LE(WorstDifference(ours, reference, 2 * 10000), 1);
-    EXPECT_GT(Correlation(ours, reference, ours.size()), 0.9);
-}
-
-TEST_F(RexRender, EachKindOfLoopRendersItsFrameCount) {
-    const struct {
-        const char* File;
-        std::uint32_t Rate, Frames;
-    } cases[] = {
-        {"rex/120Mono.rx2", 44100, 99438},
-        {"rex/100HasCreatorInfo.rx2", 11025, 22044},
-        {"rex/120RexTest.rex", 44100, 88200},
-        {"rex/120RcyTest.rcy", 44100, 88200},
+// Each kind of loop renders its region at its original tempo: the region's audio from two
+// frames in, scaled by the gain, with the frames past the loop's end silent.
+TEST_F(RexRender, EachKindOfLoopRendersItsRegion) {
+    const TLoopCase cases[] = {
+        Rex2Case("mono 16-bit", 1, 16), Rex2Case("stereo 16-bit", 2, 16),    Rex2Case("mono 24-bit", 1, 24),
+        Rex2Case("stereo 8-bit", 2, 8), FirstSliceBeforeLoopStart(),         VeryFastLoop(),
+        AiffCase("REX1", true),         AiffCase("ReCycle document", false),
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.File);
-        rex.RenderToFile(FixturePath(QString::fromUtf8(c.File)), output);
-        const QByteArray wav = ReadWholeFile(output);
-        ExpectHeader(wav, 1, c.Rate, c.Frames);
-        // Not silence: the audio made it through.
-        const std::vector<std::int16_t> samples = SamplesOf(wav);
-        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 1000);
+    for (const TLoopCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray wav = Render(Write(QStringLiteral("loop"), c.File));
+        ExpectWavHeader(wav, std::uint16_t(c.Channels), c.Rate, std::uint32_t(c.RegionLength * c.Channels));
+        const std::vector<std::int16_t> rendered = SamplesOf(wav);
+        ExpectPlays(rendered, c.Audio, c.Channels, c.BitDepth,
+                    {c.RegionStart + kLead, 0, c.RegionLength - kLead});
+        ExpectSilent(rendered, c.Channels, c.RegionLength - kLead, kLead);
     }
 }
 
-// The ReCycle document and the REX1 file hold the same loop as the reference render.
-// REX1 keeps raw slices and matches it to the bit over the first slice; the document's
-// reference went through processing of its own, so there only the shape must agree.
-TEST_F(RexRender, AiffLoopsStartLikeTheirReferenceRender) {
-    const std::vector<std::int16_t> reference =
-        SamplesOf(ReadWholeFile(FixturePath(QStringLiteral("rex/120RexTest.wav"))));
-    rex.RenderToFile(FixturePath(QStringLiteral("rex/120RexTest.rex")), output);
-    const std::vector<std::int16_t> rex1 = SamplesOf(ReadWholeFile(output));
-    EXPECT_LE(WorstDifference(rex1, reference, 8000), 1);
-    rex.RenderToFile(FixturePath(QStringLiteral("rex/120RcyTest.rcy")), output);
-    const std::vector<std::int16_t> recycle = SamplesOf(ReadWholeFile(output));
-    EXPECT_GT(Correlation(recycle, reference, 10000), 0.999);
+// A gated loop: each slice sounds for 30 % of its stretch, the rest of it is silence.
+TEST_F(RexRender, GatedSlicesFallSilentAfterTheirLength) {
+    const std::vector<TRex2Slice> slices = {{0, 1654}, {5512, 1654}, {11025, 1654}, {16537, 1654}};
+    TRex2Fields fields = SlicedLoop(slices);
+    fields.GateSensitivity = 40;
+    const std::vector<std::int16_t> rendered =
+        SamplesOf(Render(Write(QStringLiteral("gated.rx2"), fields.File())));
+    const std::vector<std::int32_t> audio = AudibleSignal(22050, 1);
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t start = std::max<std::size_t>(slices[i].Start, kLead);
+        const std::size_t end = slices[i].Start + slices[i].Length;
+        const std::size_t next = i + 1 < slices.size() ? slices[i + 1].Start : 22050;
+        ExpectPlays(rendered, audio, 1, 16, {start, start - kLead, end - start});
+        ExpectSilent(rendered, 1, end - kLead, next - end);
+    }
+}
+
+// The middle slice is selected; which switches silence it.
+TEST_F(RexRender, SilencedSlicesAreSilent) {
+    const struct {
+        const char* Name;
+        bool Selected, SilenceSelected;
+        std::uint16_t Gate;
+        bool Silent;
+    } cases[] = {
+        {"selected, switch on, gated", true, true, 40, true},
+        {"without a gate the switch alone does not silence", true, true, 0, false},
+        {"switch off", true, false, 40, false},
+        {"not selected", false, true, 40, false},
+    };
+    const std::vector<std::int32_t> audio = AudibleSignal(22050, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRex2Fields fields = SlicedLoop({{0, 7350}, {7350, 7350, c.Selected}, {14700, 7350}});
+        fields.SilenceSelected = c.SilenceSelected;
+        fields.GateSensitivity = c.Gate;
+        const std::vector<std::int16_t> rendered =
+            SamplesOf(Render(Write(QStringLiteral("loop.rx2"), fields.File())));
+        ExpectPlays(rendered, audio, 1, 16, {kLead, 0, 7350 - kLead});
+        if (c.Silent)
+            ExpectSilent(rendered, 1, 7350 - kLead, 7350);
+        else
+            ExpectPlays(rendered, audio, 1, 16, {7350, 7350 - kLead, 7350});
+        ExpectPlays(rendered, audio, 1, 16, {14700, 14700 - kLead, 7350 - kLead});
+    }
 }
 
 TEST(RexRenderRules, FrameCountFollowsPpqLengthAndOriginalTempo) {
@@ -163,6 +191,10 @@ TEST(RexPreviewCalls, RenderFollowsThePreviewProtocol) {
     EXPECT_EQ(REXStopPreview(handle), 1);
     TREXInfo info;
     EXPECT_EQ(REXGetInfo(handle, 35, &info), 203);
+    // Sixteen frames make a bar: a tempo far above the preview range, and the loop's own.
+    ASSERT_EQ(REXGetInfo(handle, sizeof(TREXInfo), &info), 1);
+    EXPECT_GT(info.OriginalTempo, 450000u);
+    EXPECT_EQ(REXSetPreviewTempo(handle, info.OriginalTempo), 1);
     REXDelete(&handle);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(REXGetInfo(handle, sizeof(TREXInfo), &info), 202);
@@ -171,7 +203,11 @@ TEST(RexPreviewCalls, RenderFollowsThePreviewProtocol) {
 // Slices sit at their places in the loop: at half the tempo every run starts twice as
 // late and silence fills the gaps, since nothing is stretched.
 TEST(RexPreviewCalls, SlowerTempoSpreadsTheRunsOfARex1Loop) {
-    const QByteArray file = ReadWholeFile(FixturePath(QStringLiteral("rex/120RexTest.rex")));
+    TRexAiffFields fields;
+    fields.Audio = AudibleSignal(24000, 1);
+    // Position 474 × 16 ticks is frame 10887 at 120 BPM and 44100 Hz.
+    fields.Rex1Slices = {{0, 10000, 0}, {10000, 10000, 474}};
+    const QByteArray file = fields.Rex1File();
     REXHandle handle = nullptr;
     ASSERT_EQ(REXCreate(&handle, file.constData(), std::size_t(file.size())), 1);
     std::vector<float> original(12000), slow(24000);
@@ -184,9 +220,10 @@ TEST(RexPreviewCalls, SlowerTempoSpreadsTheRunsOfARex1Loop) {
         ASSERT_EQ(REXStopPreview(handle), 1);
     }
     REXDelete(&handle);
-    // The second slice starts at frame 10887 at the original tempo, 21774 at half of it.
     EXPECT_EQ(slow[100], original[100]);
+    EXPECT_NE(original[10887 + 50], 0.0f);
     EXPECT_EQ(slow[21774 + 50], original[10887 + 50]);
+    EXPECT_EQ(original[10500], 0.0f);
     EXPECT_EQ(slow[20000], 0.0f);
 }
 
@@ -196,12 +233,12 @@ TEST(WAVWriter, WritesExactlyTheGivenValues) {
     const std::vector<std::int16_t> values{1, -2, 300, -32768, 32767, 9};
     TWAVWriter::SaveToFile(path, 2, 22050, values, 3);
     const QByteArray wav = ReadWholeFile(path);
-    ExpectHeader(wav, 2, 22050, 4);
+    ExpectWavHeader(wav, 2, 22050, 4);
     EXPECT_EQ(SamplesOf(wav), std::vector<std::int16_t>(values.begin(), values.begin() + 4));
 
     // No values: a valid file with an empty data chunk, replacing the old one.
     TWAVWriter::SaveToFile(path, 1, 44100, {}, -1);
-    ExpectHeader(ReadWholeFile(path), 1, 44100, 0);
+    ExpectWavHeader(ReadWholeFile(path), 1, 44100, 0);
 
     EXPECT_THROW(TWAVWriter::SaveToFile(dir.filePath(QStringLiteral("missing/out.wav")), 1, 44100, values, 5),
                  EFCreateError);

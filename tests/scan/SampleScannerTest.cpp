@@ -8,6 +8,7 @@
 #include "rex/Rex.h"
 #include "scan/ScanErrorLog.h"
 #include "support/AudioFiles.h"
+#include "support/RexFiles.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -133,7 +134,7 @@ TEST_F(ScanFixture, NewFilesAreRecordedWithTheirProperties) {
     AppendChunk(loop, "acid", AcidChunk(126.0f, 57));
     WriteSoundFile(root + QStringLiteral("Loops/pad.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
                    {96000, 2, 9600});
-    QFile::copy(FixturePath(QStringLiteral("rex/120Stereo.rx2")), root + QStringLiteral("Loops/break.rx2"));
+    WriteWholeFile(root + QStringLiteral("Loops/break.rx2"), TwoSecondRex2Loop());
     db.AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
     WriteWholeFile(root + QStringLiteral("Drums/kit.nki"), "patch");
     WriteWholeFile(root + QStringLiteral("Drums/readme.txt"), "text");

@@ -2,16 +2,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <stdexcept>
 
 QString SharedDir() {
-    return QDir::cleanPath(QStringLiteral(CRATEON_SHARED_DIR));
+    const QString chosen = qEnvironmentVariable("CRATEON_SHARED_DIR");
+    return QDir::cleanPath(chosen.isEmpty() ? QStringLiteral(CRATEON_SHARED_DIR) : chosen);
 }
 
 QString FixturePath(const QString& relativePath) {
     return SharedDir() + QStringLiteral("/fixtures/") + relativePath;
+}
+
+QString MissingFixture(const QString& relativePath) {
+    const QString path = FixturePath(relativePath);
+    if (QFileInfo::exists(path))
+        return {};
+    return QStringLiteral("%1 not found (it belongs in the shared folder beside the project, or where "
+                          "CRATEON_SHARED_DIR points): skipped")
+        .arg(path);
 }
 
 TScopedEnv::TScopedEnv(const char* name, const QString& value)

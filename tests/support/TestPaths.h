@@ -3,9 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
-// The shared folder beside the project (fixtures live there, never copied in).
+// The shared folder beside the project (fixtures live there, never copied in); the
+// environment variable CRATEON_SHARED_DIR, when set, names another one.
 QString SharedDir();
 QString FixturePath(const QString& relativePath);
+// Empty when the fixture (a file or folder) is there; otherwise the reason for a test
+// that needs it to skip, naming where it was looked for.
+QString MissingFixture(const QString& relativePath);
 
 // Sets an environment variable for one scope and restores it afterwards.
 class TScopedEnv {
