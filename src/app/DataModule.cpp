@@ -5,7 +5,9 @@
 #include "core/CRExceptions.h"
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
+#include "core/FileLockHolder.h"
 #include "core/FileStreamErrors.h"
+#include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
 #include "db/SQLite3Error.h"
 #include "db/SampleDB.h"
@@ -68,8 +70,8 @@ void TDM::ShowProgress(const QString& text) const {
 void TDM::DataModuleCreate() {
     InitDataPath();
     InitLogFile();
-    for (void (TDM::*step)() :
-         {&TDM::InitAudio, &TDM::InitRex, &TDM::InitIniFile, &TDM::InitSettings, &TDM::InitDatabase})
+    for (void (TDM::*step)() : {&TDM::InitAudio, &TDM::InitRex, &TDM::InitIniFile, &TDM::InitSettings,
+                                &TDM::InitDatabase, &TDM::CheckLibraryWritable})
         if (!StartupFailed)
             (this->*step)();
 }
@@ -82,8 +84,7 @@ void TDM::DataModuleDestroy() {
         try {
             AppSettings->Save();
         } catch (const EIniFileError& e) {
-            Log.SendError(QStringLiteral("Unable to save the settings: ") + e.Message());
-            ShowError(QStringLiteral("Unable to save the settings: ") + e.Message());
+            ReportSettingsNotSaved(RegIniFile, e);
         }
         AppSettings.reset();
     }
@@ -196,6 +197,24 @@ void TDM::UpgradeDatabase(bool DatabaseIsNew) {
                             DB->Close();
                             OpenExclusive();
                         });
+}
+
+// A library that can be read but not written (a read-only file or folder, or a
+// lock another program holds) is still worth browsing: say so once, and leave
+// out the writes that only keep statistics.
+void TDM::CheckLibraryWritable() {
+    const QString problem = DB->WriteProblem();
+    if (problem.isEmpty())
+        return;
+    DB->SetReadOnly(true);
+    const QString holder = FileLockHolder(DB->DatabaseName());
+    const QString reason = holder.isEmpty() ? problem : problem + QStringLiteral(", held by ") + holder;
+    Log.SendWarning(QStringLiteral("The library cannot be changed: ") + reason);
+    ShowWarningFmt(
+        QStringLiteral("The library %s can be read but not changed (%s).\r\n\r\nYou can browse and "
+                       "preview samples, but ratings, tags, groups, the preview history and scans "
+                       "cannot be saved until the library can be written again."),
+        {DB->DatabaseName(), reason});
 }
 
 void TDM::BackupDatabase(const QString& ADatabaseFilename) {

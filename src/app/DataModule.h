@@ -53,6 +53,7 @@ private:
     void InitDatabase();
     void UpgradeDatabase(bool DatabaseIsNew);
     void OpenExclusive();
+    void CheckLibraryWritable();
     void ShowProgress(const QString& text) const;
 
     TProgressHandler FProgress;

@@ -45,6 +45,9 @@ public:
     TRegIniFile() = default;
     explicit TRegIniFile(const QString& path) { SetPath(path); }
 
+    // Set once the user has been told that this file cannot be written.
+    bool WriteFailureReported = false;
+
     QString Path() const { return FPath; }
     void SetPath(const QString& path);
 

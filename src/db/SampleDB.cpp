@@ -4,6 +4,7 @@
 #include "core/FormatText.h"
 #include "core/SqlText.h"
 #include "db/SchemaCreator.h"
+#include "db/UnicodeLike.h"
 #include "smartgroups/SmartGroup.h"
 
 #include <sqlite3.h>
@@ -43,6 +44,7 @@ void TSamplesDatabase::AfterConnect() {
     // The sample list reads every row of a large library through SampleView; with
     // SQLite's default 2 MB page cache each load would fetch the file's pages again.
     Execute("PRAGMA cache_size = -65536");
+    InstallUnicodeLike(Handle());
     FoldInScanLog();
     FSampleCache =
         std::make_unique<TSampleCache>(TSampleCache::DefaultCapacity, TSampleCache::DefaultBucketCount);
@@ -156,7 +158,20 @@ void TSamplesDatabase::UpdateSampleRatingAndComment(qint64 AID, int ARating, con
     ClearCacheForID(AID);
 }
 
+QString TSamplesDatabase::WriteProblem() {
+    sqlite3_busy_timeout(Handle(), 200);
+    const int resultCode = sqlite3_exec(
+        Handle(), "BEGIN IMMEDIATE; UPDATE Schema SET Version = Version; COMMIT;", nullptr, nullptr, nullptr);
+    const QString problem = resultCode == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(Handle()));
+    if (!sqlite3_get_autocommit(Handle()))
+        sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(Handle(), 0);
+    return problem;
+}
+
 void TSamplesDatabase::TouchSamplePreviewDate(qint64 AID) {
+    if (FReadOnly)
+        return;
     TDISQLite3StatementEx statement = PrepareEx(QStringLiteral(
         "UPDATE Sample SET   LastPreviewDateTime = :LastPreviewDateTime,   PreviewCount = PreviewCount + 1 "
         "WHERE ID = :ID;"));

@@ -40,6 +40,13 @@ public:
     TSamplesDatabase() = default;
     ~TSamplesDatabase() override;
 
+    // Why the library cannot be written (SQLite's message), or empty when it can:
+    // commits a write that changes nothing, so a read-only file or folder, or a
+    // lock held by another program, shows here rather than at the user's first change.
+    QString WriteProblem();
+    // While read-only, writes that only keep statistics are left out.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
     int SchemaVersion();
     void SetSchemaVersion(int AValue);
 
@@ -49,6 +56,7 @@ public:
     int SampleCount();
     void UpdateSampleRating(qint64 AID, int ARating);
     void UpdateSampleRatingAndComment(qint64 AID, int ARating, const QString& AComment);
+    // Does nothing while the library is read-only: the preview history is a convenience.
     void TouchSamplePreviewDate(qint64 AID);
     void CascadeDeleteSample(qint64 AID);
     void DeleteRedundantPaths();
@@ -121,4 +129,5 @@ private:
 
     std::unique_ptr<TSampleCache> FSampleCache;
     std::optional<TDISQLite3StatementEx> FStatement;
+    bool FReadOnly = false;
 };

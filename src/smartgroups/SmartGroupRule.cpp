@@ -116,7 +116,7 @@ QString TSmartGroupRule::AsWhereClause() const {
 
 // Folder paths are case-sensitive on Linux: "/s/kicks/" is another folder than
 // "/s/Kicks/". The stored column compares without case (and its index serves that
-// first test); the second keeps only the exact match.
+// first test, also as a range for a prefix); the second keeps only the exact match.
 QString TSmartGroupRule::ExactPathClause(const QString& C) const {
     const QString& V = FValue1;
     switch (FComparison) {
@@ -125,10 +125,10 @@ QString TSmartGroupRule::ExactPathClause(const QString& C) const {
                           {C, QuotedStr(V), C, QuotedStr(V)});
     case rcIsNot:
         return FormatText(QStringLiteral("%s <> %s COLLATE BINARY"), {C, QuotedStr(V)});
-    default: // rcStartsWith
+    default: // rcStartsWith; U+10FFFF sorts after anything that can follow the prefix
         return FormatText(
-            QStringLiteral("(%s AND substr(%s, 1, length(%s)) = %s)"),
-            {LikeClause(C, "LIKE", LikeEscaped(V) + QLatin1Char('%')), C, QuotedStr(V), QuotedStr(V)});
+            QStringLiteral("(%s >= %s AND %s < %s || char(1114111) AND substr(%s, 1, length(%s)) = %s)"),
+            {C, QuotedStr(V), C, QuotedStr(V), C, QuotedStr(V), QuotedStr(V)});
     }
 }
 

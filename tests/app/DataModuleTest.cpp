@@ -6,6 +6,7 @@
 #include "db/DISQLite3Database.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater1to2.h"
+#include "support/LockHolder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestPaths.h"
 
@@ -195,6 +196,30 @@ TEST_F(StartupFixture, ALibraryFileWithoutTablesIsBuiltLikeANewOne) {
         EXPECT_TRUE(Backups().isEmpty());
         EXPECT_EQ(StoredVersion(), 3);
     }
+}
+
+// Another program holds the library open for reading: browsing and preview
+// still work, the user is told once and by whom, and no write is attempted
+// that would fail at every click.
+TEST_F(StartupFixture, ALibraryThatCannotBeWrittenIsOpenedForReadingAndSaysSo) {
+    {
+        TDM first; // a library to hold
+    }
+    boxes.Clear();
+    const TReadLockHolder holder(libraryPath);
+    ASSERT_TRUE(holder.Holding());
+    TDM dm;
+    ASSERT_FALSE(StartupFailed);
+    EXPECT_TRUE(dm.DB->ReadOnly());
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Warning);
+    const QString text = boxes.Boxes()[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The library ") + libraryPath +
+                                QStringLiteral(" can be read but not changed")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("held by crateon_app_te"))) << text.toStdString();
+    EXPECT_GT(dm.DB->SampleCount(), -1); // reading works
+    EXPECT_NO_THROW(dm.DB->TouchSamplePreviewDate(1));
 }
 
 TEST_F(StartupFixture, ADatabasePathNamingAMissingFolderIsNotCreated) {

@@ -1,4 +1,6 @@
 #include "BrowseFixture.h"
+#include <QDir>
+#include <QFile>
 
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
@@ -190,6 +192,23 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     EXPECT_EQ(FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->currentIndex(), 2);
     EXPECT_NEAR(DM->RegIniFile.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("SplitterHor"), 0), 50,
                 1);
+}
+
+// A settings file that cannot be written (here a folder in its place) costs the
+// session's layout and settings, not the shut-down: one box, one write attempt
+// per save, and no exception on the way out.
+TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheProgramCloses) {
+    FForm->show();
+    const QString iniPath = IniPath();
+    QFile::remove(iniPath);
+    ASSERT_TRUE(QDir().mkpath(iniPath));
+    TMessageBoxRecorder boxes;
+    EXPECT_NO_THROW(FForm->close());
+    FForm.reset();
+    EXPECT_NO_THROW(FDM.reset());
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Error);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Unable to save the settings: ")));
 }
 
 TEST_F(MainFormTest, MiniModeAndBackRestoresBoundsColumnsAndKeepsMiniChoices) {

@@ -117,6 +117,25 @@ TEST_F(PreviewFlowTest, ProblemsAreToldAndLeaveThePanelAsItWas) {
     EXPECT_TRUE(boxes.Boxes()[1].Text.contains(QStringLiteral("\r\n\r\nREX_ERROR - ")));
 }
 
+// The preview file cannot be written (here a folder stands in its place, as a
+// full or read-only data folder would refuse it), or the loop is no file at all:
+// the user is told, nothing escapes to the crash reporter.
+TEST_F(PreviewFlowTest, ALoopThatCannotBeRenderedIsToldNotCrashed) {
+    const TSampleData loop = Sample(QStringLiteral("break.rx2"), 4, TwoSecondRex2Loop());
+    QDir().mkpath(FFolder + QStringLiteral("folder.rx2"));
+    const TSampleData folderLoop = Sample(QStringLiteral("folder.rx2"), 4);
+    QDir().mkpath(DM->DataPath + QStringLiteral("/RexPreview.wav"));
+    TMessageBoxRecorder boxes;
+    EXPECT_NO_THROW(FPreviewer->SampleListFocusChanged(loop));
+    EXPECT_NO_THROW(FPreviewer->SampleListFocusChanged(folderLoop));
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    for (const auto& box : boxes.Boxes()) {
+        EXPECT_EQ(box.Kind, TMessageBoxKind::Error);
+        EXPECT_TRUE(box.Text.startsWith(CannotPreview)) << box.Text.toStdString();
+    }
+    EXPECT_FALSE(DM->Audio->IsPlaying());
+}
+
 TEST_F(PreviewFlowTest, PlayingTellsWhyASampleCannotBeHeard) {
     DM->DB->AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
     const int kontakt = int(QueryInt(QStringLiteral("SELECT ID FROM FileType WHERE Name = 'Kontakt'")));

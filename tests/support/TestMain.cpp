@@ -1,4 +1,5 @@
 #include "app/CrateonApplication.h"
+#include "support/LockHolder.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -7,6 +8,8 @@
 // Window tests run without a display, and no test may touch the user's own data
 // or settings: the XDG folders point into a temporary folder for the whole run.
 int main(int argc, char** argv) {
+    if (const QByteArray lockPath = qgetenv("CRATEON_TEST_HOLD_READ_LOCK"); !lockPath.isEmpty())
+        return TReadLockHolder::HoldUntilReleased(lockPath);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

@@ -190,10 +190,13 @@ void TFolderTreeFrame::LoadState() {
     ShowNode(focused ? focused : FLibraryNode);
 }
 
+// One file write for the whole tree, however many nodes are open.
 void TFolderTreeFrame::SaveState() {
+    TRegIniFile::TBatch batch(FStore);
     FStore.EraseSection(ExpandedNodesSection);
     SaveExpandedNodes(FLibraryNode);
     FStore.WriteString(FrameSection, FocusedNodeKey, SelectedPath());
+    batch.Commit();
 }
 
 void TFolderTreeFrame::SaveExpandedNodes(const TFolderNode* ANode) {

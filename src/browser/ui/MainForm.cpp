@@ -9,6 +9,8 @@
 #include "browser/ui/SampleListView.h"
 #include "core/AppSettings.h"
 #include "core/CRUtils.h"
+#include "core/RegIniFile.h"
+#include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
 #include "widgets/WindowUtils.h"
 
@@ -465,8 +467,16 @@ bool TMainForm::FormKeyDown(QObject* AWatched, int AKey, Qt::KeyboardModifiers A
 
 void TMainForm::closeEvent(QCloseEvent* AEvent) {
     if (!FMiniMode) {
-        SavePlacement();
-        SaveUserLayout();
+        // One write of the whole layout, and a settings file that cannot be
+        // written costs the layout, not the shut-down.
+        try {
+            TRegIniFile::TBatch batch(FContext.Store);
+            SavePlacement();
+            SaveUserLayout();
+            batch.Commit();
+        } catch (const EIniFileError& e) {
+            ReportSettingsNotSaved(FContext.Store, e);
+        }
     }
     QMainWindow::closeEvent(AEvent);
 }

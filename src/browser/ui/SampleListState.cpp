@@ -103,6 +103,7 @@ void TSampleListFrame::ApplyColumnState(const std::vector<int>& APositions) {
 
 void TSampleListFrame::SaveState() {
     TRegIniFile& store = FStore;
+    TRegIniFile::TBatch batch(store);
     const QHeaderView* header = vtSamples->header();
     for (int column = 0; column < SampleColumnCount; ++column) {
         store.WriteInteger(ColumnsSection, Key("Position", column), header->visualIndex(column));
@@ -111,6 +112,7 @@ void TSampleListFrame::SaveState() {
     }
     store.WriteInteger(ColumnsSection, QStringLiteral("SortColumn"), FSortColumn);
     store.WriteInteger(ColumnsSection, QStringLiteral("SortDirection"), FSortDescending ? 1 : 0);
+    batch.Commit();
 }
 
 void TSampleListFrame::InitForFormMode(bool IsMini) {

@@ -2,6 +2,7 @@
 
 #include "audio/BassAudio.h"
 #include "core/CRUtils.h"
+#include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/SampleDB.h"
 #include "preview/ui/SamplePreviewFrame.h"
@@ -48,9 +49,11 @@ void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
                 ShowInfo(FileMissingText);
                 return;
             }
+            // A loop that cannot be read, or a preview file that cannot be written
+            // (a full or read-only data folder), is told like any preview problem.
             try {
                 RenderRexPreview(fileName);
-            } catch (const ERex& e) {
+            } catch (const Exception& e) {
                 ShowErrorFmt(CannotPreviewText, {e.Message()});
                 return;
             }
@@ -93,9 +96,20 @@ void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
     try {
         FAudio.Open(name, true);
         FAudio.Play(true);
-        FDB.TouchSamplePreviewDate(Sample.ID);
     } catch (const EBassAudio& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
+        return;
+    }
+    RecordPreview(Sample.ID);
+}
+
+// The preview history is a convenience: a library that cannot take the date
+// (read-only, or a failing disk) must not spoil the preview itself.
+void TSamplePreviewer::RecordPreview(qint64 sampleID) {
+    try {
+        FDB.TouchSamplePreviewDate(sampleID);
+    } catch (const Exception& e) {
+        Log.SendWarning(QStringLiteral("The preview date could not be recorded: ") + e.Message());
     }
 }
 

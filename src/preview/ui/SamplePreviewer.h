@@ -24,7 +24,8 @@ public:
 
     void SampleListFocusChanged(const TSampleData& Sample);
     void PlaySample(const TSampleData& Sample);
-    // Renders a REX loop to the preview file; raises ERex when it cannot.
+    // Renders a REX loop to the preview file; raises ERex when the loop cannot be
+    // read, a file error when the preview file cannot be written.
     void RenderRexPreview(const QString& FileName);
     // The engine stops and lets go of its file.
     void Stop();
@@ -33,6 +34,8 @@ public:
     QString RexPreviewFileName() const;
 
 private:
+    void RecordPreview(qint64 sampleID);
+
     TBassAudio& FAudio;
     const TRex& FRex;
     TSamplesDatabase& FDB;

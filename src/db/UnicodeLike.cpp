@@ -1,0 +1,81 @@
+#include "db/UnicodeLike.h"
+
+#include "db/SQLite3Error.h"
+
+#include <QList>
+#include <QString>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+QList<uint> Folded(const char* utf8) {
+    return QString::fromUtf8(utf8).toCaseFolded().toUcs4();
+}
+
+// The classic two-cursor wildcard match: on a mismatch, the last "%" takes one
+// more character and the match resumes after it.
+bool MatchFolded(const QList<uint>& pattern, const QList<uint>& text, uint escape) {
+    qsizetype p = 0, t = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '%' && pattern[p] != escape) {
+            starP = p++;
+            starT = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            const bool escaped = escape != 0 && pattern[p] == escape && p + 1 < pattern.size();
+            const uint wanted = escaped ? pattern[p + 1] : pattern[p];
+            if ((!escaped && wanted == '_') || wanted == text[t]) {
+                p += escaped ? 2 : 1;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '%')
+        ++p;
+    return p == pattern.size();
+}
+
+void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!pattern || !text)
+        return; // NULL, as the built-in LIKE gives
+    unsigned escape = 0;
+    if (argc == 3) {
+        const QList<uint> escapeText = Folded(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        if (escapeText.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = escapeText[0];
+    }
+    sqlite3_result_int(context, UnicodeLike(pattern, text, escape) ? 1 : 0);
+}
+
+} // namespace
+
+bool UnicodeLike(const char* pattern, const char* text, unsigned escape) {
+    if (escape < 0x80 && IsAscii(pattern) && IsAscii(text))
+        return sqlite3_strlike(pattern, text, escape) == 0;
+    return MatchFolded(Folded(pattern), Folded(text), escape);
+}
+
+void InstallUnicodeLike(sqlite3* db) {
+    for (const int arguments : {2, 3})
+        SQLite3Check(db, sqlite3_create_function_v2(db, "like", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                    nullptr, LikeFunction, nullptr, nullptr, nullptr));
+}
