@@ -1,6 +1,8 @@
 #include "app/CrateonApplication.h"
 
 #include "core/ExceptionHandler.h"
+#include "core/InputQuery.h"
+#include "widgets/InputQueryHandler.h"
 #include "widgets/MessageBoxHandler.h"
 
 #include <QDialog>
@@ -46,6 +48,7 @@ bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {
 void TCrateonApplication::InstallInteractiveHandlers() {
     SetCrashDialogPresenter(&ShowCrashDialog);
     SetMessageBoxHandler(&ShowQtMessageBox);
+    SetInputQueryHandler(&ShowQtInputQuery);
     InstallTerminateHandler();
 }
 

@@ -67,7 +67,7 @@ QDateTime GSessionStart = QDateTime::currentDateTime();
 
 qint64 StrToInt(const QString& AText) {
     bool ok = false;
-    const int value = AText.toInt(&ok, 10);
+    const qint64 value = AText.toLongLong(&ok, 10); // file sizes pass 32 bits
     if (!ok)
         throw EConvertError(FormatText(QStringLiteral("'%s' is not a valid integer value"), {AText}));
     return value;

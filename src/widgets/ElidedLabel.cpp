@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent) {
+TElidedLabel::TElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QLabel(parent), FMode(mode) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
@@ -13,7 +13,7 @@ QSize TElidedLabel::minimumSizeHint() const {
 void TElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    const QString shown = fontMetrics().elidedText(text(), FMode, area.width());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(area, int(alignment()), shown);
 }

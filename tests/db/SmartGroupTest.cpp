@@ -30,6 +30,7 @@ const TClauseCase ClauseCases[] = {
     {riRating, rcIsLessThanOrEqual, "3", "", "Rating <= 3"},
     {riTempo, rcIsLessThanOrEqual, "120", "", "(Tempo <= 120 and Tempo > 0)"},
     {riDuration, rcIsGreaterThan, "2000", "", "Duration > 2000"},
+    {riFileSize, rcIsGreaterThan, "5368709120", "", "FileSize > 5368709120"}, // beyond 32 bits
     {riPreviewCount, rcIsGreaterThanOrEqual, "-3", "", "PreviewCount >= -3"},
     {riRating, rcIsInTheRange, "4", "2", "Rating BETWEEN 2 AND 4"},
     {riBitsPerSample, rcIsInTheRange, "8", "16", "BitsPerSample BETWEEN 8 AND 16"},
@@ -99,14 +100,15 @@ TEST_F(SmartGroupClauses, GroupsJoinRulesWithoutParentheses) {
 }
 
 TEST_F(SmartGroupClauses, NumbersThatAreNoIntegersRaiseInsteadOfMakingSql) {
-    const TSmartGroupRule rules[] = {{riRating, rcIsGreaterThan, "3 OR 1=1"},
-                                     {riDuration, rcIsLessThan, "2.5"},
-                                     {riGroupID, rcIs, "3); DROP TABLE Sample; --"},
-                                     {riTagID, rcIs, ""},
-                                     {riRating, rcIsInTheRange, "1", "x"},
-                                     {riAddedDateTime, rcIsInTheLastDays, "99999999999"},
-                                     {TRuleItem(19), rcIs, "x"},
-                                     {riName, TRuleComparison(22), "x"}};
+    const TSmartGroupRule rules[] = {
+        {riRating, rcIsGreaterThan, "3 OR 1=1"},
+        {riDuration, rcIsLessThan, "2.5"},
+        {riGroupID, rcIs, "3); DROP TABLE Sample; --"},
+        {riTagID, rcIs, ""},
+        {riRating, rcIsInTheRange, "1", "x"},
+        {riAddedDateTime, rcIsInTheLastDays, "99999999999999999999"}, // beyond 64 bits
+        {TRuleItem(19), rcIs, "x"},
+        {riName, TRuleComparison(22), "x"}};
     for (const TSmartGroupRule& rule : rules)
         EXPECT_THROW(rule.AsWhereClause(), EConvertError) << rule.Value1().toStdString();
     try {

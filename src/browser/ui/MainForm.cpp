@@ -5,6 +5,7 @@
 
 #include "audio/BassAudio.h"
 #include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/NavigatorEditors.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
 #include "core/AppSettings.h"
@@ -201,6 +202,7 @@ void TMainForm::CreatePanes() {
     FraFolderTree->setMinimumWidth(120);
     FraFolderTree->OnFocusChanged = [this](TNodeData& data) { NavigatorFocusChanged(data); };
     FraFolderTree->OnClosed = [this] { FolderTreeClosed(); };
+    FraFolderTree->SmartGroupEditor = NavigatorEditors::SmartGroup(this);
     SplitterHor->addWidget(FraFolderTree);
 
     auto* rightPane = new QWidget;

@@ -1,0 +1,215 @@
+#include "browser/ui/SamplePropertiesForm.h"
+
+#include "browser/SampleListColumns.h"
+#include "browser/TagSummary.h"
+#include "core/CRUtils.h"
+#include "core/MessageBoxes.h"
+#include "db/SampleDB.h"
+#include "db/Transaction.h"
+#include "periphery/ui/DialogButtons.h"
+#include "widgets/ElidedLabel.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+
+namespace {
+
+// What a tag row remembers: its tag, and whether the sample had it at the start.
+constexpr int TagIDRole = Qt::UserRole + 1;
+constexpr int InitialStateRole = Qt::UserRole + 2;
+
+QLabel* ValueLabel(QWidget* parent, const char* name, const QString& text,
+                   Qt::TextElideMode elide = Qt::ElideNone) {
+    QLabel* label = elide == Qt::ElideNone ? new QLabel(parent) : new TElidedLabel(parent, elide);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText); // names show their ampersands as they are
+    label->setText(text);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QFrame* Divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+bool IsTagRow(const QListWidgetItem* item) {
+    return item->flags() & Qt::ItemIsUserCheckable;
+}
+
+} // namespace
+
+bool TSamplePropertiesForm::Execute(TSamplesDatabase& db, qint64 sampleID, QWidget* parent) {
+    const PSampleData sample = db.GetSampleData(sampleID);
+    if (!sample || sample->ID != sampleID) { // a sample that is gone reads as an empty record
+        ShowError(QStringLiteral("The sample is no longer in the library."));
+        return false;
+    }
+    TSamplePropertiesForm form(db, *sample, parent);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.Save();
+    return true;
+}
+
+TSamplePropertiesForm::TSamplePropertiesForm(TSamplesDatabase& db, const TSampleData& sample, QWidget* parent)
+    : QDialog(parent), FDB(db), FSampleID(sample.ID) {
+    setObjectName(QStringLiteral("SamplePropertiesForm"));
+    setWindowTitle(QStringLiteral("Sample Properties"));
+    pgcProperties = new QTabWidget(this);
+    pgcProperties->setObjectName(QStringLiteral("pgcProperties"));
+    pgcProperties->addTab(CreateGeneralPage(sample), QStringLiteral("General"));
+    pgcProperties->addTab(CreateTagsPage(), QStringLiteral("Tags"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(QStringLiteral(":/images/crateon.svg")).pixmap(48, 48));
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addWidget(pgcProperties, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(AddDialogButtons(this, QStringLiteral("Properties")));
+    setFixedSize(fontMetrics().averageCharWidth() * 72, sizeHint().height());
+    LoadTags();
+}
+
+QWidget* TSamplePropertiesForm::CreateGeneralPage(const TSampleData& sample) {
+    auto* page = new QWidget(pgcProperties);
+    auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const auto row = [&](const char* caption, QWidget* field) {
+        form->addRow(QLatin1String(caption), field);
+    };
+    const auto divider = [&] { form->addRow(Divider(page)); };
+    row("Name:", lblName = ValueLabel(page, "lblName", sample.Name, Qt::ElideRight));
+    divider();
+    row("Type of file:", lblFileType = ValueLabel(page, "lblFileType", sample.FileType));
+    row("Extension:", lblExtension = ValueLabel(page, "lblExtension", sample.Extension));
+    row("Location:", lblPath = ValueLabel(page, "lblPath", sample.Path, Qt::ElideMiddle));
+    lblPath->setToolTip(sample.Path);
+    row("Size:", lblFileSize = ValueLabel(page, "lblFileSize", SampleColumnText(sample, scSize)));
+    row("Last modified:", lblModifiedDateTime = ValueLabel(page, "lblModifiedDateTime",
+                                                           SampleColumnText(sample, scDateModified)));
+    divider();
+    row("Channels:", lblChannels = ValueLabel(page, "lblChannels", SampleColumnText(sample, scChannels)));
+    row("Bits:", lblBitsPerSample = ValueLabel(page, "lblBitsPerSample", SampleColumnText(sample, scBits)));
+    row("Sample rate:",
+        lblSampleRate = ValueLabel(page, "lblSampleRate", SampleColumnText(sample, scSampleRate)));
+    row("Duration:", lblDuration = ValueLabel(page, "lblDuration", SampleColumnText(sample, scDuration)));
+    const QString tempo =
+        sample.Tempo > 0 ? TempoToText(sample.Tempo) + QStringLiteral(" bpm") : QStringLiteral("---");
+    row("Tempo:", lblTempo = ValueLabel(page, "lblTempo", tempo));
+    row("Time signature:",
+        lblTimeSignature = ValueLabel(page, "lblTimeSignature", SampleColumnText(sample, scTimeSignature)));
+    row("Root note:", lblRootNote = ValueLabel(page, "lblRootNote", SampleColumnText(sample, scRootNote)));
+    divider();
+    cbRating = new QComboBox(page);
+    cbRating->setObjectName(QStringLiteral("cbRating"));
+    cbRating->setIconSize(QSize(80, 16));
+    for (int rating = 0; rating <= 5; ++rating)
+        cbRating->addItem(QIcon(QStringLiteral(":/images/ratings/rating%1.svg").arg(rating)), QString());
+    cbRating->setCurrentIndex(std::clamp(sample.Rating, 0, 5));
+    cbRating->setAccessibleName(QStringLiteral("Rating"));
+    row("Rating:", cbRating);
+    edtComment = new QLineEdit(sample.Comment, page);
+    edtComment->setObjectName(QStringLiteral("edtComment"));
+    row("Comment:", edtComment);
+    lblTags2 = new TElidedLabel(page, Qt::ElideRight);
+    lblTags2->setObjectName(QStringLiteral("lblTags2"));
+    row("Tags:", lblTags2);
+    return page;
+}
+
+QWidget* TSamplePropertiesForm::CreateTagsPage() {
+    auto* page = new QWidget(pgcProperties);
+    lstTags = new QListWidget(page);
+    lstTags->setObjectName(QStringLiteral("lstTags"));
+    lblTags = new QLabel(page);
+    lblTags->setObjectName(QStringLiteral("lblTags"));
+    lblTags->setWordWrap(true);
+    lblTags->setTextFormat(Qt::RichText);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(lstTags, 1);
+    layout->addWidget(lblTags);
+    connect(lstTags, &QListWidget::itemChanged, this, &TSamplePropertiesForm::lstTagsChange);
+    return page;
+}
+
+void TSamplePropertiesForm::LoadTags() {
+    const QSignalBlocker blocker(lstTags);
+    lstTags->clear();
+    QList<int> sampleTags;
+    FDB.GetTagsForSample(FSampleID, sampleTags);
+    QList<TTagCategory> categories;
+    FDB.GetTagCategories(categories);
+    for (const TTagCategory& category : categories) {
+        auto* header = new QListWidgetItem(category.Name, lstTags);
+        header->setFlags(Qt::ItemIsEnabled);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        QList<TTag> tags;
+        FDB.GetTagsForCategory(category.ID, tags);
+        for (const TTag& tag : tags) {
+            const bool had = sampleTags.contains(tag.ID);
+            auto* item = new QListWidgetItem(QStringLiteral("    ") + tag.Name, lstTags);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(had ? Qt::Checked : Qt::Unchecked);
+            item->setData(TagIDRole, tag.ID);
+            item->setData(InitialStateRole, had);
+            item->setData(Qt::UserRole, tag.Name);
+        }
+    }
+    lstTagsChange();
+}
+
+QString TSamplePropertiesForm::TagSummaryText() const {
+    QList<TCheckedTags> checked;
+    for (int row = 0; row < lstTags->count(); ++row) {
+        const QListWidgetItem* item = lstTags->item(row);
+        if (!IsTagRow(item))
+            checked.append({item->text(), {}});
+        else if (item->checkState() == Qt::Checked && !checked.isEmpty())
+            checked.last().Tags.append(item->data(Qt::UserRole).toString());
+    }
+    return TagSummary(checked);
+}
+
+void TSamplePropertiesForm::lstTagsChange() {
+    const QString summary = TagSummaryText();
+    lblTags->setText(summary);
+    // One line cut with an ellipsis, so without the markup; the tooltip shows it all.
+    lblTags2->setText(QTextDocumentFragment::fromHtml(summary).toPlainText());
+    lblTags2->setToolTip(summary);
+}
+
+void TSamplePropertiesForm::Save() {
+    {
+        TTransaction transaction(FDB);
+        FDB.UpdateSampleRatingAndComment(FSampleID, cbRating->currentIndex(), edtComment->text().trimmed());
+        for (int row = 0; row < lstTags->count(); ++row) {
+            const QListWidgetItem* item = lstTags->item(row);
+            if (!IsTagRow(item))
+                continue;
+            const bool had = item->data(InitialStateRole).toBool();
+            const bool has = item->checkState() == Qt::Checked;
+            const int tagID = item->data(TagIDRole).toInt();
+            if (has && !had)
+                FDB.AddSampleTag(FSampleID, tagID);
+            else if (had && !has)
+                FDB.DeleteSampleTag(FSampleID, tagID);
+        }
+        transaction.Commit();
+    }
+    FDB.ClearCacheForID(FSampleID);
+}
