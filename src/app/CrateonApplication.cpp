@@ -1,6 +1,7 @@
 #include "app/CrateonApplication.h"
 
 #include "core/ExceptionHandler.h"
+#include "widgets/FileDialogHandler.h"
 #include "widgets/MessageBoxHandler.h"
 
 #include <QDialog>
@@ -46,6 +47,7 @@ bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {
 void TCrateonApplication::InstallInteractiveHandlers() {
     SetCrashDialogPresenter(&ShowCrashDialog);
     SetMessageBoxHandler(&ShowQtMessageBox);
+    SetFileDialogHandler(&ShowQtFileDialog);
     InstallTerminateHandler();
 }
 
