@@ -15,24 +15,37 @@ bool IsFileEntry(const fs::directory_entry& entry) {
     return !error && !isDirectory && entry.exists(error);
 }
 
-bool FileExistsByStat(const QByteArray& path) {
+bool FileExistsByStat(const std::string& path) {
     std::error_code error;
-    const fs::file_status status = fs::status(path.toStdString(), error);
+    const fs::file_status status = fs::status(path, error);
     return fs::exists(status) && !fs::is_directory(status);
 }
 
 } // namespace
 
-bool TFolderContents::FileExists(const QString& folder, const QString& fileName) {
-    const QByteArray folderBytes = QFile::encodeName(folder);
-    const QByteArray nameBytes = QFile::encodeName(fileName);
-    const TListing& listing = ListingOf(folderBytes);
-    if (!listing.Listed)
-        return FileExistsByStat(folderBytes + nameBytes);
-    return listing.Files.count(nameBytes.toStdString()) != 0;
+TFolderContents::TFolderContents(QStringList foldersAhead) : FFoldersAhead(std::move(foldersAhead)) {
+    if (!FFoldersAhead.isEmpty())
+        FWorker = std::thread([this] { ListAhead(); });
 }
 
-const TFolderContents::TListing& TFolderContents::ListingOf(const QByteArray& folder) {
+TFolderContents::~TFolderContents() {
+    {
+        std::lock_guard lock(FLock);
+        FStop = true;
+    }
+    FChanged.notify_all();
+    if (FWorker.joinable())
+        FWorker.join();
+}
+
+bool TFolderContents::FileExists(const QString& folder, const std::string& fileName) {
+    const TListing& listing = ListingOf(folder);
+    if (!listing.Listed)
+        return FileExistsByStat(QFile::encodeName(folder).toStdString() + fileName);
+    return listing.Files.count(fileName) != 0;
+}
+
+const TFolderContents::TListing& TFolderContents::ListingOf(const QString& folder) {
     for (auto it = FListings.begin(); it != FListings.end(); ++it) {
         if (it->Folder != folder)
             continue;
@@ -40,16 +53,51 @@ const TFolderContents::TListing& TFolderContents::ListingOf(const QByteArray& fo
             std::rotate(FListings.begin(), it, it + 1);
         return FListings.front();
     }
-    FListings.push_front(List(folder));
+    FListings.push_front(TakeListing(folder));
     if (FListings.size() > KeptListings)
         FListings.pop_back();
     return FListings.front();
 }
 
-TFolderContents::TListing TFolderContents::List(const QByteArray& folder) {
+// Listings of folders the caller passed over are dropped on the way; a folder
+// the thread does not list is listed here.
+TFolderContents::TListing TFolderContents::TakeListing(const QString& folder) {
+    const qsizetype position = FFoldersAhead.indexOf(folder, FNextAhead);
+    if (position < 0)
+        return List(folder);
+    std::unique_lock lock(FLock);
+    for (; FNextAhead <= position; ++FNextAhead) {
+        FChanged.wait(lock, [this] { return !FListedAhead.empty(); });
+        TListing listing = std::move(FListedAhead.front());
+        FListedAhead.pop_front();
+        FChanged.notify_all();
+        if (FNextAhead == position) {
+            ++FNextAhead;
+            return listing;
+        }
+    }
+    return List(folder); // not reached: the position lies ahead
+}
+
+void TFolderContents::ListAhead() {
+    for (const QString& folder : std::as_const(FFoldersAhead)) {
+        {
+            std::unique_lock lock(FLock);
+            FChanged.wait(lock, [this] { return FStop || FListedAhead.size() < MaxListedAhead; });
+            if (FStop)
+                break;
+        }
+        TListing listing = List(folder);
+        std::lock_guard lock(FLock);
+        FListedAhead.push_back(std::move(listing));
+        FChanged.notify_all();
+    }
+}
+
+TFolderContents::TListing TFolderContents::List(const QString& folder) {
     TListing listing{folder, true, {}};
     std::error_code error;
-    fs::directory_iterator it(folder.toStdString(), error);
+    fs::directory_iterator it(QFile::encodeName(folder).toStdString(), error);
     if (error) {
         // A folder that is gone holds nothing; one that cannot be read is asked file by file.
         listing.Listed = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;

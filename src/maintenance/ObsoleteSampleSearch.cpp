@@ -19,19 +19,27 @@ QString ObsoleteReasonText(TObsoleteReason reason) {
 }
 
 TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories)
-    : FScanDirectories(std::move(scanDirectories)), FTotal(db.SampleCount()), FCursor(db) {}
+    : FScanDirectories(std::move(scanDirectories)), FTotal(db.SampleCount()), FCursor(db),
+      FFolders(FoldersToList()) {}
+
+// Only the folders inside the scan directories are asked about their files.
+QStringList TObsoleteSampleSearch::FoldersToList() const {
+    QStringList folders = FCursor.FolderNames();
+    folders.removeIf([this](const QString& folder) { return !InsideScanDirectories(folder); });
+    return folders;
+}
 
 bool TObsoleteSampleSearch::Continue(std::chrono::milliseconds budget) {
     using TClock = std::chrono::steady_clock;
     const TClock::time_point end = TClock::now() + budget;
-    TRecordedFile file;
+    TRecordedFileRow row;
     while (!FComplete) {
-        for (int row = 0; row < RowsBetweenClockReads; ++row) {
-            if (!FCursor.Next(file)) {
+        for (int i = 0; i < RowsBetweenClockReads; ++i) {
+            if (!FCursor.Next(row)) {
                 FComplete = true;
                 break;
             }
-            Examine(file);
+            Examine(row);
         }
         if (TClock::now() >= end)
             break;
@@ -53,17 +61,25 @@ QList<qint64> TObsoleteSampleSearch::FoundIDs() const {
     return ids;
 }
 
-// A sample outside the scan directories is not tested for its file.
-void TObsoleteSampleSearch::Examine(const TRecordedFile& file) {
+// A sample outside the scan directories is not tested for its file. Names are
+// compared as the bytes the library and the file system hold.
+void TObsoleteSampleSearch::Examine(const TRecordedFileRow& row) {
     ++FDone;
-    TObsoleteReason reason;
-    if (!InsideScanDirectories(file.Path))
-        reason = TObsoleteReason::OutsideLibrary;
-    else if (!FFolders.FileExists(file.Path, file.FileName()))
+    if (row.Path != FFolder) {
+        FFolder = row.Path;
+        FFolderInside = InsideScanDirectories(*row.Path);
+    }
+    TObsoleteReason reason = TObsoleteReason::OutsideLibrary;
+    if (FFolderInside) {
+        FFileName.assign(row.Name.data(), size_t(row.Name.size()));
+        FFileName.push_back('.');
+        FFileName.append(row.Extension.data(), size_t(row.Extension.size()));
+        if (FFolders.FileExists(*row.Path, FFileName))
+            return;
         reason = TObsoleteReason::MissingFile;
-    else
-        return;
-    FFound.append({file.ID, file.FileName(), file.Path, reason});
+    }
+    const QString fileName = QString::fromUtf8(row.Name) + QLatin1Char('.') + QString::fromUtf8(row.Extension);
+    FFound.append({row.ID, fileName, *row.Path, reason});
 }
 
 bool TObsoleteSampleSearch::InsideScanDirectories(const QString& path) const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <string>
 
 class TSamplesDatabase;
 
@@ -41,8 +42,9 @@ public:
     QList<qint64> FoundIDs() const;
 
 private:
-    void Examine(const TRecordedFile& file);
+    void Examine(const TRecordedFileRow& row);
     bool InsideScanDirectories(const QString& path) const;
+    QStringList FoldersToList() const;
 
     QStringList FScanDirectories;
     int FTotal = 0;
@@ -50,5 +52,8 @@ private:
     bool FComplete = false;
     TRecordedFileCursor FCursor;
     TFolderContents FFolders;
+    const QString* FFolder = nullptr; // the folder of the rows being examined
+    bool FFolderInside = false;
+    std::string FFileName;            // reused for every row
     QList<TObsoleteSample> FFound;
 };
