@@ -47,7 +47,8 @@ struct TGeneratedLibrary {
     }
 
     void AddFolders() {
-        TDISQLite3StatementEx insert = DB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
+        TDISQLite3StatementEx insert =
+            DB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
         for (int folder = 0; folder < FolderTotal; ++folder) {
             QDir().mkpath(FolderName(folder));
             insert.Bind_Int64(1, folder + 1);

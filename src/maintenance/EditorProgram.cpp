@@ -8,7 +8,8 @@
 
 QString EditorProgramProblem(const QString& path) {
     if (path.isEmpty())
-        return QStringLiteral("Please choose the application that edits your samples, or use the default editor.");
+        return QStringLiteral(
+            "Please choose the application that edits your samples, or use the default editor.");
     const QFileInfo info(path);
     if (!info.isAbsolute())
         return FormatText(QStringLiteral("%s is not a full file name. Please choose the application with the "
@@ -21,11 +22,13 @@ QString EditorProgramProblem(const QString& path) {
     if (IsDesktopEntryFile(info))
         return CommandOfDesktopFile(path).IsValid()
                    ? QString()
-                   : FormatText(QStringLiteral("The application entry %s names no program that can be started."),
-                                {path});
+                   : FormatText(
+                         QStringLiteral("The application entry %s names no program that can be started."),
+                         {path});
     if (!info.isExecutable())
-        return FormatText(QStringLiteral("%s is not a program that can be started (it is not executable). Please "
-                                         "choose a program or an application's .desktop entry."),
-                          {path});
+        return FormatText(
+            QStringLiteral("%s is not a program that can be started (it is not executable). Please "
+                           "choose a program or an application's .desktop entry."),
+            {path});
     return {};
 }

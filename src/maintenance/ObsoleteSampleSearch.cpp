@@ -78,7 +78,8 @@ void TObsoleteSampleSearch::Examine(const TRecordedFileRow& row) {
             return;
         reason = TObsoleteReason::MissingFile;
     }
-    const QString fileName = QString::fromUtf8(row.Name) + QLatin1Char('.') + QString::fromUtf8(row.Extension);
+    const QString fileName =
+        QString::fromUtf8(row.Name) + QLatin1Char('.') + QString::fromUtf8(row.Extension);
     FFound.append({row.ID, fileName, *row.Path, reason});
 }
 

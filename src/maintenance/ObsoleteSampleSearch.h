@@ -54,6 +54,6 @@ private:
     TFolderContents FFolders;
     const QString* FFolder = nullptr; // the folder of the rows being examined
     bool FFolderInside = false;
-    std::string FFileName;            // reused for every row
+    std::string FFileName; // reused for every row
     QList<TObsoleteSample> FFound;
 };

@@ -17,14 +17,16 @@ QString ProblemOfFolderItself(const QString& folder) {
     if (!QDir::isAbsolutePath(folder))
         return QStringLiteral("You can only add fully qualified directory names that start with /.");
     if (HasUndecodableName(folder))
-        return FormatText(QStringLiteral("The name of the folder %s is not valid text (UTF-8), so Crateon cannot "
-                                         "find it again to scan it. Please rename the folder and add it again."),
-                          {folder});
+        return FormatText(
+            QStringLiteral("The name of the folder %s is not valid text (UTF-8), so Crateon cannot "
+                           "find it again to scan it. Please rename the folder and add it again."),
+            {folder});
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return FormatText(QStringLiteral("%s is a file, not a folder. Please choose the folder that holds your "
-                                         "samples."),
-                          {QDir::cleanPath(folder)});
+        return FormatText(
+            QStringLiteral("%s is a file, not a folder. Please choose the folder that holds your "
+                           "samples."),
+            {QDir::cleanPath(folder)});
     if (!info.isDir())
         return FormatText(QStringLiteral("The folder %s does not exist or is not currently available."),
                           {folder});
@@ -39,9 +41,10 @@ QString ProblemWithListed(const QString& folder, const QStringList& listed, int 
         if (other == folder)
             return FormatText(QStringLiteral("The folder %s is already in the list."), {folder});
         if (LiesUnderFolder(folder, other))
-            return FormatText(QStringLiteral("The folder %s lies inside %s, which is already in the list: its "
-                                             "samples are scanned with that folder."),
-                              {folder, other});
+            return FormatText(
+                QStringLiteral("The folder %s lies inside %s, which is already in the list: its "
+                               "samples are scanned with that folder."),
+                {folder, other});
     }
     return {};
 }

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 
 QString ShowQtFileDialog(const TFileDialogRequest& Request) {
-    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                        : QApplication::activeWindow();
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     if (Request.Kind == TFileDialogKind::Folder)
         return QFileDialog::getExistingDirectory(parent, Request.Title, Request.StartPath);
     return QFileDialog::getOpenFileName(parent, Request.Title, Request.StartPath, Request.Filter);

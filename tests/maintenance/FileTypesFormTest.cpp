@@ -1,7 +1,7 @@
+#include "maintenance/ui/FileTypesForm.h"
 #include "db/Transaction.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "maintenance/ui/AddFileTypeForm.h"
-#include "maintenance/ui/FileTypesForm.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QLineEdit>
@@ -72,16 +72,17 @@ TEST_F(FileTypesFormTest, ListsBuiltInAndCustomTypesWithTheirExtensionsAndCounts
     TFileTypesForm form(FDB);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("File Types"));
     EXPECT_EQ(form.property("HelpKeyword").toString(), QStringLiteral("FileTypes"));
-    EXPECT_EQ(RowTexts(form.lvBuiltInTypes),
-              (QStringList{QStringLiteral("AIFF | .aif | 1 | Yes"), QStringLiteral("FLAC | .fla, .flac | 0 | Yes"),
-                           QStringLiteral("MP3 | .mp1, .mp2, .mp3 | 0 | Yes"),
-                           QStringLiteral("Ogg Vorbis | .oga, .ogg | 0 | Yes"),
-                           QStringLiteral("ReCycle | .rcy, .rex, .rx2 | 0 | Yes"),
-                           QStringLiteral("WAV | .wav | 1,234 | Yes"),
-                           QStringLiteral("Windows Media Audio | .wma | 0 | Yes")}));
+    EXPECT_EQ(
+        RowTexts(form.lvBuiltInTypes),
+        (QStringList{QStringLiteral("AIFF | .aif | 1 | Yes"), QStringLiteral("FLAC | .fla, .flac | 0 | Yes"),
+                     QStringLiteral("MP3 | .mp1, .mp2, .mp3 | 0 | Yes"),
+                     QStringLiteral("Ogg Vorbis | .oga, .ogg | 0 | Yes"),
+                     QStringLiteral("ReCycle | .rcy, .rex, .rx2 | 0 | Yes"),
+                     QStringLiteral("WAV | .wav | 1,234 | Yes"),
+                     QStringLiteral("Windows Media Audio | .wma | 0 | Yes")}));
     EXPECT_EQ(RowTexts(form.lvCustomTypes), QStringList{QStringLiteral("Kontakt | .nki | 0")});
-    for (QPushButton* button : {form.btnDisableBuiltInType, form.btnEnableBuiltInType, form.btnDeleteCustomType,
-                                form.btnRenameCustomType})
+    for (QPushButton* button : {form.btnDisableBuiltInType, form.btnEnableBuiltInType,
+                                form.btnDeleteCustomType, form.btnRenameCustomType})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 }
 
@@ -98,9 +99,11 @@ TEST_F(FileTypesFormTest, DisablingATypeAsksWithItsSampleCountAndRemovesOnlyItsS
 
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::YesNoDefaultNo);
-    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral(
-        "Your library contains 1234 samples of this file type which will be removed if you disable this type.")));
-    EXPECT_TRUE(boxes.Boxes()[0].Text.endsWith(QStringLiteral("Are you sure you want to disable this file type?")));
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(
+        QStringLiteral("Your library contains 1234 samples of this file type which will be removed if you "
+                       "disable this type.")));
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.endsWith(QStringLiteral("Are you sure you want to disable this file type?")));
     EXPECT_EQ(LibrarySnapshot(), aiffBefore);
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")), QStringList{QStringLiteral("/s/aif/")});
     EXPECT_TRUE(RowTexts(form.lvBuiltInTypes).contains(QStringLiteral("WAV | .wav | 0 | No")));
@@ -119,7 +122,8 @@ TEST_F(FileTypesFormTest, RemovingATypeWithoutSamplesAsksTheShortQuestionAndNoKe
     form.btnDeleteCustomType->click();
     ASSERT_EQ(boxes.Boxes().size(), 2);
     EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Are you sure you want to disable this file type?"));
-    EXPECT_EQ(boxes.Boxes()[1].Text, QStringLiteral("Are you sure you want to delete this custom file type?"));
+    EXPECT_EQ(boxes.Boxes()[1].Text,
+              QStringLiteral("Are you sure you want to delete this custom file type?"));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM FileType WHERE IsEnabled = 0")), 0);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM FileType WHERE Name = 'Kontakt'")), 1);
 }
@@ -148,9 +152,10 @@ TEST_F(FileTypesFormTest, AddsACustomTypeTypedWithADotAndCapitalsAndSelectsIt) {
     EXPECT_TRUE(boxes.Boxes().isEmpty());
     EXPECT_EQ(RowTexts(form.lvCustomTypes), QStringList{QStringLiteral("Kontakt Instrument | .nki | 0")});
     EXPECT_EQ(form.lvCustomTypes->currentItem()->text(0), QStringLiteral("Kontakt Instrument"));
-    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name || ' ' || CanPlay || IsCustom || IsEnabled FROM FileType "
-                                        "WHERE IsCustom = 1")),
-              QStringList{QStringLiteral("Kontakt Instrument 011")});
+    EXPECT_EQ(
+        QueryTexts(QStringLiteral("SELECT Name || ' ' || CanPlay || IsCustom || IsEnabled FROM FileType "
+                                  "WHERE IsCustom = 1")),
+        QStringList{QStringLiteral("Kontakt Instrument 011")});
 }
 
 TEST_F(FileTypesFormTest, TheAddDialogRefusesWhatWouldClash) {
@@ -162,12 +167,18 @@ TEST_F(FileTypesFormTest, TheAddDialogRefusesWhatWouldClash) {
         const char* FocusedBox;
     };
     const TCase cases[] = {
-        {QStringLiteral("   "), QStringLiteral("xyz"), QStringLiteral("You must enter a name for this file type"), "edtName"},
-        {QStringLiteral("wav"), QStringLiteral("xyz"), QStringLiteral("A file type with this name already exists."), "edtName"},
-        {QStringLiteral("KONTAKT"), QStringLiteral("xyz"), QStringLiteral("A file type with this name already exists."), "edtName"},
-        {QStringLiteral("Sampler"), QString(), QStringLiteral("You must enter a file extension"), "edtExtension"},
-        {QStringLiteral("Sampler"), QStringLiteral("aif"), QStringLiteral("This extension already exists."), "edtExtension"},
-        {QStringLiteral("Sampler"), QStringLiteral("NKI"), QStringLiteral("This extension already exists."), "edtExtension"},
+        {QStringLiteral("   "), QStringLiteral("xyz"),
+         QStringLiteral("You must enter a name for this file type"), "edtName"},
+        {QStringLiteral("wav"), QStringLiteral("xyz"),
+         QStringLiteral("A file type with this name already exists."), "edtName"},
+        {QStringLiteral("KONTAKT"), QStringLiteral("xyz"),
+         QStringLiteral("A file type with this name already exists."), "edtName"},
+        {QStringLiteral("Sampler"), QString(), QStringLiteral("You must enter a file extension"),
+         "edtExtension"},
+        {QStringLiteral("Sampler"), QStringLiteral("aif"), QStringLiteral("This extension already exists."),
+         "edtExtension"},
+        {QStringLiteral("Sampler"), QStringLiteral("NKI"), QStringLiteral("This extension already exists."),
+         "edtExtension"},
     };
     for (const TCase& c : cases) {
         TMessageBoxRecorder boxes;
@@ -178,7 +189,8 @@ TEST_F(FileTypesFormTest, TheAddDialogRefusesWhatWouldClash) {
         add.btnOK->click();
         ASSERT_EQ(boxes.Boxes().size(), 1) << c.Name.toStdString();
         EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Warning);
-        EXPECT_EQ(boxes.Boxes()[0].Text, c.Message) << c.Name.toStdString() << " ." << c.Extension.toStdString();
+        EXPECT_EQ(boxes.Boxes()[0].Text, c.Message)
+            << c.Name.toStdString() << " ." << c.Extension.toStdString();
         EXPECT_EQ(add.focusWidget() ? add.focusWidget()->objectName() : QString(),
                   QString::fromLatin1(c.FocusedBox));
         EXPECT_TRUE(add.isVisible());
@@ -227,7 +239,8 @@ TEST_F(FileTypesFormTest, TwoHundredCustomTypesAreListedAndEachCanBeDeleted) {
     EXPECT_EQ(form.lvCustomTypes->topLevelItem(150)->text(2), QStringLiteral("1"));
     SelectRow(form.lvCustomTypes, QStringLiteral("Custom 150"));
     form.btnDeleteCustomType->click();
-    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Your library contains 1 sample of this file type")));
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.startsWith(QStringLiteral("Your library contains 1 sample of this file type")));
     EXPECT_EQ(form.lvCustomTypes->topLevelItemCount(), 199);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample")), 0);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM FileTypeExtension WHERE Extension = 'c150'")), 0);

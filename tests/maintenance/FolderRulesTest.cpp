@@ -23,12 +23,15 @@ TEST_P(LiesUnderFolderTest, MatchesWholeFolderNamesExactly) {
         << c.Path << " under " << c.Folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, LiesUnderFolderTest,
-    ::testing::Values(TUnderCase{"/s/Kicks/", "/s/Kicks", true}, TUnderCase{"/s/Kicks/", "/s/Kicks/", true},
-                      TUnderCase{"/s/Kicks/Deep/", "/s/Kicks/", true}, TUnderCase{"/s/Kicks2/", "/s/Kicks", false},
-                      TUnderCase{"/s/Kicks2/", "/s/Kicks/", false}, TUnderCase{"/s/kicks/", "/s/Kicks/", false},
-                      TUnderCase{"/s/", "/s/Kicks/", false}, TUnderCase{"/anything/", "/", true}));
+INSTANTIATE_TEST_SUITE_P(Paths, LiesUnderFolderTest,
+                         ::testing::Values(TUnderCase{"/s/Kicks/", "/s/Kicks", true},
+                                           TUnderCase{"/s/Kicks/", "/s/Kicks/", true},
+                                           TUnderCase{"/s/Kicks/Deep/", "/s/Kicks/", true},
+                                           TUnderCase{"/s/Kicks2/", "/s/Kicks", false},
+                                           TUnderCase{"/s/Kicks2/", "/s/Kicks/", false},
+                                           TUnderCase{"/s/kicks/", "/s/Kicks/", false},
+                                           TUnderCase{"/s/", "/s/Kicks/", false},
+                                           TUnderCase{"/anything/", "/", true}));
 
 class ScanFolderCheckTest : public TMaintenanceTest {};
 
@@ -52,12 +55,21 @@ TEST_F(ScanFolderCheckTest, RefusesWhatCannotBeScannedWithAMessageNamingIt) {
         QString Problem;
     };
     const TCase cases[] = {
-        {QStringLiteral("Samples/Kicks"), {}, QStringLiteral("You can only add fully qualified directory names that start with /.")},
+        {QStringLiteral("Samples/Kicks"),
+         {},
+         QStringLiteral("You can only add fully qualified directory names that start with /.")},
         {gone, {}, QStringLiteral("The folder %1 does not exist or is not currently available.").arg(gone)},
-        {file, {}, QStringLiteral("%1 is a file, not a folder. Please choose the folder that holds your samples.").arg(file)},
+        {file,
+         {},
+         QStringLiteral("%1 is a file, not a folder. Please choose the folder that holds your samples.")
+             .arg(file)},
         {kicks, {kicks}, QStringLiteral("The folder %1 is already in the list.").arg(kicks)},
         {kicks.chopped(1), {kicks}, QStringLiteral("The folder %1 is already in the list.").arg(kicks)},
-        {kicks, {FDir.path()}, QStringLiteral("The folder %1 lies inside %2/, which is already in the list: its samples are scanned with that folder.").arg(kicks, FDir.path())},
+        {kicks,
+         {FDir.path()},
+         QStringLiteral("The folder %1 lies inside %2/, which is already in the list: its samples are "
+                        "scanned with that folder.")
+             .arg(kicks, FDir.path())},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(CheckScanFolder(c.Picked, c.Listed).Problem, c.Problem) << c.Picked.toStdString();
@@ -79,7 +91,8 @@ TEST_F(ScanFolderCheckTest, RefusesAFolderWhoseNameIsNotValidUtf8) {
     ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
     // What a picker hands over for such a name: the bytes decoded with replacements.
     const TScanFolderCheck check = CheckScanFolder(QFile::decodeName(raw), {});
-    EXPECT_TRUE(check.Problem.contains(QStringLiteral("is not valid text (UTF-8)"))) << check.Problem.toStdString();
+    EXPECT_TRUE(check.Problem.contains(QStringLiteral("is not valid text (UTF-8)")))
+        << check.Problem.toStdString();
 }
 
 class EditorProgramTest : public TMaintenanceTest {};
@@ -89,17 +102,20 @@ TEST_F(EditorProgramTest, AcceptsAProgramOrAnApplicationEntryAndNamesWhatIsWrong
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString text = MakeFile(QStringLiteral("bin/readme.txt"));
     const QString entry = FilePath(QStringLiteral("editor.desktop"));
-    WriteWholeFile(entry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + program.toUtf8() + " %f\n");
+    WriteWholeFile(entry,
+                   "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + program.toUtf8() + " %f\n");
     const QString brokenEntry = FilePath(QStringLiteral("broken.desktop"));
     WriteWholeFile(brokenEntry, "[Desktop Entry]\nType=Application\nName=Gone\nExec=/no/such/program %f\n");
 
     EXPECT_EQ(EditorProgramProblem(program), QString());
     EXPECT_EQ(EditorProgramProblem(entry), QString());
-    EXPECT_EQ(EditorProgramProblem(text),
-              text + QStringLiteral(" is not a program that can be started (it is not executable). Please choose a "
-                                    "program or an application's .desktop entry."));
-    EXPECT_EQ(EditorProgramProblem(brokenEntry),
-              QStringLiteral("The application entry %1 names no program that can be started.").arg(brokenEntry));
+    EXPECT_EQ(
+        EditorProgramProblem(text),
+        text + QStringLiteral(" is not a program that can be started (it is not executable). Please choose a "
+                              "program or an application's .desktop entry."));
+    EXPECT_EQ(
+        EditorProgramProblem(brokenEntry),
+        QStringLiteral("The application entry %1 names no program that can be started.").arg(brokenEntry));
     EXPECT_EQ(EditorProgramProblem(FilePath(QStringLiteral("bin"))),
               FilePath(QStringLiteral("bin")) + QStringLiteral(" is a folder, not an application."));
     EXPECT_EQ(EditorProgramProblem(FilePath(QStringLiteral("nothing"))),

@@ -1,7 +1,7 @@
+#include "maintenance/ui/OptionsForm.h"
 #include "audio/BassAudio.h"
 #include "core/AppSettings.h"
 #include "maintenance/MaintenanceFixture.h"
-#include "maintenance/ui/OptionsForm.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -100,7 +100,8 @@ TEST_F(OptionsFormTest, OkSavesTheListInOrderTheEditorTrimmedAndClearsADatabaseP
     form.rbCustomWavEditor->click();
     form.btnCustomWavEditor->click();
     EXPECT_EQ(picker.Requests().last().Title, QStringLiteral("Select the editor application"));
-    form.edtCustomWavEditor->setText(QStringLiteral("  ") + form.edtCustomWavEditor->text() + QStringLiteral(" "));
+    form.edtCustomWavEditor->setText(QStringLiteral("  ") + form.edtCustomWavEditor->text() +
+                                     QStringLiteral(" "));
     form.btnOK->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(FSettings.ScanDirectories(), (QStringList{FKicks, snares}));
@@ -137,8 +138,8 @@ TEST_F(OptionsFormTest, AnEditorThatCannotBeStartedKeepsTheDialogOpenWithAWarnin
 TEST_F(OptionsFormTest, RefusedFoldersShowTheirWarningAndLeaveTheListAsItWas) {
     const QString file = MakeFile(QStringLiteral("kick.wav"));
     const QString inside = MakeFolder(QStringLiteral("Kicks/Deep"));
-    const QStringList picks = {QStringLiteral("relative/folder"), Folder(QStringLiteral("Gone")), file, FKicks,
-                               inside, QString()};
+    const QStringList picks = {
+        QStringLiteral("relative/folder"), Folder(QStringLiteral("Gone")), file, FKicks, inside, QString()};
     TFileDialogRecorder picker(picks);
     TMessageBoxRecorder boxes;
     TOptionsForm form(FSettings, Audio(), FDir.path());
@@ -162,7 +163,8 @@ TEST_F(OptionsFormTest, EditAndRemoveWarnFirstAndDoNothingOnNo) {
     EXPECT_TRUE(picker.Requests().isEmpty());
     ASSERT_EQ(boxes.Boxes().size(), 2);
     EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::YesNoDefaultNo);
-    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:")));
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.startsWith(QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:")));
     EXPECT_EQ(ListedFolders(form), QStringList{FKicks});
 }
 

@@ -1,6 +1,6 @@
+#include "maintenance/ui/PurgeSamplesForm.h"
 #include "db/Transaction.h"
 #include "maintenance/MaintenanceFixture.h"
-#include "maintenance/ui/PurgeSamplesForm.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -67,18 +67,21 @@ TEST_F(PurgeSamplesFormTest, ListsTheObsoleteSamplesThenPurgesThemOnYesAndKeepsT
     EXPECT_EQ(ListedRows(form),
               (QStringList{Folder(QStringLiteral("Elsewhere")).prepend(QStringLiteral("Pad.wav | ")) +
                                QStringLiteral(" | Outside library"),
-                           QStringLiteral("Kick old.wav | ") + FLibrary + QStringLiteral("Kicks/ | Missing file")}));
+                           QStringLiteral("Kick old.wav | ") + FLibrary +
+                               QStringLiteral("Kicks/ | Missing file")}));
 
     form.btnNext->click(); // No: nothing happens
     EXPECT_EQ(form.pgcWizard->currentWidget(), form.tsResults);
     EXPECT_EQ(LibrarySnapshot(), before);
     form.btnNext->click(); // Yes
     ASSERT_EQ(boxes.Boxes().size(), 2);
-    EXPECT_EQ(boxes.Boxes()[1].Text, QStringLiteral("Are you sure you want to remove these samples from your library?"));
+    EXPECT_EQ(boxes.Boxes()[1].Text,
+              QStringLiteral("Are you sure you want to remove these samples from your library?"));
     EXPECT_EQ(form.pgcWizard->currentWidget(), form.tsComplete);
     EXPECT_TRUE(OnlyFinishShown(form));
     EXPECT_EQ(LibrarySnapshot(), WithoutSamples(before, {FGone, FOutside}));
-    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")), QStringList{FLibrary + QStringLiteral("Kicks/")});
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")),
+              QStringList{FLibrary + QStringLiteral("Kicks/")});
     form.btnFinish->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
@@ -138,7 +141,8 @@ TEST_F(PurgeSamplesFormTest, CancelDuringTheSearchClosesTheWizardWithoutDeleting
 }
 
 TEST_F(PurgeSamplesFormTest, ADatabaseFailureShowsTheErrorKeepsWhatWasDeletedAndStaysOnTheResults) {
-    const qint64 alsoGone = AddFileSample(FLibrary + QStringLiteral("Snares/"), QStringLiteral("Snare"), false);
+    const qint64 alsoGone =
+        AddFileSample(FLibrary + QStringLiteral("Snares/"), QStringLiteral("Snare"), false);
     const QStringList before = LibrarySnapshot();
     FailDeletingSample(alsoGone); // listed after "Kick old"
     TMessageBoxRecorder boxes({true});

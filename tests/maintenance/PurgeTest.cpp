@@ -1,7 +1,7 @@
+#include "db/Transaction.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "maintenance/ObsoleteSampleSearch.h"
 #include "maintenance/SamplePurge.h"
-#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,18 +31,19 @@ TEST_F(ObsoleteSearchTest, FindsMissingFilesAndSamplesOutsideTheScanDirectoriesI
     const QString kicks = Folder(QStringLiteral("s/Kicks"));
     const QString kicks2 = Folder(QStringLiteral("s/Kicks2"));
     AddFileSample(kicks, QStringLiteral("Kick B"), true);
-    AddFileSample(kicks, QStringLiteral("Kick A"), false);         // renamed on disk
-    AddFileSample(kicks, QStringLiteral("kick c"), false);         // only "Kick C" is there
+    AddFileSample(kicks, QStringLiteral("Kick A"), false); // renamed on disk
+    AddFileSample(kicks, QStringLiteral("kick c"), false); // only "Kick C" is there
     MakeFile(QStringLiteral("s/Kicks/Kick C.wav"));
-    AddFileSample(kicks2, QStringLiteral("Kick Z"), true);         // beside the scan directory, not in it
+    AddFileSample(kicks2, QStringLiteral("Kick Z"), true); // beside the scan directory, not in it
     AddFileSample(Folder(QStringLiteral("s/Gone")), QStringLiteral("Hat"), false); // folder deleted
-    MakeFolder(QStringLiteral("s/Kicks/Kick D.wav"));              // a folder of the sample's name
+    MakeFolder(QStringLiteral("s/Kicks/Kick D.wav")); // a folder of the sample's name
     AddFileSample(kicks, QStringLiteral("Kick D"), false);
 
-    EXPECT_EQ(Describe(Search({kicks.chopped(1), Folder(QStringLiteral("s/Gone"))})),
-              (QStringList{QStringLiteral("Hat.wav Missing file"), QStringLiteral("Kick A.wav Missing file"),
-                           QStringLiteral("kick c.wav Missing file"), QStringLiteral("Kick D.wav Missing file"),
-                           QStringLiteral("Kick Z.wav Outside library")}));
+    EXPECT_EQ(
+        Describe(Search({kicks.chopped(1), Folder(QStringLiteral("s/Gone"))})),
+        (QStringList{QStringLiteral("Hat.wav Missing file"), QStringLiteral("Kick A.wav Missing file"),
+                     QStringLiteral("kick c.wav Missing file"), QStringLiteral("Kick D.wav Missing file"),
+                     QStringLiteral("Kick Z.wav Outside library")}));
 }
 
 TEST_F(ObsoleteSearchTest, WithoutScanDirectoriesEverySampleIsOutsideAndNoFileIsTested) {
@@ -71,7 +72,8 @@ TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {
     constexpr int Folders = 200;
     {
         TTransaction transaction(FDB);
-        TDISQLite3StatementEx insertPath = FDB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
+        TDISQLite3StatementEx insertPath =
+            FDB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
         for (int folder = 0; folder < Folders; ++folder) {
             const QString path = Folder(QStringLiteral("lib/F%1").arg(folder));
             QDir().mkpath(path);
@@ -79,9 +81,10 @@ TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {
             insertPath.Bind_Str16(2, path);
             insertPath.StepAndReset();
         }
-        TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral(
-            "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, ModifiedDateTime, AddedDateTime) VALUES (?, "
-            "'wav', ?, 1, 2459000.5, 2459000.5)"));
+        TDISQLite3StatementEx insert =
+            FDB.PrepareEx(QStringLiteral("INSERT INTO Sample (Name, Extension, PathID, FileTypeID, "
+                                         "ModifiedDateTime, AddedDateTime) VALUES (?, "
+                                         "'wav', ?, 1, 2459000.5, 2459000.5)"));
         for (int sample = 0; sample < Total; ++sample) {
             const QString name = QStringLiteral("S%1").arg(sample, 6, 10, QLatin1Char('0'));
             insert.Bind_Str16(1, name);
@@ -115,9 +118,10 @@ protected:
         const int category = FDB.AddTagCategory(QStringLiteral("Drums"));
         const int tag = FDB.AddTag(category, QStringLiteral("Punchy"));
         const int group = FDB.AddGroupToDatabase(QStringLiteral("Favourites"));
-        for (const QString& name : {QStringLiteral("Gone 1"), QStringLiteral("Gone 2"), QStringLiteral("Kept")}) {
+        for (const QString& name :
+             {QStringLiteral("Gone 1"), QStringLiteral("Gone 2"), QStringLiteral("Kept")}) {
             const QString folder = Folder(name.startsWith(QLatin1String("Gone 2")) ? QStringLiteral("old")
-                                                                                     : QStringLiteral("new"));
+                                                                                   : QStringLiteral("new"));
             const qint64 id = AddFileSample(folder, name, name == QLatin1String("Kept"));
             FDB.UpdateSampleRatingAndComment(id, 4, QStringLiteral("comment on ") + name);
             FDB.AddSampleTag(id, tag);
@@ -133,7 +137,8 @@ TEST_F(SamplePurgeTest, RemovesTheSamplesWithWhatIsAttachedAndTheirEmptyFoldersA
     PurgeSamples(FDB, {FIDs[0], FIDs[1]});
     EXPECT_EQ(LibrarySnapshot(), WithoutSamples(before, {FIDs[0], FIDs[1]}));
     EXPECT_EQ(LibrarySnapshot().size(), 3); // the kept sample, its tag and its group
-    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")), QStringList{Folder(QStringLiteral("new"))});
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")),
+              QStringList{Folder(QStringLiteral("new"))});
 }
 
 TEST_F(SamplePurgeTest, AFailureKeepsWhatWasRemovedBeforeItAndLeavesTheRestIntact) {

@@ -23,10 +23,11 @@ namespace {
 
 enum TColumn { colName, colExtensions, colSampleCount, colEnabled };
 
-const QString RemovalWarning = QStringLiteral(
-    "Your library contains %d %s of this file type which will be removed if you %s this type.\r\n\r\nIF YOU HAVE "
-    "ADDED RATINGS OR COMMENTS TO THESE SAMPLES YOU WILL LOSE THAT INFORMATION WHEN THE SAMPLES ARE REMOVED FROM "
-    "THE LIBRARY.\r\n\r\n%s");
+const QString RemovalWarning = QStringLiteral("Your library contains %d %s of this file type which will be "
+                                              "removed if you %s this type.\r\n\r\nIF YOU HAVE "
+                                              "ADDED RATINGS OR COMMENTS TO THESE SAMPLES YOU WILL LOSE THAT "
+                                              "INFORMATION WHEN THE SAMPLES ARE REMOVED FROM "
+                                              "THE LIBRARY.\r\n\r\n%s");
 
 QTreeWidget* CreateTypeList(const QString& objectName, const QStringList& columns, QWidget* parent) {
     auto* list = new QTreeWidget(parent);
@@ -37,8 +38,11 @@ QTreeWidget* CreateTypeList(const QString& objectName, const QStringList& column
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsClickable(false);
     list->header()->setSectionsMovable(false);
-    list->setColumnWidth(colName, 180);
-    list->setColumnWidth(colExtensions, 140);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(colName, QHeaderView::Stretch);
+    list->setColumnWidth(colExtensions, 150);
+    list->setColumnWidth(colSampleCount, 100);
+    list->setColumnWidth(colEnabled, 70);
     return list;
 }
 
@@ -56,8 +60,8 @@ QString ExtensionsText(const QStringList& extensions) {
 }
 
 QTreeWidgetItem* AddTypeRow(QTreeWidget* list, const TFileTypeRow& type) {
-    auto* item = new QTreeWidgetItem(list, {type.Name, ExtensionsText(type.Extensions),
-                                            IntegerToGroupedText(type.SampleCount)});
+    auto* item = new QTreeWidgetItem(
+        list, {type.Name, ExtensionsText(type.Extensions), IntegerToGroupedText(type.SampleCount)});
     item->setTextAlignment(colSampleCount, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(colSampleCount, Qt::UserRole, type.SampleCount);
     if (type.IsCustom)
@@ -92,9 +96,10 @@ TFileTypesForm::TFileTypesForm(TSamplesDatabase& db, QWidget* parent) : QDialog(
     pgcFileTypes->addTab(CreateCustomPage(), QStringLiteral("Custom file types"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(WrappedLabel(QStringLiteral("The information below shows the file types that Crateon "
-                                                  "supports, either natively or custom types you have added."),
-                                   this));
+    layout->addWidget(
+        WrappedLabel(QStringLiteral("The information below shows the file types that Crateon "
+                                    "supports, either natively or custom types you have added."),
+                     this));
     layout->addWidget(pgcFileTypes);
     layout->addLayout(CreateButtons());
     LoadFileTypes();
@@ -121,8 +126,9 @@ QWidget* TFileTypesForm::CreateBuiltInPage() {
     buttons->addWidget(btnEnableBuiltInType);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(WrappedLabel(
-        QStringLiteral("Support for the following file types is already built-in to Crateon. These types cannot "
-                       "be modified, however you can disable any that you do not want included in your library."),
+        QStringLiteral(
+            "Support for the following file types is already built-in to Crateon. These types cannot "
+            "be modified, however you can disable any that you do not want included in your library."),
         page));
     layout->addWidget(lvBuiltInTypes);
     layout->addLayout(buttons);
@@ -153,8 +159,9 @@ QWidget* TFileTypesForm::CreateCustomPage() {
     buttons->addWidget(btnRenameCustomType);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(WrappedLabel(
-        QStringLiteral("In the list below you can add custom file types you would also like to import so that you "
-                       "can include them in your library, rate and tag them, drag-and-drop them to your DAW, etc."),
+        QStringLiteral(
+            "In the list below you can add custom file types you would also like to import so that you "
+            "can include them in your library, rate and tag them, drag-and-drop them to your DAW, etc."),
         page));
     layout->addWidget(lvCustomTypes);
     layout->addLayout(buttons);
@@ -247,9 +254,9 @@ void TFileTypesForm::RemoveSelectedType(bool custom) {
                                     : QStringLiteral("Are you sure you want to disable this file type?");
     const qint64 samples = SampleCountOf(list->currentItem());
     const QString message =
-        samples > 0 ? FormatText(RemovalWarning, {samples, PluralText(samples, QStringLiteral("sample")),
-                                                  custom ? QStringLiteral("delete") : QStringLiteral("disable"),
-                                                  question})
+        samples > 0 ? FormatText(RemovalWarning,
+                                 {samples, PluralText(samples, QStringLiteral("sample")),
+                                  custom ? QStringLiteral("delete") : QStringLiteral("disable"), question})
                     : question;
     if (!AskYesNoDefaultNo(message))
         return;

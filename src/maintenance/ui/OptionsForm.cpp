@@ -23,20 +23,25 @@
 
 namespace {
 
-const QString FolderChangeWarning = QStringLiteral(
-    "IMPORTANT WARNING - PLEASE READ CAREFULLY:\r\n\r\nYou are about to edit or remove a directory from the list of "
-    "directories to scan for samples. If you have previously imported samples from this directory, and you wish "
-    "to remove them from your library, you will need to use the \"Purge obsolete samples\" option on the \"File\" "
-    "menu. Please refer to the help file for more details.\r\n\r\nIF YOU HAVE ADDED RATINGS OR COMMENTS TO THESE "
-    "SAMPLES YOU WILL LOSE THAT INFORMATION WHEN THE SAMPLES ARE PURGED FROM THE LIBRARY.\r\n\r\nAre you sure you "
-    "want to continue?");
+const QString FolderChangeWarning =
+    QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:\r\n\r\nYou are about to edit or remove a "
+                   "directory from the list of "
+                   "directories to scan for samples. If you have previously imported samples from this "
+                   "directory, and you wish "
+                   "to remove them from your library, you will need to use the \"Purge obsolete samples\" "
+                   "option on the \"File\" "
+                   "menu. Please refer to the help file for more details.\r\n\r\nIF YOU HAVE ADDED RATINGS "
+                   "OR COMMENTS TO THESE "
+                   "SAMPLES YOU WILL LOSE THAT INFORMATION WHEN THE SAMPLES ARE PURGED FROM THE "
+                   "LIBRARY.\r\n\r\nAre you sure you "
+                   "want to continue?");
 
 // Engine device index of the built-in silent device: the engine's devices
 // start at 0 with the first real output device.
 constexpr int SilentDeviceIndex = -1;
 
-bool RunForm(TOptionsForm::TPage page, TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
-             QWidget* parent) {
+bool RunForm(TOptionsForm::TPage page, TAppSettings& settings, const TBassAudio& audio,
+             const QString& dataPath, QWidget* parent) {
     TOptionsForm form(settings, audio, dataPath, parent);
     form.SelectPage(page);
     return form.exec() == QDialog::Accepted;
@@ -49,8 +54,8 @@ bool TOptionsForm::Execute(TAppSettings& settings, const TBassAudio& audio, cons
     return RunForm(pgGeneral, settings, audio, dataPath, parent);
 }
 
-bool TOptionsForm::ExecuteAtFoldersTab(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
-                                       QWidget* parent) {
+bool TOptionsForm::ExecuteAtFoldersTab(TAppSettings& settings, const TBassAudio& audio,
+                                       const QString& dataPath, QWidget* parent) {
     return RunForm(pgFolders, settings, audio, dataPath, parent);
 }
 
@@ -82,10 +87,11 @@ TOptionsForm::TOptionsForm(TAppSettings& settings, const TBassAudio& audio, cons
 QWidget* TOptionsForm::CreateGeneralPage() {
     auto* page = new QWidget(this);
     auto* group = new QGroupBox(QStringLiteral("Sample Editor"), page);
-    rbDefaultWavEditor =
-        new QRadioButton(QStringLiteral("Use the default editor based on the desktop's file associations"), group);
+    rbDefaultWavEditor = new QRadioButton(
+        QStringLiteral("Use the default editor based on the desktop's file associations"), group);
     rbDefaultWavEditor->setObjectName(QStringLiteral("rbDefaultWavEditor"));
-    rbCustomWavEditor = new QRadioButton(QStringLiteral("Use the following application to edit samples:"), group);
+    rbCustomWavEditor =
+        new QRadioButton(QStringLiteral("Use the following application to edit samples:"), group);
     rbCustomWavEditor->setObjectName(QStringLiteral("rbCustomWavEditor"));
     edtCustomWavEditor = new QLineEdit(group);
     edtCustomWavEditor->setObjectName(QStringLiteral("edtCustomWavEditor"));
@@ -126,7 +132,8 @@ QWidget* TOptionsForm::CreateFoldersPage() {
     connect(btnAddScanDirectory, &QPushButton::clicked, this, &TOptionsForm::btnAddScanDirectoryClick);
     connect(btnEditScanDirectory, &QPushButton::clicked, this, &TOptionsForm::btnEditScanDirectoryClick);
     connect(btnRemoveScanDirectory, &QPushButton::clicked, this, &TOptionsForm::btnRemoveScanDirectoryClick);
-    connect(lstScanDirectories, &QListWidget::itemDoubleClicked, this, &TOptionsForm::btnEditScanDirectoryClick);
+    connect(lstScanDirectories, &QListWidget::itemDoubleClicked, this,
+            &TOptionsForm::btnEditScanDirectoryClick);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnAddScanDirectory);
@@ -270,7 +277,8 @@ void TOptionsForm::btnEditScanDirectoryClick() {
         return;
     QString folder;
     const QString current = lstScanDirectories->item(row)->text();
-    if (AcceptPickedFolder(SelectDirectory(QStringLiteral("Change the folder to scan"), current), row, folder))
+    if (AcceptPickedFolder(SelectDirectory(QStringLiteral("Change the folder to scan"), current), row,
+                           folder))
         lstScanDirectories->item(row)->setText(folder);
     lstScanDirectories->setFocus();
 }

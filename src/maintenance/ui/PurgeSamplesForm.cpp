@@ -18,8 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QShowEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -60,8 +60,8 @@ bool TPurgeSamplesForm::Execute(TSamplesDatabase& db, const QStringList& scanDir
 }
 
 TPurgeSamplesForm::TPurgeSamplesForm(TSamplesDatabase& db, QStringList scanDirectories, QWidget* parent)
-    : QDialog(parent), FDB(db), FScanDirectories(std::move(scanDirectories)), FModel(new TObsoleteSampleModel(this)),
-      FSearchTimer(new QTimer(this)) {
+    : QDialog(parent), FDB(db), FScanDirectories(std::move(scanDirectories)),
+      FModel(new TObsoleteSampleModel(this)), FSearchTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("PurgeSamplesForm"));
     setWindowTitle(QStringLiteral("Purge Obsolete Samples"));
     THelpFile::SetHelpKeyword(this, QStringLiteral("PurgeObsoleteSamples"));
