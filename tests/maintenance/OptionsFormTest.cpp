@@ -1,6 +1,7 @@
 #include "maintenance/ui/OptionsForm.h"
 #include "audio/BassAudio.h"
 #include "core/AppSettings.h"
+#include "core/RegIniFile.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
@@ -108,6 +109,24 @@ TEST_F(OptionsFormTest, OkSavesTheListInOrderTheEditorTrimmedAndClearsADatabaseP
     EXPECT_TRUE(FSettings.UseCustomWavEditor());
     EXPECT_EQ(FSettings.CustomWavEditor(), editor);
     EXPECT_EQ(FSettings.DatabasePath(), QString());
+}
+
+TEST_F(OptionsFormTest, FolderNamesWithQuotesPercentAndNonAsciiLettersReachTheSettingsFileUnchanged) {
+    const QString odd = MakeFolder(QStringLiteral("100% \"Live\" Drums; Übung = 鼓"));
+    TFileDialogRecorder picker({odd});
+    {
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        form.btnAddScanDirectory->click();
+        form.btnOK->click();
+    }
+    TRegIniFile store(FilePath(QStringLiteral("Crateon.ini")));
+    FSettings.SetRegIniFile(&store);
+    FSettings.Save();
+    TRegIniFile reread(FilePath(QStringLiteral("Crateon.ini")));
+    TAppSettings loaded;
+    loaded.SetRegIniFile(&reread);
+    loaded.Load();
+    EXPECT_EQ(loaded.ScanDirectories(), (QStringList{FKicks, odd}));
 }
 
 TEST_F(OptionsFormTest, ChoosingTheDefaultEditorKeepsTheCustomEditorsNameWithoutCheckingIt) {

@@ -199,6 +199,13 @@ void TPurgeSamplesForm::ShowPage(QWidget* page) {
         btnFinish->setFocus();
 }
 
+// Cancel during the search ends it: nothing is deleted.
+void TPurgeSamplesForm::reject() {
+    FSearchTimer->stop();
+    FSearch.reset();
+    QDialog::reject();
+}
+
 bool TPurgeSamplesForm::Searching() const {
     return FSearchTimer->isActive();
 }
