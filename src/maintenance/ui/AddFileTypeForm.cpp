@@ -53,7 +53,9 @@ TAddFileTypeForm::TAddFileTypeForm(TSamplesDatabase& db, const QString& name, co
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Name:"), edtName);
-    fields->addRow(QStringLiteral("&Extension:"), extensionRow);
+    auto* extensionLabel = new QLabel(QStringLiteral("&Extension:"), this);
+    extensionLabel->setBuddy(edtExtension); // a row of a layout gets no buddy of its own
+    fields->addRow(extensionLabel, extensionRow);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
