@@ -140,13 +140,3 @@ BENCHMARK(BM_BareSndFileReadFloat)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLongestStallWhileGenerating)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameChangeWhileGenerating)->Iterations(500)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

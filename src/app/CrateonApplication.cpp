@@ -2,6 +2,7 @@
 
 #include "core/ExceptionHandler.h"
 #include "core/InputQuery.h"
+#include "widgets/FileDialogHandler.h"
 #include "widgets/InputQueryHandler.h"
 #include "widgets/MessageBoxHandler.h"
 
@@ -49,6 +50,7 @@ void TCrateonApplication::InstallInteractiveHandlers() {
     SetCrashDialogPresenter(&ShowCrashDialog);
     SetMessageBoxHandler(&ShowQtMessageBox);
     SetInputQueryHandler(&ShowQtInputQuery);
+    SetFileDialogHandler(&ShowQtFileDialog);
     InstallTerminateHandler();
 }
 

@@ -104,20 +104,8 @@ QString UnescapeDesktopString(const QString& value) {
 TDesktopCommand CommandOfDesktopEntry(const QString& desktopId) {
     for (const QString& folder : ApplicationFolders()) {
         const QString path = folder + QLatin1Char('/') + desktopId;
-        if (!QFileInfo::exists(path))
-            continue;
-        const TIniDocument entry = ReadIni(path);
-        const QString section = QStringLiteral("Desktop Entry");
-        if (entry.Value(section, QStringLiteral("Hidden")).value_or(QString()) == QLatin1String("true"))
-            return {};
-        const QStringList words = SplitDesktopExec(
-            UnescapeDesktopString(entry.Value(section, QStringLiteral("Exec")).value_or(QString())));
-        if (words.isEmpty())
-            return {};
-        const QString program = QFileInfo(words.first()).isAbsolute()
-                                    ? (QFileInfo(words.first()).isExecutable() ? words.first() : QString())
-                                    : QStandardPaths::findExecutable(words.first());
-        return program.isEmpty() ? TDesktopCommand() : TDesktopCommand{program, words.mid(1)};
+        if (QFileInfo::exists(path))
+            return CommandOfDesktopFile(path);
     }
     return {};
 }
@@ -155,6 +143,21 @@ TDesktopCommand CommandForOneMimeType(const QString& mimeType) {
 
 // One pass from left to right, so that a file name holding "%f" or "%%" is put
 // in as it is and never expanded itself.
+TDesktopCommand CommandOfDesktopFile(const QString& path) {
+    const TIniDocument entry = ReadIni(path);
+    const QString section = QStringLiteral("Desktop Entry");
+    if (entry.Value(section, QStringLiteral("Hidden")).value_or(QString()) == QLatin1String("true"))
+        return {};
+    const QStringList words = SplitDesktopExec(
+        UnescapeDesktopString(entry.Value(section, QStringLiteral("Exec")).value_or(QString())));
+    if (words.isEmpty())
+        return {};
+    const QString program = QFileInfo(words.first()).isAbsolute()
+                                ? (QFileInfo(words.first()).isExecutable() ? words.first() : QString())
+                                : QStandardPaths::findExecutable(words.first());
+    return program.isEmpty() ? TDesktopCommand() : TDesktopCommand{program, words.mid(1)};
+}
+
 QStringList TDesktopCommand::ArgumentsFor(const QString& fileName) const {
     QStringList result;
     bool placed = false;

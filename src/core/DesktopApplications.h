@@ -18,5 +18,9 @@ struct TDesktopCommand {
 // and parent types included); invalid when there is none.
 TDesktopCommand DefaultCommandForMimeType(const QString& mimeType);
 
+// The command of the desktop entry file at path (an application's ".desktop"
+// file); invalid when the entry is hidden or names no program that can run.
+TDesktopCommand CommandOfDesktopFile(const QString& path);
+
 // Splits a desktop entry's Exec value into words, honouring its quoting rules.
 QStringList SplitDesktopExec(const QString& exec);

@@ -17,6 +17,12 @@ QString GetSpecialFolderPath(QStandardPaths::StandardLocation Folder);
 // names are looked up.
 QString FindAssociatedProgram(const QString& Document, const QString& Directory = {});
 
+class QFileInfo;
+
+// True for an application's desktop entry (a ".desktop" file), which ExecuteFile
+// runs as the application it describes.
+bool IsDesktopEntryFile(const QFileInfo& file);
+
 // Performs Operation ("open") on FileName: an executable file is started with
 // Parameters, any other file is handed to its associated program. Returns true
 // when the program was started.

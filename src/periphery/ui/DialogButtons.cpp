@@ -3,6 +3,8 @@
 #include "periphery/ui/HelpFile.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 QDialogButtonBox* AddDialogButtons(QDialog* dialog, const QString& helpKeyword,
                                    QDialogButtonBox::StandardButtons buttons) {
@@ -16,4 +18,21 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, const QString& helpKeyword,
             help->ShowHelpFor(dialog);
     });
     return box;
+}
+
+TOkCancelHelpButtons CreateOkCancelHelpButtons(QDialog* dialog) {
+    const auto button = [dialog](const QString& caption, const char* name) {
+        auto* created = new QPushButton(caption, dialog);
+        created->setObjectName(QLatin1String(name));
+        return created;
+    };
+    TOkCancelHelpButtons buttons{button(QStringLiteral("OK"), "btnOK"),
+                                 button(QStringLiteral("Cancel"), "btnCancel"),
+                                 button(QStringLiteral("&Help"), "btnHelp"), new QHBoxLayout};
+    buttons.Ok->setDefault(true);
+    QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons.Row->addStretch();
+    for (QPushButton* each : {buttons.Ok, buttons.Cancel, buttons.Help})
+        buttons.Row->addWidget(each);
+    return buttons;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 
 // The button row at the bottom of a dialog (OK and Cancel by default, and Help):
 // OK and Cancel close the dialog through accept() and reject(), so a dialog's
@@ -12,3 +14,14 @@ class QDialog;
 QDialogButtonBox* AddDialogButtons(QDialog* dialog, const QString& helpKeyword,
                                    QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok |
                                                                                QDialogButtonBox::Cancel);
+
+// OK (the default button), Cancel and Help as buttons of their own, named btnOK,
+// btnCancel and btnHelp, in a row aligned right. Cancel rejects; OK and Help are
+// the dialog's to connect.
+struct TOkCancelHelpButtons {
+    QPushButton* Ok;
+    QPushButton* Cancel;
+    QPushButton* Help;
+    QHBoxLayout* Row;
+};
+TOkCancelHelpButtons CreateOkCancelHelpButtons(QDialog* dialog);

@@ -44,6 +44,13 @@ void THelpFile::SetHelpKeyword(QWidget* window, const QString& keyword) {
     window->setProperty(KeywordProperty, keyword);
 }
 
+void THelpFile::ShowHelpOf(QWidget* window) {
+    if (THelpFile* help = Instance())
+        help->ShowHelpFor(window);
+    else
+        ShowError(QStringLiteral("The help file is not available."));
+}
+
 bool THelpFile::HelpFileExists() const {
     return QFileInfo(FHelpFolder + QLatin1Char('/') + ContentsPage).isFile();
 }

@@ -24,6 +24,8 @@ public:
     static THelpFile* Instance();
     static QString DefaultHelpFolder();
     static void SetHelpKeyword(QWidget* window, const QString& keyword);
+    // Serves a dialog's Help button: the window's topic through the running router.
+    static void ShowHelpOf(QWidget* window);
 
     // Serves a help request for the active window. CallHelp is cleared: the
     // request is always handled here.

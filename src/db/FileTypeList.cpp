@@ -1,0 +1,36 @@
+#include "db/FileTypeList.h"
+
+#include "db/DISQLite3UniDirQuery.h"
+#include "db/SampleDB.h"
+
+namespace {
+
+TFileTypeRow StartRow(const TDISQLite3UniDirQuery& query) {
+    TFileTypeRow row;
+    row.ID = int(query.FieldByName(QStringLiteral("ID")).AsInteger());
+    row.Name = query.FieldByName(QStringLiteral("Name")).AsString();
+    row.IsCustom = query.FieldByName(QStringLiteral("IsCustom")).AsBoolean();
+    row.IsEnabled = query.FieldByName(QStringLiteral("IsEnabled")).AsBoolean();
+    row.SampleCount = query.FieldByName(QStringLiteral("SampleCount")).AsInteger();
+    return row;
+}
+
+} // namespace
+
+// One row per extension; a type's rows follow each other. Rows are grouped by
+// the type's identifier, so that two types that share a name stay two types.
+QList<TFileTypeRow> FileTypeRows(TSamplesDatabase& db) {
+    TDISQLite3UniDirQuery query(&db);
+    query.SetSelectSQL(QStringLiteral(
+        "SELECT\r\n  ft.ID, ft.Name, fe.Extension, ft.IsCustom, ft.IsEnabled, (SELECT count(*) from Sample "
+        "WHERE FileTypeID = ft.id) AS SampleCount\r\nFROM \r\n  FileType ft, FileTypeExtension fe\r\nWHERE "
+        "\r\n  ft.ID = fe.FileTypeID\r\nORDER BY \r\n  ft.Name, ft.ID, fe.Extension"));
+    query.Open();
+    QList<TFileTypeRow> rows;
+    for (; !query.Eof(); query.Next()) {
+        if (rows.isEmpty() || rows.last().ID != query.FieldByName(QStringLiteral("ID")).AsInteger())
+            rows.append(StartRow(query));
+        rows.last().Extensions.append(query.FieldByName(QStringLiteral("Extension")).AsString());
+    }
+    return rows;
+}

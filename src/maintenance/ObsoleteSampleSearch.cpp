@@ -1,0 +1,89 @@
+#include "maintenance/ObsoleteSampleSearch.h"
+
+#include "db/SampleDB.h"
+#include "maintenance/ScanFolderChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The clock is read once per batch of rows: a row costs far less than a clock read.
+constexpr int RowsBetweenClockReads = 64;
+
+} // namespace
+
+QString ObsoleteReasonText(TObsoleteReason reason) {
+    return reason == TObsoleteReason::OutsideLibrary ? QStringLiteral("Outside library")
+                                                     : QStringLiteral("Missing file");
+}
+
+TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories)
+    : FScanDirectories(std::move(scanDirectories)), FTotal(db.SampleCount()), FCursor(db),
+      FFolders(FoldersToList()) {}
+
+// Only the folders inside the scan directories are asked about their files.
+QStringList TObsoleteSampleSearch::FoldersToList() const {
+    QStringList folders = FCursor.FolderNames();
+    folders.removeIf([this](const QString& folder) { return !InsideScanDirectories(folder); });
+    return folders;
+}
+
+bool TObsoleteSampleSearch::Continue(std::chrono::milliseconds budget) {
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point end = TClock::now() + budget;
+    TRecordedFileRow row;
+    while (!FComplete) {
+        for (int i = 0; i < RowsBetweenClockReads; ++i) {
+            if (!FCursor.Next(row)) {
+                FComplete = true;
+                break;
+            }
+            Examine(row);
+        }
+        if (TClock::now() >= end)
+            break;
+    }
+    return FComplete;
+}
+
+int TObsoleteSampleSearch::Percent() const {
+    if (FTotal <= 0)
+        return FComplete ? 100 : 0;
+    return std::min(100, int(std::lround(100.0 * FDone / FTotal)));
+}
+
+QList<qint64> TObsoleteSampleSearch::FoundIDs() const {
+    QList<qint64> ids;
+    ids.reserve(FFound.size());
+    for (const TObsoleteSample& sample : FFound)
+        ids.append(sample.ID);
+    return ids;
+}
+
+// A sample outside the scan directories is not tested for its file. Names are
+// compared as the bytes the library and the file system hold.
+void TObsoleteSampleSearch::Examine(const TRecordedFileRow& row) {
+    ++FDone;
+    if (row.Path != FFolder) {
+        FFolder = row.Path;
+        FFolderInside = InsideScanDirectories(*row.Path);
+    }
+    TObsoleteReason reason = TObsoleteReason::OutsideLibrary;
+    if (FFolderInside) {
+        FFileName.assign(row.Name.data(), size_t(row.Name.size()));
+        FFileName.push_back('.');
+        FFileName.append(row.Extension.data(), size_t(row.Extension.size()));
+        if (FFolders.FileExists(*row.Path, FFileName))
+            return;
+        reason = TObsoleteReason::MissingFile;
+    }
+    const QString fileName =
+        QString::fromUtf8(row.Name) + QLatin1Char('.') + QString::fromUtf8(row.Extension);
+    FFound.append({row.ID, fileName, *row.Path, reason});
+}
+
+bool TObsoleteSampleSearch::InsideScanDirectories(const QString& path) const {
+    return std::any_of(FScanDirectories.begin(), FScanDirectories.end(),
+                       [&](const QString& directory) { return LiesUnderFolder(path, directory); });
+}

@@ -1,0 +1,311 @@
+#include "maintenance/ui/OptionsForm.h"
+
+#include "audio/BassAudio.h"
+#include "core/AppSettings.h"
+#include "core/FileDialogs.h"
+#include "core/MessageBoxes.h"
+#include "maintenance/EditorProgram.h"
+#include "maintenance/ScanFolderChecks.h"
+#include "periphery/ui/DialogButtons.h"
+#include "periphery/ui/HelpFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FolderChangeWarning =
+    QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:\r\n\r\nYou are about to edit or remove a "
+                   "directory from the list of "
+                   "directories to scan for samples. If you have previously imported samples from this "
+                   "directory, and you wish "
+                   "to remove them from your library, you will need to use the \"Purge obsolete samples\" "
+                   "option on the \"File\" "
+                   "menu. Please refer to the help file for more details.\r\n\r\nIF YOU HAVE ADDED RATINGS "
+                   "OR COMMENTS TO THESE "
+                   "SAMPLES YOU WILL LOSE THAT INFORMATION WHEN THE SAMPLES ARE PURGED FROM THE "
+                   "LIBRARY.\r\n\r\nAre you sure you "
+                   "want to continue?");
+
+// Engine device index of the built-in silent device: the engine's devices
+// start at 0 with the first real output device.
+constexpr int SilentDeviceIndex = -1;
+
+bool RunForm(TOptionsForm::TPage page, TAppSettings& settings, const TBassAudio& audio,
+             const QString& dataPath, QWidget* parent) {
+    TOptionsForm form(settings, audio, dataPath, parent);
+    form.SelectPage(page);
+    return form.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+bool TOptionsForm::Execute(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
+                           QWidget* parent) {
+    return RunForm(pgGeneral, settings, audio, dataPath, parent);
+}
+
+bool TOptionsForm::ExecuteAtFoldersTab(TAppSettings& settings, const TBassAudio& audio,
+                                       const QString& dataPath, QWidget* parent) {
+    return RunForm(pgFolders, settings, audio, dataPath, parent);
+}
+
+QString TOptionsForm::SilentDeviceName() {
+    return QStringLiteral("No sound (silent: previews play without being heard)");
+}
+
+TOptionsForm::TOptionsForm(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
+                           QWidget* parent)
+    : QDialog(parent), FSettings(settings), FAudio(audio), FDataPath(dataPath) {
+    setObjectName(QStringLiteral("OptionsForm"));
+    setWindowTitle(QStringLiteral("Options"));
+    THelpFile::SetHelpKeyword(this, QStringLiteral("Options"));
+
+    pgcOptions = new QTabWidget(this);
+    pgcOptions->setObjectName(QStringLiteral("pgcOptions"));
+    pgcOptions->addTab(CreateGeneralPage(), QStringLiteral("General"));
+    pgcOptions->addTab(CreateFoldersPage(), QStringLiteral("Folders"));
+    pgcOptions->addTab(CreateAudioPage(), QStringLiteral("Audio"));
+    connect(pgcOptions, &QTabWidget::currentChanged, this, &TOptionsForm::pgcOptionsChange);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pgcOptions);
+    layout->addLayout(CreateButtons());
+    LoadSettings();
+    setFixedSize(560, 400);
+}
+
+QWidget* TOptionsForm::CreateGeneralPage() {
+    auto* page = new QWidget(this);
+    auto* group = new QGroupBox(QStringLiteral("Sample Editor"), page);
+    rbDefaultWavEditor = new QRadioButton(
+        QStringLiteral("Use the default editor based on the desktop's file associations"), group);
+    rbDefaultWavEditor->setObjectName(QStringLiteral("rbDefaultWavEditor"));
+    rbCustomWavEditor =
+        new QRadioButton(QStringLiteral("Use the following application to edit samples:"), group);
+    rbCustomWavEditor->setObjectName(QStringLiteral("rbCustomWavEditor"));
+    edtCustomWavEditor = new QLineEdit(group);
+    edtCustomWavEditor->setObjectName(QStringLiteral("edtCustomWavEditor"));
+    btnCustomWavEditor = new QToolButton(group);
+    btnCustomWavEditor->setObjectName(QStringLiteral("btnCustomWavEditor"));
+    btnCustomWavEditor->setText(QStringLiteral("..."));
+    btnCustomWavEditor->setToolTip(QStringLiteral("Select the editor application"));
+    connect(rbDefaultWavEditor, &QRadioButton::toggled, this, &TOptionsForm::rbWavEditorClick);
+    connect(rbCustomWavEditor, &QRadioButton::toggled, this, &TOptionsForm::rbWavEditorClick);
+    connect(btnCustomWavEditor, &QToolButton::clicked, this, &TOptionsForm::edtCustomWavEditorButtonClick);
+
+    auto* editorRow = new QHBoxLayout;
+    editorRow->setContentsMargins(20, 0, 0, 0);
+    editorRow->addWidget(edtCustomWavEditor);
+    editorRow->addWidget(btnCustomWavEditor);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(rbDefaultWavEditor);
+    groupLayout->addWidget(rbCustomWavEditor);
+    groupLayout->addLayout(editorRow);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TOptionsForm::CreateFoldersPage() {
+    auto* page = new QWidget(this);
+    auto* label = new QLabel(QStringLiteral("Directories to scan:"), page);
+    lstScanDirectories = new QListWidget(page);
+    lstScanDirectories->setObjectName(QStringLiteral("lstScanDirectories"));
+    label->setBuddy(lstScanDirectories);
+    btnAddScanDirectory = new QPushButton(QStringLiteral("&Add..."), page);
+    btnAddScanDirectory->setObjectName(QStringLiteral("btnAddScanDirectory"));
+    btnEditScanDirectory = new QPushButton(QStringLiteral("&Edit..."), page);
+    btnEditScanDirectory->setObjectName(QStringLiteral("btnEditScanDirectory"));
+    btnRemoveScanDirectory = new QPushButton(QStringLiteral("&Remove"), page);
+    btnRemoveScanDirectory->setObjectName(QStringLiteral("btnRemoveScanDirectory"));
+    connect(btnAddScanDirectory, &QPushButton::clicked, this, &TOptionsForm::btnAddScanDirectoryClick);
+    connect(btnEditScanDirectory, &QPushButton::clicked, this, &TOptionsForm::btnEditScanDirectoryClick);
+    connect(btnRemoveScanDirectory, &QPushButton::clicked, this, &TOptionsForm::btnRemoveScanDirectoryClick);
+    connect(lstScanDirectories, &QListWidget::itemDoubleClicked, this,
+            &TOptionsForm::btnEditScanDirectoryClick);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnAddScanDirectory);
+    buttons->addWidget(btnEditScanDirectory);
+    buttons->addWidget(btnRemoveScanDirectory);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(lstScanDirectories, 1);
+    row->addLayout(buttons);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(label);
+    layout->addLayout(row);
+    return page;
+}
+
+QWidget* TOptionsForm::CreateAudioPage() {
+    auto* page = new QWidget(this);
+    auto* label = new QLabel(QStringLiteral("Audio device:"), page);
+    cbbAudioDevices = new QComboBox(page);
+    cbbAudioDevices->setObjectName(QStringLiteral("cbbAudioDevices"));
+    label->setBuddy(cbbAudioDevices);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(label);
+    layout->addWidget(cbbAudioDevices);
+    layout->addStretch();
+    return page;
+}
+
+QLayout* TOptionsForm::CreateButtons() {
+    const TOkCancelHelpButtons buttons = CreateOkCancelHelpButtons(this);
+    btnOK = buttons.Ok;
+    btnCancel = buttons.Cancel;
+    btnHelp = buttons.Help;
+    connect(btnOK, &QPushButton::clicked, this, &TOptionsForm::DialogButtonsClickOk);
+    connect(btnHelp, &QPushButton::clicked, this, &TOptionsForm::DialogButtonsClickHelp);
+    return buttons.Row;
+}
+
+void TOptionsForm::LoadSettings() {
+    (FSettings.UseCustomWavEditor() ? rbCustomWavEditor : rbDefaultWavEditor)->setChecked(true);
+    edtCustomWavEditor->setText(FSettings.CustomWavEditor());
+    lstScanDirectories->addItems(FSettings.ScanDirectories());
+    LoadDevices();
+    rbWavEditorClick();
+}
+
+void TOptionsForm::LoadDevices() {
+    cbbAudioDevices->addItem(SilentDeviceName(), SilentDeviceIndex);
+    TBassDeviceInfo info;
+    for (int index = 0; index < FAudio.DeviceCount(); ++index) {
+        FAudio.GetDeviceInfo(index, info);
+        cbbAudioDevices->addItem(info.Name, index);
+    }
+    // A saved device that is not there now shows none selected.
+    cbbAudioDevices->setCurrentIndex(cbbAudioDevices->findData(FSettings.AudioDeviceIndex()));
+}
+
+void TOptionsForm::SaveSettings() {
+    FSettings.SetUseCustomWavEditor(rbCustomWavEditor->isChecked());
+    FSettings.SetCustomWavEditor(edtCustomWavEditor->text().trimmed());
+    if (QDir::cleanPath(FSettings.DatabasePath()) == QDir::cleanPath(FDataPath))
+        FSettings.SetDatabasePath(QString());
+    QStringList directories;
+    for (int row = 0; row < lstScanDirectories->count(); ++row)
+        directories.append(lstScanDirectories->item(row)->text());
+    FSettings.ScanDirectories() = directories;
+    const int selected = cbbAudioDevices->currentIndex();
+    FSettings.SetAudioDeviceIndex(selected < 0 ? -1 : cbbAudioDevices->itemData(selected).toInt());
+}
+
+void TOptionsForm::SelectPage(TPage page) {
+    pgcOptions->setCurrentIndex(page);
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    pgcOptionsChange();
+}
+
+void TOptionsForm::pgcOptionsChange() {
+    if (pgcOptions->currentIndex() == pgAudio) {
+        cbbAudioDevices->setFocus();
+    } else if (pgcOptions->currentIndex() == pgFolders) {
+        if (lstScanDirectories->count() > 0)
+            lstScanDirectories->setCurrentRow(0);
+        lstScanDirectories->setFocus();
+    }
+}
+
+void TOptionsForm::rbWavEditorClick() {
+    const bool custom = rbCustomWavEditor->isChecked();
+    edtCustomWavEditor->setEnabled(custom);
+    btnCustomWavEditor->setEnabled(custom);
+}
+
+void TOptionsForm::edtCustomWavEditorButtonClick() {
+    const QString chosen =
+        SelectOpenFile(QStringLiteral("Select the editor application"), edtCustomWavEditor->text().trimmed(),
+                       QStringLiteral("Applications and programs (*);;Application entries (*.desktop)"));
+    if (!chosen.isEmpty())
+        edtCustomWavEditor->setText(chosen);
+}
+
+bool TOptionsForm::AcceptPickedFolder(const QString& picked, int replacing, QString& folder) {
+    if (picked.trimmed().isEmpty())
+        return false;
+    QStringList listed;
+    for (int row = 0; row < lstScanDirectories->count(); ++row)
+        listed.append(lstScanDirectories->item(row)->text());
+    const TScanFolderCheck check = CheckScanFolder(picked, listed, replacing);
+    if (!check.Problem.isEmpty()) {
+        ShowWarning(check.Problem);
+        return false;
+    }
+    folder = check.Folder;
+    return true;
+}
+
+void TOptionsForm::btnAddScanDirectoryClick() {
+    QString folder;
+    if (AcceptPickedFolder(SelectDirectory(QStringLiteral("Add a folder to scan"), QDir::homePath()), -1,
+                           folder)) {
+        lstScanDirectories->addItem(folder);
+        lstScanDirectories->setCurrentRow(lstScanDirectories->count() - 1);
+    }
+    lstScanDirectories->setFocus();
+}
+
+void TOptionsForm::btnEditScanDirectoryClick() {
+    const int row = lstScanDirectories->currentRow();
+    if (row < 0 || !AskYesNoDefaultNo(FolderChangeWarning))
+        return;
+    QString folder;
+    const QString current = lstScanDirectories->item(row)->text();
+    if (AcceptPickedFolder(SelectDirectory(QStringLiteral("Change the folder to scan"), current), row,
+                           folder))
+        lstScanDirectories->item(row)->setText(folder);
+    lstScanDirectories->setFocus();
+}
+
+void TOptionsForm::btnRemoveScanDirectoryClick() {
+    if (!AskYesNoDefaultNo(FolderChangeWarning))
+        return;
+    const int row = lstScanDirectories->currentRow();
+    if (row >= 0) {
+        delete lstScanDirectories->takeItem(row);
+        lstScanDirectories->setCurrentRow(std::min(row, lstScanDirectories->count() - 1));
+    }
+    lstScanDirectories->setFocus();
+}
+
+// The chosen editor must be startable; the default editor needs no check.
+bool TOptionsForm::CanClose() {
+    if (!rbCustomWavEditor->isChecked())
+        return true;
+    const QString problem = EditorProgramProblem(edtCustomWavEditor->text().trimmed());
+    if (problem.isEmpty())
+        return true;
+    SelectPage(pgGeneral);
+    edtCustomWavEditor->setFocus();
+    ShowWarning(problem);
+    return false;
+}
+
+void TOptionsForm::DialogButtonsClickOk() {
+    if (!CanClose())
+        return;
+    SaveSettings();
+    accept();
+}
+
+void TOptionsForm::DialogButtonsClickHelp() {
+    THelpFile::ShowHelpOf(this);
+}

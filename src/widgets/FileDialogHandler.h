@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/FileDialogs.h"
+
+// The desktop's own file and folder pickers, over the active window.
+QString ShowQtFileDialog(const TFileDialogRequest& Request);

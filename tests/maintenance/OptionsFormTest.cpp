@@ -1,0 +1,223 @@
+#include "maintenance/ui/OptionsForm.h"
+#include "audio/BassAudio.h"
+#include "core/AppSettings.h"
+#include "core/RegIniFile.h"
+#include "maintenance/MaintenanceFixture.h"
+#include "support/FileDialogRecorder.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QStringList ListedFolders(const TOptionsForm& form) {
+    QStringList folders;
+    for (int row = 0; row < form.lstScanDirectories->count(); ++row)
+        folders.append(form.lstScanDirectories->item(row)->text());
+    return folders;
+}
+
+class OptionsFormTest : public TMaintenanceTest {
+protected:
+    void SetUp() override {
+        TMaintenanceTest::SetUp();
+        FKicks = MakeFolder(QStringLiteral("Kicks"));
+        FSettings.ScanDirectories() = {FKicks};
+        FSettings.SetCustomWavEditor(QStringLiteral("/usr/bin/editor"));
+        FSettings.SetAudioDeviceIndex(-1);
+    }
+    static TBassAudio& Audio() {
+        static TBassAudio audio;
+        return audio;
+    }
+
+    TAppSettings FSettings;
+    QString FKicks;
+};
+
+TEST_F(OptionsFormTest, ShowsTheSettingsAndTheDevicesWithTheSilentDeviceNamedFirst) {
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(form.pgcOptions->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(form.pgcOptions->tabText(1), QStringLiteral("Folders"));
+    EXPECT_EQ(form.pgcOptions->tabText(2), QStringLiteral("Audio"));
+    EXPECT_EQ(form.property("HelpKeyword").toString(), QStringLiteral("Options"));
+    EXPECT_TRUE(form.rbDefaultWavEditor->isChecked());
+    EXPECT_EQ(form.rbDefaultWavEditor->text(),
+              QStringLiteral("Use the default editor based on the desktop's file associations"));
+    EXPECT_FALSE(form.edtCustomWavEditor->isEnabled());
+    EXPECT_EQ(form.edtCustomWavEditor->text(), QStringLiteral("/usr/bin/editor"));
+    EXPECT_EQ(ListedFolders(form), QStringList{FKicks});
+
+    ASSERT_EQ(form.cbbAudioDevices->count(), Audio().DeviceCount() + 1);
+    EXPECT_EQ(form.cbbAudioDevices->itemText(0), TOptionsForm::SilentDeviceName());
+    EXPECT_EQ(form.cbbAudioDevices->currentIndex(), 0); // -1 is the silent device
+    form.rbCustomWavEditor->click();
+    EXPECT_TRUE(form.edtCustomWavEditor->isEnabled());
+}
+
+TEST_F(OptionsFormTest, ASavedDeviceThatIsGoneShowsNoneAndOkStoresMinusOne) {
+    FSettings.SetAudioDeviceIndex(Audio().DeviceCount() + 3);
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    EXPECT_EQ(form.cbbAudioDevices->currentIndex(), -1);
+    form.btnOK->click();
+    EXPECT_EQ(FSettings.AudioDeviceIndex(), -1);
+}
+
+TEST_F(OptionsFormTest, NothingIsWrittenUntilOkAndCancelKeepsEverything) {
+    const QString snares = MakeFolder(QStringLiteral("Snares"));
+    TFileDialogRecorder picker({snares});
+    TMessageBoxRecorder boxes({true});
+    {
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        form.btnAddScanDirectory->click();
+        form.lstScanDirectories->setCurrentRow(0);
+        form.btnRemoveScanDirectory->click();
+        form.rbCustomWavEditor->click();
+        form.edtCustomWavEditor->setText(QStringLiteral("   "));
+        EXPECT_EQ(ListedFolders(form), QStringList{snares});
+        form.btnCancel->click();
+    }
+    EXPECT_EQ(FSettings.ScanDirectories(), QStringList{FKicks});
+    EXPECT_FALSE(FSettings.UseCustomWavEditor());
+    EXPECT_EQ(FSettings.CustomWavEditor(), QStringLiteral("/usr/bin/editor"));
+}
+
+TEST_F(OptionsFormTest, OkSavesTheListInOrderTheEditorTrimmedAndClearsADatabasePathEqualToTheDataFolder) {
+    const QString editor = MakeFile(QStringLiteral("bin/my editor"));
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::ExeOwner);
+    const QString snares = MakeFolder(QStringLiteral("Snares"));
+    FSettings.SetDatabasePath(FDir.path() + QLatin1Char('/'));
+    TFileDialogRecorder picker({snares, editor});
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.btnAddScanDirectory->click();
+    form.rbCustomWavEditor->click();
+    form.btnCustomWavEditor->click();
+    EXPECT_EQ(picker.Requests().last().Title, QStringLiteral("Select the editor application"));
+    form.edtCustomWavEditor->setText(QStringLiteral("  ") + form.edtCustomWavEditor->text() +
+                                     QStringLiteral(" "));
+    form.btnOK->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(FSettings.ScanDirectories(), (QStringList{FKicks, snares}));
+    EXPECT_TRUE(FSettings.UseCustomWavEditor());
+    EXPECT_EQ(FSettings.CustomWavEditor(), editor);
+    EXPECT_EQ(FSettings.DatabasePath(), QString());
+}
+
+TEST_F(OptionsFormTest, FolderNamesWithQuotesPercentAndNonAsciiLettersReachTheSettingsFileUnchanged) {
+    const QString odd = MakeFolder(QStringLiteral("100% \"Live\" Drums; Übung = 鼓"));
+    TFileDialogRecorder picker({odd});
+    {
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        form.btnAddScanDirectory->click();
+        form.btnOK->click();
+    }
+    TRegIniFile store(FilePath(QStringLiteral("Crateon.ini")));
+    FSettings.SetRegIniFile(&store);
+    FSettings.Save();
+    TRegIniFile reread(FilePath(QStringLiteral("Crateon.ini")));
+    TAppSettings loaded;
+    loaded.SetRegIniFile(&reread);
+    loaded.Load();
+    EXPECT_EQ(loaded.ScanDirectories(), (QStringList{FKicks, odd}));
+}
+
+TEST_F(OptionsFormTest, ChoosingTheDefaultEditorKeepsTheCustomEditorsNameWithoutCheckingIt) {
+    FSettings.SetUseCustomWavEditor(true);
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.rbDefaultWavEditor->click();
+    form.btnOK->click();
+    EXPECT_FALSE(FSettings.UseCustomWavEditor());
+    EXPECT_EQ(FSettings.CustomWavEditor(), QStringLiteral("/usr/bin/editor"));
+}
+
+TEST_F(OptionsFormTest, AnEditorThatCannotBeStartedKeepsTheDialogOpenWithAWarning) {
+    const QString text = MakeFile(QStringLiteral("notes.txt"));
+    TMessageBoxRecorder boxes;
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.SelectPage(TOptionsForm::pgFolders);
+    form.rbCustomWavEditor->click();
+    form.edtCustomWavEditor->setText(text);
+    form.btnOK->click();
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Warning);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.contains(QStringLiteral("is not executable")));
+    EXPECT_EQ(form.pgcOptions->currentIndex(), TOptionsForm::pgGeneral);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(FSettings.UseCustomWavEditor());
+}
+
+TEST_F(OptionsFormTest, RefusedFoldersShowTheirWarningAndLeaveTheListAsItWas) {
+    const QString file = MakeFile(QStringLiteral("kick.wav"));
+    const QString inside = MakeFolder(QStringLiteral("Kicks/Deep"));
+    const QStringList picks = {
+        QStringLiteral("relative/folder"), Folder(QStringLiteral("Gone")), file, FKicks, inside, QString()};
+    TFileDialogRecorder picker(picks);
+    TMessageBoxRecorder boxes;
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    for (int i = 0; i < picks.size(); ++i)
+        form.btnAddScanDirectory->click();
+    EXPECT_EQ(ListedFolders(form), QStringList{FKicks});
+    ASSERT_EQ(boxes.Boxes().size(), 5); // a cancelled picker says nothing
+    for (const TMessageBoxRecorder::TBox& box : boxes.Boxes())
+        EXPECT_EQ(box.Kind, TMessageBoxKind::Warning);
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("You can only add fully qualified directory names that start with /."));
+}
+
+TEST_F(OptionsFormTest, EditAndRemoveWarnFirstAndDoNothingOnNo) {
+    TFileDialogRecorder picker({MakeFolder(QStringLiteral("Other"))});
+    TMessageBoxRecorder boxes({false, false});
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.lstScanDirectories->setCurrentRow(0);
+    form.btnEditScanDirectory->click();
+    form.btnRemoveScanDirectory->click();
+    EXPECT_TRUE(picker.Requests().isEmpty());
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::YesNoDefaultNo);
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.startsWith(QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:")));
+    EXPECT_EQ(ListedFolders(form), QStringList{FKicks});
+}
+
+TEST_F(OptionsFormTest, EditReplacesTheEntryAndRemoveSelectsTheNextOne) {
+    const QString snares = MakeFolder(QStringLiteral("Snares"));
+    const QString hats = MakeFolder(QStringLiteral("Hats"));
+    const QString pads = MakeFolder(QStringLiteral("Pads"));
+    FSettings.ScanDirectories() = {FKicks, snares, hats};
+    TFileDialogRecorder picker({pads});
+    TMessageBoxRecorder boxes({true, true, true});
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.lstScanDirectories->setCurrentRow(1);
+    form.btnEditScanDirectory->click();
+    EXPECT_EQ(picker.Requests().last().StartPath, snares);
+    EXPECT_EQ(ListedFolders(form), (QStringList{FKicks, pads, hats}));
+    form.btnRemoveScanDirectory->click();
+    EXPECT_EQ(ListedFolders(form), (QStringList{FKicks, hats}));
+    EXPECT_EQ(form.lstScanDirectories->currentRow(), 1);
+    form.lstScanDirectories->clear();
+    form.btnRemoveScanDirectory->click(); // an empty list still warns, and Yes changes nothing
+    EXPECT_EQ(boxes.Boxes().size(), 3);
+}
+
+TEST_F(OptionsFormTest, ExecuteAtFoldersTabOpensOnTheFoldersPageWithTheFirstFolderSelected) {
+    int page = -1;
+    int row = -1;
+    WhenShown<TOptionsForm>([&](TOptionsForm& form) {
+        page = form.pgcOptions->currentIndex();
+        row = form.lstScanDirectories->currentRow();
+        form.btnCancel->click();
+    });
+    EXPECT_FALSE(TOptionsForm::ExecuteAtFoldersTab(FSettings, Audio(), FDir.path()));
+    EXPECT_EQ(page, TOptionsForm::pgFolders);
+    EXPECT_EQ(row, 0);
+}
+
+} // namespace

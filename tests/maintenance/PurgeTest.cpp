@@ -1,0 +1,153 @@
+#include "db/Transaction.h"
+#include "maintenance/MaintenanceFixture.h"
+#include "maintenance/ObsoleteSampleSearch.h"
+#include "maintenance/SamplePurge.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ObsoleteSearchTest : public TMaintenanceTest {
+protected:
+    QList<TObsoleteSample> Search(const QStringList& scanDirectories) {
+        TObsoleteSampleSearch search(FDB, scanDirectories);
+        while (!search.Continue(5ms)) {
+        }
+        EXPECT_EQ(search.Percent(), 100);
+        return search.Found();
+    }
+    static QStringList Describe(const QList<TObsoleteSample>& found) {
+        QStringList lines;
+        for (const TObsoleteSample& sample : found)
+            lines.append(sample.FileName + QLatin1Char(' ') + ObsoleteReasonText(sample.Reason));
+        return lines;
+    }
+};
+
+TEST_F(ObsoleteSearchTest, FindsMissingFilesAndSamplesOutsideTheScanDirectoriesInFolderOrder) {
+    const QString kicks = Folder(QStringLiteral("s/Kicks"));
+    const QString kicks2 = Folder(QStringLiteral("s/Kicks2"));
+    AddFileSample(kicks, QStringLiteral("Kick B"), true);
+    AddFileSample(kicks, QStringLiteral("Kick A"), false); // renamed on disk
+    AddFileSample(kicks, QStringLiteral("kick c"), false); // only "Kick C" is there
+    MakeFile(QStringLiteral("s/Kicks/Kick C.wav"));
+    AddFileSample(kicks2, QStringLiteral("Kick Z"), true); // beside the scan directory, not in it
+    AddFileSample(Folder(QStringLiteral("s/Gone")), QStringLiteral("Hat"), false); // folder deleted
+    MakeFolder(QStringLiteral("s/Kicks/Kick D.wav")); // a folder of the sample's name
+    AddFileSample(kicks, QStringLiteral("Kick D"), false);
+
+    EXPECT_EQ(
+        Describe(Search({kicks.chopped(1), Folder(QStringLiteral("s/Gone"))})),
+        (QStringList{QStringLiteral("Hat.wav Missing file"), QStringLiteral("Kick A.wav Missing file"),
+                     QStringLiteral("kick c.wav Missing file"), QStringLiteral("Kick D.wav Missing file"),
+                     QStringLiteral("Kick Z.wav Outside library")}));
+}
+
+TEST_F(ObsoleteSearchTest, WithoutScanDirectoriesEverySampleIsOutsideAndNoFileIsTested) {
+    AddFileSample(Folder(QStringLiteral("a")), QStringLiteral("One"), true);
+    AddFileSample(Folder(QStringLiteral("b")), QStringLiteral("Two"), false);
+    EXPECT_EQ(Describe(Search({})), (QStringList{QStringLiteral("One.wav Outside library"),
+                                                 QStringLiteral("Two.wav Outside library")}));
+}
+
+TEST_F(ObsoleteSearchTest, AnEmptyLibraryFindsNothing) {
+    EXPECT_TRUE(Search({FDir.path()}).isEmpty());
+}
+
+TEST_F(ObsoleteSearchTest, AnUnreadableFolderIsAskedFileByFileRatherThanCountedAsEmpty) {
+    const QString locked = Folder(QStringLiteral("locked"));
+    AddFileSample(locked, QStringLiteral("Kept"), true);
+    AddFileSample(locked, QStringLiteral("Lost"), false);
+    QFile::setPermissions(locked, QFile::ExeOwner); // may be entered, not listed
+    const QStringList found = Describe(Search({FDir.path()}));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(found, QStringList{QStringLiteral("Lost.wav Missing file")});
+}
+
+TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {
+    constexpr int Total = 100000;
+    constexpr int Folders = 200;
+    {
+        TTransaction transaction(FDB);
+        TDISQLite3StatementEx insertPath =
+            FDB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
+        for (int folder = 0; folder < Folders; ++folder) {
+            const QString path = Folder(QStringLiteral("lib/F%1").arg(folder));
+            QDir().mkpath(path);
+            insertPath.Bind_Int64(1, folder + 1);
+            insertPath.Bind_Str16(2, path);
+            insertPath.StepAndReset();
+        }
+        TDISQLite3StatementEx insert =
+            FDB.PrepareEx(QStringLiteral("INSERT INTO Sample (Name, Extension, PathID, FileTypeID, "
+                                         "ModifiedDateTime, AddedDateTime) VALUES (?, "
+                                         "'wav', ?, 1, 2459000.5, 2459000.5)"));
+        for (int sample = 0; sample < Total; ++sample) {
+            const QString name = QStringLiteral("S%1").arg(sample, 6, 10, QLatin1Char('0'));
+            insert.Bind_Str16(1, name);
+            insert.Bind_Int64(2, 1 + sample % Folders);
+            insert.StepAndReset();
+            if (sample % 2 == 0)
+                QFile(Folder(QStringLiteral("lib/F%1").arg(sample % Folders)) + name + QStringLiteral(".wav"))
+                    .open(QIODevice::WriteOnly);
+        }
+        transaction.Commit();
+    }
+    const QList<TObsoleteSample> found = Search({FDir.path()});
+    ASSERT_EQ(found.size(), Total / 2);
+    EXPECT_TRUE(std::all_of(found.begin(), found.end(), [](const TObsoleteSample& s) {
+        return s.Reason == TObsoleteReason::MissingFile && s.FileName.mid(1, 6).toInt() % 2 == 1;
+    }));
+
+    QList<qint64> ids;
+    for (const TObsoleteSample& sample : found)
+        ids.append(sample.ID);
+    PurgeSamples(FDB, ids);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample")), Total / 2);
+    EXPECT_TRUE(Search({FDir.path()}).isEmpty());
+}
+
+class SamplePurgeTest : public TMaintenanceTest {
+protected:
+    // Three samples in two folders, each with a rating, a comment, a tag and a group.
+    void SetUp() override {
+        TMaintenanceTest::SetUp();
+        const int category = FDB.AddTagCategory(QStringLiteral("Drums"));
+        const int tag = FDB.AddTag(category, QStringLiteral("Punchy"));
+        const int group = FDB.AddGroupToDatabase(QStringLiteral("Favourites"));
+        for (const QString& name :
+             {QStringLiteral("Gone 1"), QStringLiteral("Gone 2"), QStringLiteral("Kept")}) {
+            const QString folder = Folder(name.startsWith(QLatin1String("Gone 2")) ? QStringLiteral("old")
+                                                                                   : QStringLiteral("new"));
+            const qint64 id = AddFileSample(folder, name, name == QLatin1String("Kept"));
+            FDB.UpdateSampleRatingAndComment(id, 4, QStringLiteral("comment on ") + name);
+            FDB.AddSampleTag(id, tag);
+            FDB.AddSampleToGroup(id, group);
+            FIDs.append(id);
+        }
+    }
+    QList<qint64> FIDs;
+};
+
+TEST_F(SamplePurgeTest, RemovesTheSamplesWithWhatIsAttachedAndTheirEmptyFoldersAndKeepsTheRestExactly) {
+    const QStringList before = LibrarySnapshot();
+    PurgeSamples(FDB, {FIDs[0], FIDs[1]});
+    EXPECT_EQ(LibrarySnapshot(), WithoutSamples(before, {FIDs[0], FIDs[1]}));
+    EXPECT_EQ(LibrarySnapshot().size(), 3); // the kept sample, its tag and its group
+    EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")),
+              QStringList{Folder(QStringLiteral("new"))});
+}
+
+TEST_F(SamplePurgeTest, AFailureKeepsWhatWasRemovedBeforeItAndLeavesTheRestIntact) {
+    const QStringList before = LibrarySnapshot();
+    FailDeletingSample(FIDs[1]);
+    EXPECT_THROW(PurgeSamples(FDB, {FIDs[0], FIDs[1]}), ESQLite3);
+    EXPECT_FALSE(FDB.InTransaction());
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample WHERE ID = %1").arg(FIDs[0])), 0);
+    EXPECT_EQ(LibrarySnapshot(), WithoutSamples(before, {FIDs[0]}));
+}
+
+} // namespace
