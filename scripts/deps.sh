@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang-format
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream
 )
 
 missing=()

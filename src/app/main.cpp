@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     SplashScreenForm->show();
     QCoreApplication::processEvents();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Crateon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vellmark.Crateon"));
     SplashScreenForm->ShowProgress(QStringLiteral("Opening sample database"));
 
     THelpFile helpFile;

@@ -129,3 +129,19 @@ TEST(AboutAndNotice, CaptionsAndTexts) {
             QStringLiteral("This is a pre-release (beta test) version of Crateon and features are likely")));
     });
 }
+
+// The program finds its help beside itself in the build tree, and under share/
+// when installed; the build tree wins when both are there.
+TEST(HelpPages, AreFoundInTheBuildTreeAndWhenInstalled) {
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("bin/crateon"));
+    const QString beside = root.filePath(QStringLiteral("bin/crateon.help"));
+    const QString installed = root.filePath(QStringLiteral("share/crateon/help"));
+    EXPECT_EQ(THelpFile::HelpFolderFor(program), beside); // neither: the router says it is missing
+    QDir().mkpath(installed);
+    WriteWholeFile(installed + QStringLiteral("/index.html"), "<html></html>");
+    EXPECT_EQ(THelpFile::HelpFolderFor(program), installed);
+    QDir().mkpath(beside);
+    WriteWholeFile(beside + QStringLiteral("/index.html"), "<html></html>");
+    EXPECT_EQ(THelpFile::HelpFolderFor(program), beside);
+}

@@ -4,6 +4,7 @@
 #include "periphery/ui/HelpViewerForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
@@ -35,9 +36,21 @@ THelpViewerForm* THelpFile::Viewer() const {
     return FViewer;
 }
 
+// Beside the program in the build tree, under share/ when installed.
 QString THelpFile::DefaultHelpFolder() {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".help");
+    return HelpFolderFor(QCoreApplication::applicationFilePath());
+}
+
+QString THelpFile::HelpFolderFor(const QString& programPath) {
+    const QFileInfo program(programPath);
+    const QString beside =
+        program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".help");
+    const QString installed = QDir::cleanPath(program.absolutePath() + QStringLiteral("/../share/") +
+                                              program.completeBaseName() + QStringLiteral("/help"));
+    for (const QString& folder : {beside, installed})
+        if (QFileInfo(folder + QLatin1Char('/') + ContentsPage).isFile())
+            return folder;
+    return beside; // neither: the help router says the help is not available
 }
 
 void THelpFile::SetHelpKeyword(QWidget* window, const QString& keyword) {

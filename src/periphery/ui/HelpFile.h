@@ -23,6 +23,8 @@ public:
     // The running program's help router, while one exists.
     static THelpFile* Instance();
     static QString DefaultHelpFolder();
+    // The help folder of a program at programPath: beside it, or installed under share/.
+    static QString HelpFolderFor(const QString& programPath);
     static void SetHelpKeyword(QWidget* window, const QString& keyword);
     // Serves a dialog's Help button: the window's topic through the running router.
     static void ShowHelpOf(QWidget* window);
