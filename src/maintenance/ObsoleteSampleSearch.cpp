@@ -34,6 +34,11 @@ bool TObsoleteSampleSearch::Continue(std::chrono::milliseconds budget) {
     const TClock::time_point end = TClock::now() + budget;
     TRecordedFileRow row;
     while (!FComplete) {
+        if (!FCursor.Load(RowsBetweenClockReads)) {
+            if (TClock::now() >= end)
+                break;
+            continue;
+        }
         for (int i = 0; i < RowsBetweenClockReads; ++i) {
             if (!FCursor.Next(row)) {
                 FComplete = true;
@@ -47,10 +52,11 @@ bool TObsoleteSampleSearch::Continue(std::chrono::milliseconds budget) {
     return FComplete;
 }
 
+// Loading the rows is the first half of the work, examining them the second.
 int TObsoleteSampleSearch::Percent() const {
     if (FTotal <= 0)
         return FComplete ? 100 : 0;
-    return std::min(100, int(std::lround(100.0 * FDone / FTotal)));
+    return std::min(100, int(std::lround(50.0 * (FCursor.Loaded() + FDone) / FTotal)));
 }
 
 QList<qint64> TObsoleteSampleSearch::FoundIDs() const {
