@@ -31,7 +31,7 @@ void ShowCrashDialog(const QString& message, const TCrashReport& report) {
 
 TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Crateon"));
-    setApplicationDisplayName(QStringLiteral("Crateon"));
+    // No display name of its own: the window system would append it to every window title.
     setOrganizationName(QStringLiteral("Vellmark"));
     InitResources();
     setWindowIcon(QIcon(QStringLiteral(":/images/crateon.svg")));

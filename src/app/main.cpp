@@ -2,6 +2,7 @@
 #include "app/DataModule.h"
 #include "browser/ui/MainForm.h"
 #include "core/ChLog.h"
+#include "core/MessageBoxes.h"
 #include "core/TerminationSignals.h"
 #include "core/VersionInfo.h"
 #include "periphery/SingleInstance.h"
@@ -23,7 +24,10 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
     TMainForm mainForm(dataModule.BrowserContext());
     QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
         Log.SendDebug(QStringLiteral("Activated by a later start"));
-        mainForm.showNormal();
+        // A later start brings the window back as it was: minimised windows return,
+        // maximised ones stay maximised.
+        mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
+        mainForm.show();
         mainForm.raise();
         mainForm.activateWindow();
     });
@@ -51,9 +55,14 @@ int main(int argc, char** argv) {
         return 0;
 
     SplashScreenForm = new TSplashScreenForm();
+    // The splash stays on top of everything: a start-up box would open under it.
+    SetMessageBoxHandler([show = SetMessageBoxHandler({})](TMessageBoxKind kind, const QString& message) {
+        if (SplashScreenForm)
+            SplashScreenForm->hide();
+        return show(kind, message);
+    });
     SplashScreenForm->show();
     QCoreApplication::processEvents();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Crateon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vellmark.Crateon"));
     SplashScreenForm->ShowProgress(QStringLiteral("Opening sample database"));
 

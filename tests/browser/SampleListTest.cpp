@@ -12,8 +12,10 @@
 #include "widgets/ExtensionIconCache.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -318,3 +320,22 @@ TEST(RatingPictureTest, ZeroIsGreyAndFiveIsGold) {
 }
 
 } // namespace
+
+// A newly chosen folder or order opens at its first rows, not where the last list was scrolled.
+TEST_F(SampleListTest, ALoadStartsAtTheTop) {
+    for (int i = 0; i < 300; ++i) {
+        TTestSample sample;
+        sample.Name = QStringLiteral("Extra %1").arg(i, 3, 10, QLatin1Char('0'));
+        AddSample(sample);
+    }
+    FList->resize(600, 300);
+    FList->show();
+    FList->Load();
+    QApplication::processEvents();
+    QScrollBar* bar = FList->List()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    ClickHeader(scSize);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}

@@ -111,6 +111,7 @@ void TSampleListFrame::Load() {
     FLastFocusedNode = QPersistentModelIndex();
     FSelectedRows.clear();
     FModel->Load(sql);
+    vtSamples->scrollToTop(); // a new folder or order opens at its start, not where the last one was
 }
 
 void TSampleListFrame::Repaint() {
