@@ -5,6 +5,8 @@
 #include "browser/SampleListColumns.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
+#include "browser/ui/SampleListWidths.h"
+#include "core/CRUtils.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
 #include "smartgroups/SmartGroup.h"
@@ -277,10 +279,14 @@ TEST_F(SampleListTest, DamagedColumnSettingsAreIgnoredKeyByKey) {
     DM->RegIniFile.WriteString(section, QStringLiteral("Width5"), QStringLiteral("wide"));
     FList->LoadState();
     const QHeaderView* header = FList->List()->header();
-    EXPECT_EQ(header->sectionSize(scType), 54);
+    const auto defaultWidth = [header, this](int column) {
+        QFont bold = header->font();
+        return DefaultColumnWidth(column, QFontMetrics(bold), FList->List()->fontMetrics());
+    };
+    EXPECT_EQ(header->sectionSize(scType), defaultWidth(scType));
     EXPECT_EQ(header->sectionSize(scRating), RatingColumnMinWidth);
     EXPECT_EQ(header->sectionSize(scChannels), 77);
-    EXPECT_EQ(header->sectionSize(scSampleRate), 84);
+    EXPECT_EQ(header->sectionSize(scSampleRate), defaultWidth(scSampleRate));
     EXPECT_EQ(header->visualIndex(scBits), int(scBits));
     EXPECT_FALSE(header->isSectionHidden(scName));
     EXPECT_FALSE(FList->SelectSQL().contains(QStringLiteral("ORDER BY")));
@@ -338,4 +344,42 @@ TEST_F(SampleListTest, ALoadStartsAtTheTop) {
     ClickHeader(scSize);
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
+}
+
+// An unrated star is an outline: on a selected row its inside shows the
+// selection, so two stars never read as five.
+TEST(RatingPictures, UnratedStarsAreHollowAndRatedOnesGold) {
+    const QImage twoStars = TSampleListDelegate::RatingPicture(2).toImage();
+    const auto centreOfStar = [&twoStars](int star) {
+        return twoStars.pixelColor(twoStars.width() * (2 * star + 1) / 10, twoStars.height() / 2);
+    };
+    EXPECT_EQ(centreOfStar(0).alpha(), 255);
+    EXPECT_GT(centreOfStar(0).red(), 200); // gold
+    for (int star = 2; star < 5; ++star)
+        EXPECT_EQ(centreOfStar(star).alpha(), 0) << star; // the row's own colour shows through
+}
+
+// Default widths come from the fonts in use: captions and typical values fit.
+TEST_F(SampleListTest, DefaultColumnWidthsFitCaptionsAndTypicalValues) {
+    QFont bold = FList->List()->header()->font();
+    const QFontMetrics header(bold);
+    const QFontMetrics cells(FList->List()->fontMetrics());
+    const struct {
+        int Column;
+        QString Value;
+    } values[] = {{scSampleRate, SampleRateToText(44100)},
+                  {scTimeSignature, TimeSignatureToText(12, 8)},
+                  {scDateModified, DateTimeToFriendlyText(QDateTime::currentDateTime())},
+                  {scSize, FileSizeToText(123'456'789)}};
+    for (const auto& value : values)
+        EXPECT_GE(FList->List()->header()->sectionSize(value.Column),
+                  cells.horizontalAdvance(value.Value) + 8)
+            << value.Value.toStdString();
+    for (int column = 0; column < SampleColumnCount; ++column) {
+        if (FList->List()->header()->isSectionHidden(column))
+            continue;
+        EXPECT_GE(FList->List()->header()->sectionSize(column),
+                  header.horizontalAdvance(QString::fromLatin1(SampleColumnInfo(column).Caption)) + 16)
+            << SampleColumnInfo(column).Caption;
+    }
 }

@@ -4,6 +4,7 @@
 #include "browser/SampleListColumns.h"
 #include "browser/ui/SampleListModel.h"
 #include "browser/ui/SampleListView.h"
+#include "browser/ui/SampleListWidths.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
 #include "smartgroups/SmartGroup.h"
@@ -68,8 +69,9 @@ void TSampleListFrame::CreateControls() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setMinimumSectionSize(16);
     for (int column = 0; column < SampleColumnCount; ++column) {
-        FWidths.push_back(SampleColumnInfo(column).Width);
-        header->resizeSection(column, SampleColumnInfo(column).Width);
+        const int width = DefaultColumnWidth(column, QFontMetrics(captionFont), vtSamples->fontMetrics());
+        FWidths.push_back(width);
+        header->resizeSection(column, width);
         header->setSectionHidden(column, !SampleColumnInfo(column).Visible);
     }
     pmColumns = new QMenu(this);
