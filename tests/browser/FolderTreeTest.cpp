@@ -7,6 +7,9 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace {
@@ -378,3 +381,26 @@ TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
 }
 
 } // namespace
+
+// Pack folders sit many levels deep: a narrow navigator scrolls sideways
+// instead of cutting their names, and the tooltip shows the whole name.
+TEST_F(FolderTreeTest, DeepFolderNamesStayWholeAndScrollSideways) {
+    TTestSample deep;
+    deep.Path = QStringLiteral("/home/ana/Samples/Vendor Packs/Deep House Essentials Vol 3/Drums/Kicks/"
+                               "Processed/Long Tail Variations/");
+    AddSample(deep);
+    FTree->Load();
+    const QString path = QStringLiteral("Library\\Locations\\/\\home\\ana\\Samples\\Vendor Packs\\Deep House "
+                                        "Essentials Vol 3\\Drums\\Kicks\\Processed\\Long Tail Variations");
+    FTree->resize(180, 400);
+    FTree->show();
+    FTree->SelectByPath(path);
+    QApplication::processEvents();
+    const QModelIndex index = FTree->Tree()->currentIndex();
+    ASSERT_TRUE(index.isValid());
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), QStringLiteral("Long Tail Variations"));
+    EXPECT_GT(FTree->Tree()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(FTree->Tree()->header()->sectionSize(0),
+              FTree->Tree()->visualRect(index).right() -
+                  FTree->Tree()->visualRect(FTree->Model()->index(0, 0)).left());
+}

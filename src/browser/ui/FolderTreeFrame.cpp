@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -61,6 +63,12 @@ void TFolderTreeFrame::CreateControls() {
     vtFolders->setObjectName(QStringLiteral("vtFolders"));
     vtFolders->setModel(FModel);
     vtFolders->setHeaderHidden(true);
+    // Deep pack folders keep their names whole: the column grows with them and
+    // the pane scrolls sideways instead of cutting them with "…".
+    vtFolders->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    vtFolders->header()->setStretchLastSection(false);
+    vtFolders->setTextElideMode(Qt::ElideNone);
+    vtFolders->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     vtFolders->setIndentation(22);
     vtFolders->setRootIsDecorated(true);
     vtFolders->setUniformRowHeights(true);
@@ -107,6 +115,11 @@ void TFolderTreeFrame::ShowNode(TFolderNode* ANode) {
         return;
     vtFolders->setCurrentIndex(index);
     vtFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Before the first layout the view cannot centre yet; once laid out it can.
+    QTimer::singleShot(0, vtFolders, [this, index = QPersistentModelIndex(index)] {
+        if (index.isValid() && vtFolders->currentIndex() == index)
+            vtFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
 }
 
 QString TFolderTreeFrame::GetNodePath(const TFolderNode* ANode) const {

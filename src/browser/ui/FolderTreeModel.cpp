@@ -83,6 +83,7 @@ QVariant TFolderTreeModel::data(const QModelIndex& AIndex, int ARole) const {
         return {};
     switch (ARole) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: // the whole name, however narrow the pane
         return node->Data.Name;
     case Qt::DecorationRole:
         return NodeIcon(node->Data);
