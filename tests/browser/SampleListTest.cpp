@@ -383,3 +383,30 @@ TEST_F(SampleListTest, DefaultColumnWidthsFitCaptionsAndTypicalValues) {
             << SampleColumnInfo(column).Caption;
     }
 }
+
+// Column lines run to the bottom of the view, below the last row; an empty
+// list says so in its middle instead of showing an empty grid.
+TEST_F(SampleListTest, ColumnLinesRunFullHeightAndAnEmptyListSaysSo) {
+    FList->resize(700, 500);
+    FList->show();
+    FList->Load();
+    QApplication::processEvents();
+    TSampleTreeView* view = FList->List();
+    const QImage full = view->viewport()->grab().toImage();
+    const int lineX =
+        view->header()->sectionViewportPosition(scName) + view->header()->sectionSize(scName) - 1;
+    EXPECT_EQ(full.pixelColor(lineX, full.height() - 3), QColor(0xD9, 0xD9, 0xDA));
+
+    const TSmartGroup nothing(riName, rcIs, QStringLiteral("no such sample"));
+    FList->SetSmartGroup(&nothing);
+    FList->Load();
+    QApplication::processEvents();
+    ASSERT_EQ(FList->Count(), 0);
+    const QImage empty = view->viewport()->grab().toImage();
+    const QColor background = empty.pixelColor(2, 2);
+    int inked = 0;
+    for (int x = empty.width() / 3; x < 2 * empty.width() / 3; ++x)
+        inked += empty.pixelColor(x, empty.height() / 2) != background;
+    EXPECT_GT(inked, 5); // the message's letters
+    EXPECT_FALSE(view->EmptyText().isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "browser/ui/SampleListModel.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
 #include <algorithm>
@@ -11,6 +12,37 @@ void TSampleTreeView::startDrag(Qt::DropActions) {
     // Only the left button drags files; a right-button drag is a stray gesture.
     if ((QApplication::mouseButtons() & Qt::LeftButton) && OnStartDrag)
         OnStartDrag();
+}
+
+void TSampleTreeView::SetEmptyText(const QString& text) {
+    FEmptyText = text;
+    viewport()->update();
+}
+
+void TSampleTreeView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    QPainter painter(viewport());
+    PaintColumnLines(painter);
+    if (model() && model()->rowCount() == 0 && !FEmptyText.isEmpty()) {
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         FEmptyText);
+    }
+}
+
+// From the top of the view to its bottom, below the last row too.
+void TSampleTreeView::PaintColumnLines(QPainter& painter) const {
+    if (!model() || model()->rowCount() == 0)
+        return;
+    painter.setPen(QColor(0xD9, 0xD9, 0xDA));
+    const QHeaderView* columns = header();
+    for (int visual = 0; visual < columns->count(); ++visual) {
+        const int section = columns->logicalIndex(visual);
+        if (columns->isSectionHidden(section))
+            continue;
+        const int x = columns->sectionViewportPosition(section) + columns->sectionSize(section) - 1;
+        painter.drawLine(x, 0, x, viewport()->height());
+    }
 }
 
 QPixmap TSampleListDelegate::RatingPicture(int ARating) {
@@ -29,10 +61,6 @@ void TSampleListDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& 
     const QVariant rating = AIndex.data(TSampleListModel::RatingRole);
     if (rating.isValid())
         APainter->drawPixmap(AOption.rect.topLeft() + QPoint(5, 3), RatingPicture(rating.toInt()));
-    APainter->save();
-    APainter->setPen(QColor(0xD9, 0xD9, 0xDA));
-    APainter->drawLine(AOption.rect.topRight(), AOption.rect.bottomRight());
-    APainter->restore();
 }
 
 QSize TSampleListDelegate::sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {

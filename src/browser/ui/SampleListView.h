@@ -5,7 +5,9 @@
 #include <functional>
 
 // The flat tree view of the sample list. It starts its own drags so that the
-// list decides what is dragged and learns whether a drop was made.
+// list decides what is dragged and learns whether a drop was made; it draws the
+// column lines down to the bottom of the view, and a short message in the
+// middle when there is no row to show.
 class TSampleTreeView : public QTreeView {
     Q_OBJECT
 public:
@@ -14,12 +16,22 @@ public:
     // Called when a drag may start; the left button is held and a row selected.
     std::function<void()> OnStartDrag;
 
+    // Shown centred while the list is empty.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return FEmptyText; }
+
 protected:
     void startDrag(Qt::DropActions ASupportedActions) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PaintColumnLines(QPainter& painter) const;
+
+    QString FEmptyText = QStringLiteral("No samples here");
 };
 
-// Draws the sample list's cells: rows 20 pixels high, a vertical grid line at
-// each cell's right edge and the rating picture in the rating column.
+// Draws the sample list's cells: rows 20 pixels high and the rating picture in
+// the rating column.
 class TSampleListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
