@@ -110,6 +110,31 @@ static void IdentifierBare(benchmark::State& state, const QString& clause) {
     state.counters["rows"] = double(ids.size());
 }
 
+// The text search on a plain connection with SQLite's own LIKE, which folds
+// ASCII letters only: the cost of folding every alphabet is the difference to
+// the Bare figure, which runs on the library's connection.
+static void TextSearchAsciiLike(benchmark::State& state, const QString& clause) {
+    const QString path = GDB->DatabaseName();
+    GDB->Close(); // it holds the file exclusively
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(plain, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    const QByteArray sql = IdentifierSql(clause).toUtf8();
+    std::vector<qint64> ids;
+    for (auto _ : state) {
+        ids.clear();
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(plain, sql.constData(), int(sql.size()), &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    state.counters["rows"] = double(ids.size());
+    sqlite3_close(plain);
+    GDB->Open();
+    GDB->SetLockingMode(TLockingMode::lmExclusive);
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     CreateLibrary();
@@ -123,6 +148,8 @@ int main(int argc, char** argv) {
                                      clause)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_IdQuery_TextSearch_AsciiLike", TextSearchAsciiLike, SearchClause())
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     GDB.reset();

@@ -9,11 +9,28 @@
 
 namespace {
 
-bool IsAscii(const char* text) {
-    for (; *text; ++text)
-        if (static_cast<unsigned char>(*text) >= 0x80)
+// Eight bytes at a time: sample names are short, but this runs for every row.
+bool IsAscii(const char* text, size_t length) {
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
+}
+
+bool IsAscii(const char* text) {
+    return IsAscii(text, std::strlen(text));
+}
+
+bool IsAscii(sqlite3_value* value) {
+    return IsAscii(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                   size_t(sqlite3_value_bytes(value)));
 }
 
 QList<uint> Folded(const char* utf8) {
@@ -63,13 +80,17 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
         }
         escape = escapeText[0];
     }
-    sqlite3_result_int(context, UnicodeLike(pattern, text, escape) ? 1 : 0);
+    const bool matches = IsAscii(argv[0]) && IsAscii(argv[1]) ? sqlite3_strlike(pattern, text, escape) == 0
+                                                              : UnicodeLike(pattern, text, escape);
+    sqlite3_result_int(context, matches ? 1 : 0);
 }
 
 } // namespace
 
 bool UnicodeLike(const char* pattern, const char* text, unsigned escape) {
-    if (escape < 0x80 && IsAscii(pattern) && IsAscii(text))
+    // SQLite's own matching folds ASCII letters, which is all that ASCII texts
+    // need; the escape may be any character.
+    if (IsAscii(pattern) && IsAscii(text))
         return sqlite3_strlike(pattern, text, escape) == 0;
     return MatchFolded(Folded(pattern), Folded(text), escape);
 }
