@@ -149,11 +149,11 @@ void TSampleScanner::Walk(const QStringList& directories) {
     FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(directories), FExtensionMasks,
                                               StorageHooks.BeforeListing);
     const TWalkEvent* event = nullptr;
+    // After each event, and after each slice of waiting for a slow walk.
     while (!FCancel && FWalk->Next(PumpSlice, event)) {
         if (event)
             Dispatch(*event);
-        else
-            Pump(); // the walk is slow
+        Pump();
     }
 }
 
@@ -176,7 +176,6 @@ void TSampleScanner::Dispatch(const TWalkEvent& event) {
         FoundFile(event.File());
         break;
     case TWalkEvent::TKind::UnreadableName:
-        Pump();
         QueueProblem(event.Directory, event.Name,
                      QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"));
         break;
@@ -205,7 +204,6 @@ void TSampleScanner::BeginDirectory(const QString& directory) {
 
 // Runs for every file the walk reports, so an unchanged file costs no strings at all.
 void TSampleScanner::FoundFile(const TFoundFile& file) {
-    Pump();
     const auto type = FFileTypeExtensions.find(ExtensionKey(BytesOf(file.Name)));
     if (type == FFileTypeExtensions.end())
         return;
@@ -278,23 +276,20 @@ void TSampleScanner::Queue(TScanJob job) {
 }
 
 // Records the files whose reading is done, in the order they were found: all of
-// them, or those ready now (waiting only while the queue is full). Waiting, it
-// pumps; a stop drops the rest.
+// them, or those ready now (waiting only while the queue is full). It pumps after
+// each file and after each slice of waiting for a slow read; a stop drops the rest.
 void TSampleScanner::FinishJobs(TFinish which) {
     while (!FCancel && !FReadAhead->Empty()) {
         const bool wait = which == TFinish::All || FReadAhead->Full();
         TScanJob* job = FReadAhead->Front(wait ? PumpSlice : std::chrono::milliseconds::zero());
         if (!job && !wait)
             return;
-        if (!job) {
-            Pump(); // the reading is slow
-            continue;
+        if (job) {
+            const TScanJob finished = std::move(*job);
+            FReadAhead->Pop();
+            FinishJob(finished);
         }
-        const TScanJob finished = std::move(*job);
-        FReadAhead->Pop();
-        FinishJob(finished);
-        if (which == TFinish::All)
-            Pump();
+        Pump();
     }
     if (FCancel)
         FReadAhead->Cancel(); // files not yet recorded are left for the next scan

@@ -42,8 +42,8 @@ public:
     static constexpr std::chrono::milliseconds PumpSlice{10};
 
     std::function<void(const QString& Directory)> OnBeginDirectory;
-    // After every file the walk reports and at least every PumpSlice while the
-    // scan waits: a chance to keep the window responsive. It may call Stop.
+    // After everything the walk reports, every file recorded and every
+    // PumpSlice of waiting: a chance to keep the window responsive. It may call Stop.
     std::function<void()> OnPump;
     // After every sample written.
     std::function<void()> OnCountsChanged;

@@ -224,16 +224,16 @@ TEST(FileEnumerator, EachRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
         while (files.hasNext())
             real.append(files.next());
         QStringList reportedReal;
+        QStringList misplaced; // in the roots but reached through a link, or outside them
         for (const QString& path : reported) {
             reportedReal.append(QFileInfo(path).canonicalFilePath());
             const bool inRoots = std::any_of(roots.begin(), roots.end(), [&](const QString& root) {
                 return reportedReal.last().startsWith(root);
             });
-            if (inRoots)
-                EXPECT_EQ(path, reportedReal.last()) << "reached through a link";
-            else
-                EXPECT_TRUE(path.startsWith(trees.Root)) << path.toStdString();
+            if (inRoots ? path != reportedReal.last() : !path.startsWith(trees.Root))
+                misplaced.append(path);
         }
+        EXPECT_EQ(misplaced.join(QLatin1Char('|')).toStdString(), "");
         std::sort(real.begin(), real.end());
         std::sort(reportedReal.begin(), reportedReal.end());
         EXPECT_EQ(reportedReal, real) << reported.join(QLatin1Char('|')).toStdString();

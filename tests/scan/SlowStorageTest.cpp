@@ -53,6 +53,10 @@ struct SlowStorageFixture : ScanFixture, ::testing::WithParamInterface<TSlowPlac
     }
 };
 
+void PrintTo(const TSlowPlace& place, std::ostream* out) {
+    *out << place.Name;
+}
+
 std::string PlaceName(const ::testing::TestParamInfo<TSlowPlace>& info) {
     return info.param.Listing ? "SlowListing" : "SlowRead";
 }
