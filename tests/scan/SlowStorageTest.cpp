@@ -39,7 +39,7 @@ struct SlowStorageFixture : ScanFixture, ::testing::WithParamInterface<TSlowPlac
     }
     void SlowDownAt(const TSlowPlace& place, std::function<void(TStorageGate&)> hold) {
         const QString path = root + QString::fromLatin1(place.Place);
-        auto hook = [gate = gate, path, hold](const QString& at) {
+        auto hook = [gate = gate, path, hold = std::move(hold)](const QString& at) {
             if (at == path)
                 hold(*gate);
         };
