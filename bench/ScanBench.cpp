@@ -13,10 +13,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <utility>
 
 // The scanner against the bare costs it cannot avoid: opening each new file
 // once with libsndfile, and one stat per file of an unchanged tree.
@@ -129,12 +132,61 @@ void BM_BareStatWalk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
+// The scan's longest stretch without a chance to repaint (OnPump, which the
+// scanning window turns into an event round), on storage slowed down through
+// the scan's hooks as a network share or a waking drive would be: range(0)
+// files in range(1) folders, range(2) ms per folder listing, range(3) ms per file read.
+void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
+    using TClock = std::chrono::steady_clock;
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(1)));
+    const std::chrono::milliseconds listing(state.range(2));
+    const std::chrono::milliseconds reading(state.range(3));
+    double worstGapMs = 0;
+    double firstPumpMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<TScanRun>();
+        TSampleScanner scanner(run->DB, run->Reader, run->ErrorLog);
+        scanner.StorageHooks.BeforeListing = [listing](const QString&) {
+            std::this_thread::sleep_for(listing);
+        };
+        scanner.StorageHooks.BeforeReading = [reading](const QString&) {
+            std::this_thread::sleep_for(reading);
+        };
+        const TClock::time_point start = TClock::now();
+        TClock::time_point last = start;
+        bool pumped = false;
+        const auto pump = [&] {
+            const TClock::time_point now = TClock::now();
+            worstGapMs = std::max(worstGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+            if (!std::exchange(pumped, true))
+                firstPumpMs =
+                    std::max(firstPumpMs, std::chrono::duration<double, std::milli>(now - start).count());
+            last = now;
+        };
+        scanner.OnPump = pump;
+        state.ResumeTiming();
+        scanner.Scan({tree.Root});
+        pump(); // the stretch up to the end counts too
+        if (qsizetype(scanner.NumNewSamples()) != tree.Files.size())
+            state.SkipWithError("not every file was recorded");
+    }
+    state.counters["worst_gap_ms"] = worstGapMs;
+    state.counters["first_pump_ms"] = firstPumpMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSndFileOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rescan)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStatWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstPumpGapOnSlowStorage)
+    ->Args({300, 1, 0, 20})   // 20 ms a file: the read-ahead's last files are recorded while it reads
+    ->Args({300, 300, 10, 0}) // 10 ms a listing, one file a folder
+    ->Args({20, 10, 200, 0})  // 200 ms a listing
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

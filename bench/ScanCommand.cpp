@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,15 @@ void OpenLibrary(TSamplesDatabase& db, const QString& path) {
     TSchemaUpdater().Execute(db);
 }
 
+// The library stores where samples lie as absolute paths, whatever folder the
+// command was started in.
+QStringList AbsoluteDirectories(const QStringList& directories) {
+    QStringList absolute;
+    for (const QString& directory : directories)
+        absolute.append(QDir::cleanPath(QFileInfo(directory).absoluteFilePath()));
+    return absolute;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +76,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("DIR..."));
     parser.process(app);
     const QString library = parser.value(QStringLiteral("library"));
-    const QStringList directories = parser.positionalArguments();
+    const QStringList directories = AbsoluteDirectories(parser.positionalArguments());
     if (library.isEmpty() || directories.isEmpty())
         parser.showHelp(2);
     const QString errorLogName =

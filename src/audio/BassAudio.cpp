@@ -5,6 +5,7 @@
 #include "audio/BassErrors.h"
 #include "audio/FFmpegDecoder.h"
 #include "audio/PortAudioOutput.h"
+#include "audio/QuietDecoderLog.h"
 #include "audio/SilentOutput.h"
 #include "audio/SndFileDecoder.h"
 #include "core/ChLog.h"
@@ -88,7 +89,8 @@ std::unique_ptr<TAudioDecoder> TBassAudio::OpenDecoder(const QString& Filename) 
     try {
         return FDecoders->Open(Filename);
     } catch (const EAudioDecodeError& e) {
-        Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {Filename, e.Message()});
+        if (!TQuietDecoderLog::Active())
+            Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {Filename, e.Message()});
         RaiseBassError(QStringLiteral("Error creating stream from file '") + Filename + QLatin1Char('\''),
                        e.Error());
     }
@@ -175,6 +177,7 @@ TStreamInfo TBassAudio::StreamInfo() const {
 }
 
 TStreamInfo TBassAudio::ReadStreamInfo(const QString& Filename) const {
+    const TQuietDecoderLog quiet; // the caller reports what fails
     const std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
     return MakeStreamInfo(quint64(decoder->FileSize()), *decoder,
                           std::max<int64_t>(decoder->LengthInFrames(), 0));

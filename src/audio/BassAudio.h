@@ -69,7 +69,8 @@ public:
     TStreamInfo StreamInfo() const;
     // What Open(Filename, false) and StreamInfo would tell (the size as the file
     // was opened), without touching the engine's stream; safe on any thread, so
-    // files can be read ahead of a scan. Raises what Open raises.
+    // files can be read ahead of a scan. Raises what Open raises, and leaves
+    // the diagnostic log alone: the caller reports what fails.
     TStreamInfo ReadStreamInfo(const QString& Filename) const;
     void GetVULevel(int& L, int& R);
 

@@ -1,6 +1,7 @@
 #include "audio/FFmpegDecoder.h"
 
 #include "audio/FFmpegIO.h"
+#include "audio/QuietDecoderLog.h"
 #include "core/ChLog.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ const char* const DemuxerWhitelist =
     "asf,mov,aac,ac3,eac3,ape,wv,mpc,mpc8,tta,matroska,mp3,wav,w64,aiff,caf,flac,ogg,dsf,au,voc";
 
 void ForwardFFmpegLog(void* context, int level, const char* format, va_list arguments) {
-    if (level > AV_LOG_ERROR)
+    if (level > AV_LOG_ERROR || TQuietDecoderLog::Active())
         return;
     char line[512];
     int printPrefix = 1;

@@ -3,12 +3,14 @@
 #include "core/ChLog.h"
 #include "core/FileStreamErrors.h"
 #include "core/FormatText.h"
+#include "core/RegularFile.h"
 #include "rex/RexLibrary.h"
 #include "rex/WAVWriter.h"
 
-#include <QFile>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,15 +20,19 @@ constexpr std::size_t kBatchFrames = 64;
 // More 16-bit values than a WAV data chunk (and the writer's 32-bit last index) can hold.
 constexpr std::uint64_t kMaxRenderValues = 0x7FFFFFFF;
 
+// Through the checked descriptor: a FIFO or a device named like a loop is refused
+// before anything reads from it, where a read could block for ever.
 QByteArray ReadFileIntoMemory(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const TRegularFile file = TRegularFile::Open(fileName);
+    if (!file.IsOpen())
         throw EFOpenError(
-            FormatText(QStringLiteral("Cannot open file \"%s\". %s"), {fileName, file.errorString()}));
-    QByteArray buffer = file.readAll();
-    if (buffer.size() != file.size())
-        throw EFOpenError(
-            FormatText(QStringLiteral("Cannot read file \"%s\". %s"), {fileName, file.errorString()}));
+            FormatText(QStringLiteral("Cannot open file \"%s\". %s"), {fileName, file.ErrorText()}));
+    QByteArray buffer(qsizetype(file.Size()), Qt::Uninitialized);
+    const qint64 read = file.ReadAt(0, buffer.data(), buffer.size());
+    if (read != buffer.size())
+        throw EFOpenError(FormatText(QStringLiteral("Cannot read file \"%s\". %s"),
+                                     {fileName, read < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                         : QStringLiteral("The file became shorter")}));
     return buffer;
 }
 

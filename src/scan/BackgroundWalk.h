@@ -4,20 +4,20 @@
 
 #include <QString>
 #include <QStringList>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 // One thing the walk reported, kept until the caller takes it.
 struct TWalkEvent {
-    enum class TKind { BeginDirectory, FoundFile, UnreadableName };
+    enum class TKind { BeginDirectory, FoundFile, UnreadableName, SkippedFolder };
     TKind Kind = TKind::BeginDirectory;
-    QString Directory; // with a trailing "/"
+    QString Directory; // with a trailing "/"; the folder itself for SkippedFolder
     std::string Name;  // the file name's bytes
+    QString Reason;    // SkippedFolder
     bool StatOk = false;
     bool IsRegular = false;
     qint64 Size = 0;
@@ -32,38 +32,33 @@ struct TWalkEvent {
 // Walks directories one after the other on a thread of its own, a bounded
 // stretch ahead of the caller, who takes what the walk reports in its order.
 // Listing folders and reading file attributes then overlap with the caller's
-// work, and memory stays flat however large the tree.
+// work, and memory stays flat however large the tree. The caller never waits
+// on the walk without a bound: slow storage holds up the walk, not the caller.
 class TBackgroundWalk {
 public:
-    TBackgroundWalk(const QStringList& roots, const QStringList& extensions);
+    // beforeListing: see TFileEnumerator::BeforeListing.
+    TBackgroundWalk(const QStringList& roots, const QStringList& extensions,
+                    std::function<void(const QString& Folder)> beforeListing = {});
+    // Stops the walk. A walk held up by its storage is left to end on its own.
     ~TBackgroundWalk();
     TBackgroundWalk(const TBackgroundWalk&) = delete;
     TBackgroundWalk& operator=(const TBackgroundWalk&) = delete;
 
-    // The next event, valid until the next call; nullptr at the end of the walk.
-    // Raises what the walk raised.
-    const TWalkEvent* Next();
+    // Takes the next event, valid until the next call: true with event set; true
+    // with event nullptr when none came within maxWait; false at the end of the
+    // walk. Events are handed over in batches, and after maxWait whatever the
+    // walk has found so far. Raises what the walk raised.
+    bool Next(std::chrono::milliseconds maxWait, const TWalkEvent*& event);
     // Stops the walk at its next entry; events not yet taken are dropped. The
     // caller's thread only.
     void Abort();
 
 private:
-    void Run(const QStringList& roots);
-    void Add(TWalkEvent event);
-    void Flush();
+    struct TShared; // between the two threads, kept alive by both
 
-    TFileEnumerator FEnumerator;
-    std::vector<TWalkEvent> FFilling; // the walk's batch, not yet handed over
-    std::vector<TWalkEvent> FTaking;  // the caller's batch
+    std::shared_ptr<TShared> FShared;
+    std::vector<TWalkEvent> FTaking; // the caller's batch
     size_t FTaken = 0;
     bool FCallerAborted = false;
-
-    std::mutex FMutex;
-    std::condition_variable FWalkerWake;
-    std::condition_variable FCallerWake;
-    std::deque<std::vector<TWalkEvent>> FBatches;
-    bool FFinished = false;
-    bool FAborted = false;
-    std::exception_ptr FFailure;
     std::thread FWalker;
 };

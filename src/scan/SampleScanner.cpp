@@ -55,11 +55,11 @@ QString Utf8Text(std::string_view bytes) {
 // One found file on its way from the walk to the library. Its name stays in
 // UTF-8, as the walk found it and as the library stores it.
 struct TScanJob {
-    enum class TKind { Insert, Update, Problem };
+    enum class TKind { Insert, Update, Problem, FolderProblem };
     TKind Kind = TKind::Problem;
-    QString Directory;                        // with a trailing "/"
-    std::string FileName;                     // name and extension
-    const TFileTypeExtension* Type = nullptr; // the scan's file types do not change while it runs
+    QString Directory;    // with a trailing "/"; the folder itself for FolderProblem
+    std::string FileName; // name and extension
+    TFileTypeExtension Type;
     qint64 PathID = -1;
     qint64 SampleID = -1; // Update
     qint64 ModifiedMs = 0;
@@ -81,6 +81,29 @@ private:
     size_t Dot() const { return FileName.rfind('.'); }
 };
 
+namespace {
+
+// On the reading thread: touches nothing but the job and what the work owns, for
+// a reading held up by its storage may outlast the scan.
+void ReadProperties(const TSamplePropertiesReader& reader,
+                    const std::function<void(const QString&)>& beforeReading, TScanJob& job) {
+    if (job.Kind == TScanJob::TKind::Problem || job.Kind == TScanJob::TKind::FolderProblem ||
+        !job.Type.CanPlay)
+        return;
+    const QString path = job.Path();
+    if (beforeReading)
+        beforeReading(path);
+    try {
+        job.ReadOk = reader.ReadSampleProperties(path, job.Type.Name, job.Info,
+                                                 [&](const QString& reason) { job.Problems.append(reason); });
+    } catch (...) { // the reader catches what it expects; nothing may escape the thread
+        job.ReadOk = false;
+        job.Problems.append(QStringLiteral("A problem occurred while attempting to process the file"));
+    }
+}
+
+} // namespace
+
 TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
     : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db) {}
@@ -99,20 +122,19 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     LoadFileTypeExtensions();
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
-    FReadAhead = std::make_unique<TReadAhead<TScanJob>>(ReadAheadFiles,
-                                                        [this](TScanJob& job) { ReadProperties(job); });
+    FReadAhead = std::make_unique<TReadAhead<TScanJob>>(
+        ReadAheadFiles, [reader = FReader, beforeReading = StorageHooks.BeforeReading](TScanJob& job) {
+            ReadProperties(reader, beforeReading, job);
+        });
     const TScanJournal journal(FDB);
     // What was recorded before a failure stays recorded.
     TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
     FTransaction = &transaction;
     FDatabaseUpdateCount = 0;
     try {
-        if (!FCancel) {
-            FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(Directories), FExtensionMasks);
-            while (const TWalkEvent* event = FCancel ? nullptr : FWalk->Next())
-                Dispatch(*event);
-        }
-        FinishJobs(true);
+        if (!FCancel)
+            Walk(Directories);
+        FinishJobs(TFinish::All);
     } catch (...) {
         EndThreads();
         FTransaction = nullptr;
@@ -121,6 +143,23 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     EndThreads();
     FTransaction = nullptr;
     transaction.Commit();
+}
+
+void TSampleScanner::Walk(const QStringList& directories) {
+    FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(directories), FExtensionMasks,
+                                              StorageHooks.BeforeListing);
+    const TWalkEvent* event = nullptr;
+    // After each event, and after each slice of waiting for a slow walk.
+    while (!FCancel && FWalk->Next(PumpSlice, event)) {
+        if (event)
+            Dispatch(*event);
+        Pump();
+    }
+}
+
+void TSampleScanner::Pump() {
+    if (OnPump)
+        OnPump();
 }
 
 void TSampleScanner::EndThreads() {
@@ -137,10 +176,11 @@ void TSampleScanner::Dispatch(const TWalkEvent& event) {
         FoundFile(event.File());
         break;
     case TWalkEvent::TKind::UnreadableName:
-        if (OnFile)
-            OnFile();
         QueueProblem(event.Directory, event.Name,
                      QStringLiteral("The file name is not valid UTF-8, so the file cannot be recorded"));
+        break;
+    case TWalkEvent::TKind::SkippedFolder:
+        QueueFolderProblem(event.Directory, event.Reason);
         break;
     }
 }
@@ -164,8 +204,6 @@ void TSampleScanner::BeginDirectory(const QString& directory) {
 
 // Runs for every file the walk reports, so an unchanged file costs no strings at all.
 void TSampleScanner::FoundFile(const TFoundFile& file) {
-    if (OnFile)
-        OnFile();
     const auto type = FFileTypeExtensions.find(ExtensionKey(BytesOf(file.Name)));
     if (type == FFileTypeExtensions.end())
         return;
@@ -204,7 +242,7 @@ void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtensio
     job.Kind = sampleID == -1 ? TScanJob::TKind::Insert : TScanJob::TKind::Update;
     job.Directory = file.Directory;
     job.FileName = BytesOf(file.Name);
-    job.Type = &type;
+    job.Type = type;
     job.PathID = FPathID;
     job.SampleID = sampleID;
     job.ModifiedMs = file.ModifiedMs;
@@ -220,45 +258,51 @@ void TSampleScanner::QueueProblem(const QString& directory, std::string fileName
     Queue(std::move(job));
 }
 
-void TSampleScanner::Queue(TScanJob job) {
-    if (FReadAhead->Full())
-        FinishJobs(false);
-    FReadAhead->Push(std::move(job));
-    FinishJobs(false);
+void TSampleScanner::QueueFolderProblem(const QString& folder, const QString& reason) {
+    TScanJob job;
+    job.Kind = TScanJob::TKind::FolderProblem;
+    job.Directory = folder;
+    job.Problems.append(reason);
+    Queue(std::move(job));
 }
 
-// On the reading thread: touches nothing but the job and the reader.
-void TSampleScanner::ReadProperties(TScanJob& job) const {
-    if (job.Kind == TScanJob::TKind::Problem || !job.Type->CanPlay)
+void TSampleScanner::Queue(TScanJob job) {
+    if (FReadAhead->Full())
+        FinishJobs(TFinish::Ready);
+    if (FCancel)
         return;
-    try {
-        job.ReadOk =
-            FReader.ReadSampleProperties(job.Path(), job.Type->Name, job.Info,
-                                         [&](const QString& reason) { job.Problems.append(reason); });
-    } catch (...) { // the reader catches what it expects; nothing may escape the thread
-        job.ReadOk = false;
-        job.Problems.append(QStringLiteral("A problem occurred while attempting to process the file"));
-    }
+    FReadAhead->Push(std::move(job));
+    FinishJobs(TFinish::Ready);
 }
 
 // Records the files whose reading is done, in the order they were found: all of
-// them, or those ready now (waiting only while the queue is full).
-void TSampleScanner::FinishJobs(bool all) {
-    while (!FCancel) {
-        TScanJob* job = FReadAhead->Front(all || FReadAhead->Full());
-        if (!job)
+// them, or those ready now (waiting only while the queue is full). It pumps after
+// each file and after each slice of waiting for a slow read; a stop drops the rest.
+void TSampleScanner::FinishJobs(TFinish which) {
+    while (!FCancel && !FReadAhead->Empty()) {
+        const bool wait = which == TFinish::All || FReadAhead->Full();
+        TScanJob* job = FReadAhead->Front(wait ? PumpSlice : std::chrono::milliseconds::zero());
+        if (!job && !wait)
             return;
-        const TScanJob finished = std::move(*job);
-        FReadAhead->Pop();
-        FinishJob(finished);
+        if (job) {
+            const TScanJob finished = std::move(*job);
+            FReadAhead->Pop();
+            FinishJob(finished);
+        }
+        Pump();
     }
-    FReadAhead->Clear(); // stopped: files not yet recorded are left for the next scan
+    if (FCancel)
+        FReadAhead->Cancel(); // files not yet recorded are left for the next scan
 }
 
 void TSampleScanner::FinishJob(const TScanJob& job) {
-    for (const QString& problem : job.Problems)
-        LogScanError(Utf8Text(job.Name()), Utf8Text(job.Extension()), problem, job.Directory);
-    if (job.Kind == TScanJob::TKind::Problem || !job.ReadOk)
+    for (const QString& problem : job.Problems) {
+        if (job.Kind == TScanJob::TKind::FolderProblem)
+            FErrorLog.AppendFolder(job.Directory, problem);
+        else
+            LogScanError(Utf8Text(job.Name()), Utf8Text(job.Extension()), problem, job.Directory);
+    }
+    if (job.Kind == TScanJob::TKind::Problem || job.Kind == TScanJob::TKind::FolderProblem || !job.ReadOk)
         return;
     if (job.Kind == TScanJob::TKind::Insert) {
         InsertSample(job);
@@ -295,8 +339,7 @@ void TSampleScanner::LoadSamplesInPath() {
 }
 
 TScannedSample TSampleScanner::ScannedSample(const TScanJob& job) {
-    return {job.Name(), job.Extension(), job.PathID, job.Type->FileTypeID,
-            job.Info,   job.ModifiedMs,  job.Size};
+    return {job.Name(), job.Extension(), job.PathID, job.Type.FileTypeID, job.Info, job.ModifiedMs, job.Size};
 }
 
 void TSampleScanner::InsertSample(const TScanJob& job) {

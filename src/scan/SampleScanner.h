@@ -5,9 +5,11 @@
 #include "scan/BytesHash.h"
 #include "scan/FileEnumerator.h"
 #include "scan/SampleProperties.h"
+#include "scan/StorageHooks.h"
 
 #include <QList>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,14 +34,21 @@ struct TSampleInPath {
 // whatever was written is committed also when the scan is stopped or fails.
 // Files are read on a worker thread a little ahead of the walk, so that reading
 // them overlaps with writing the library; they are recorded, and their problems
-// logged, in the order the walk found them.
+// logged, in the order the walk found them. The scan never waits on the walk or
+// on the reading without a bound: however slow the storage, OnPump runs at
+// least every PumpSlice, and Stop ends the scan without waiting for the disk.
 class TSampleScanner {
 public:
+    static constexpr std::chrono::milliseconds PumpSlice{10};
+
     std::function<void(const QString& Directory)> OnBeginDirectory;
-    // After every file the walk reports: a chance to keep the window responsive.
-    std::function<void()> OnFile;
+    // After everything the walk reports, every file recorded and every
+    // PumpSlice of waiting: a chance to keep the window responsive. It may call Stop.
+    std::function<void()> OnPump;
     // After every sample written.
     std::function<void()> OnCountsChanged;
+    // Set before Scan; empty in the program.
+    TStorageHooks StorageHooks;
 
     TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader, TScanErrorLog& errorLog);
     ~TSampleScanner();
@@ -53,7 +62,9 @@ public:
 
 private:
     void LoadFileTypeExtensions();
+    void Walk(const QStringList& directories);
     void Dispatch(const TWalkEvent& event);
+    void Pump();
     void EndThreads();
     void BeginDirectory(const QString& directory);
     void FoundFile(const TFoundFile& file);
@@ -63,8 +74,9 @@ private:
     void Queue(TScanJob job);
     // fileName: UTF-8 bytes as found, which need not be valid.
     void QueueProblem(const QString& directory, std::string fileName, const QString& reason);
-    void ReadProperties(TScanJob& job) const;
-    void FinishJobs(bool all);
+    void QueueFolderProblem(const QString& folder, const QString& reason);
+    enum class TFinish { Ready, All };
+    void FinishJobs(TFinish which);
     void FinishJob(const TScanJob& job);
     void InsertSample(const TScanJob& job);
     void UpdateSample(const TScanJob& job);

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,76 @@ bool IsAscii(const QString& text) {
         if (ch.unicode() > 0x7F)
             return false;
     return true;
+}
+
+enum class TBackslash { Escape, Keep };
+
+QString Escaped(const QString& text, TBackslash backslash) {
+    const auto needsEscape = [&](QChar ch) {
+        return ch.unicode() < 0x20 || ch.unicode() == 0x7F ||
+               (ch == QLatin1Char('\\') && backslash == TBackslash::Escape);
+    };
+    if (std::none_of(text.begin(), text.end(), needsEscape))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar ch : text) {
+        if (!needsEscape(ch))
+            escaped += ch;
+        else if (ch == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (ch == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (ch == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else if (ch == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else
+            escaped += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
+// What the escape at text[at] stands for and how long it is; length 0 when no
+// known escape starts there.
+std::pair<QChar, int> EscapeAt(const QString& text, qsizetype at) {
+    if (text[at] != QLatin1Char('\\') || at + 1 >= text.size())
+        return {QChar(), 0};
+    switch (text[at + 1].unicode()) {
+    case '\\':
+        return {QLatin1Char('\\'), 2};
+    case 'n':
+        return {QLatin1Char('\n'), 2};
+    case 'r':
+        return {QLatin1Char('\r'), 2};
+    case 't':
+        return {QLatin1Char('\t'), 2};
+    case 'x': {
+        const QString digits = text.mid(at + 2, 2);
+        const bool isHex = digits.size() == 2 && std::all_of(digits.begin(), digits.end(), [](QChar ch) {
+                               return std::isxdigit(ch.unicode() < 0x80 ? ch.toLatin1() : 'g');
+                           });
+        if (isHex)
+            return {QChar(digits.toUShort(nullptr, 16)), 4};
+        break;
+    }
+    }
+    return {QChar(), 0};
+}
+
+// The reverse of Escaped; a backslash that starts no known escape stays, so logs
+// written before names were escaped read as they were written.
+QString Unescaped(const QString& line) {
+    if (!line.contains(QLatin1Char('\\')))
+        return line;
+    QString text;
+    text.reserve(line.size());
+    for (qsizetype at = 0; at < line.size();) {
+        const auto [ch, length] = EscapeAt(line, at);
+        text += length ? ch : line[at];
+        at += length ? length : 1;
+    }
+    return text;
 }
 
 void AppendBytes(const QString& fileName, const QByteArray& bytes) {
@@ -34,7 +107,15 @@ void TScanErrorLog::Reset() {
 
 void TScanErrorLog::Append(const QString& directory, const QString& name, const QString& extension,
                            const QString& reason) {
-    const QString line = FormatText(QStringLiteral("%s%s.%s, %s"), {directory, name, extension, reason});
+    AppendLine(FormatText(QStringLiteral("%s%s.%s, %s"), {directory, name, extension, reason}));
+}
+
+void TScanErrorLog::AppendFolder(const QString& folder, const QString& reason) {
+    AppendLine(folder + QStringLiteral(", ") + reason);
+}
+
+void TScanErrorLog::AppendLine(const QString& text) {
+    const QString line = Escaped(text, TBackslash::Escape);
     if (!FIsUtf8 && !IsAscii(line))
         ConvertToUtf8WithBom();
     // While the file is plain ASCII, Latin-1 and UTF-8 write the same bytes.
@@ -67,10 +148,11 @@ QList<TScanErrorLog::TEntry> TScanErrorLog::Read(const QString& fileName) {
     for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        line = Unescaped(line);
         qsizetype split = line.indexOf(separator);
         // Prefer a split whose left side names an existing file: paths may hold ", " too.
         for (qsizetype at = split; at >= 0; at = line.indexOf(separator, at + 1))
-            if (QFileInfo(line.left(at)).isFile()) {
+            if (QFileInfo::exists(line.left(at))) {
                 split = at;
                 break;
             }
@@ -91,4 +173,8 @@ QString TScanErrorLog::ShortenReason(const QString& reason) {
     if (!text.isEmpty() && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z'))
         text[0] = text[0].toUpper();
     return text;
+}
+
+QString TScanErrorLog::DisplayText(const QString& text) {
+    return Escaped(text, TBackslash::Keep);
 }

@@ -5,7 +5,9 @@
 
 // The scan error log: one problem a line, "<full path>, <reason>". Plain ASCII
 // while every line is; once a line holds anything else the file turns into UTF-8
-// with a byte-order mark.
+// with a byte-order mark. A file name may hold any character but "/" and NUL, so
+// control characters and the backslash are escaped C-style ("\n", "\\"): a line
+// stays one line, and reading the log gives the names back exactly.
 class TScanErrorLog {
 public:
     explicit TScanErrorLog(const QString& fileName) : FFileName(fileName) {}
@@ -15,6 +17,8 @@ public:
     void Reset();
     void Append(const QString& directory, const QString& name, const QString& extension,
                 const QString& reason);
+    // A folder that was not walked; folder ends with "/".
+    void AppendFolder(const QString& folder, const QString& reason);
 
     struct TEntry {
         QString File;
@@ -24,8 +28,12 @@ public:
     static QList<TEntry> Read(const QString& fileName);
     // "…[BASS_ERROR_CODE - text]" becomes "Text": the reader wants the reason, not the code.
     static QString ShortenReason(const QString& reason);
+    // Text for showing on one line: control characters escaped as in the log, the
+    // backslash left as it is.
+    static QString DisplayText(const QString& text);
 
 private:
+    void AppendLine(const QString& line);
     void ConvertToUtf8WithBom();
 
     QString FFileName;

@@ -1,21 +1,16 @@
 #include "scan/SampleScanner.h"
 
-#include "audio/BassAudio.h"
-#include "core/ChLog.h"
-#include "db/DISQLite3UniDirQuery.h"
-#include "db/SampleDB.h"
-#include "db/SchemaUpdater.h"
-#include "rex/Rex.h"
-#include "scan/ScanErrorLog.h"
-#include "support/AudioFiles.h"
+#include "ScanFixture.h"
 #include "support/RexFiles.h"
-#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -48,84 +43,6 @@ QByteArray AcidChunk(float tempo, uint16_t root) {
     return data;
 }
 
-struct TRow {
-    QString Name;
-    int SampleRate = 0, Channels = 0, Bits = 0, Duration = 0;
-    double Tempo = 0;
-    int Numerator = 0, Denominator = 0, Root = 0;
-    qint64 Size = 0;
-    QDateTime Modified;
-};
-
-// A library, the audio engine, the REX support and a tree of sample files.
-struct ScanFixture : ::testing::Test {
-    QTemporaryDir dir;
-    QString root = dir.filePath(QStringLiteral("Samples")) + QLatin1Char('/');
-    QString logName = dir.filePath(QStringLiteral("SampleScanError.log"));
-    QString previousLog = Log.FileName();
-    TSamplesDatabase db;
-    TBassAudio audio;
-    TRex rex;
-    TScanErrorLog errorLog{logName};
-    TSamplePropertiesReader reader{audio, rex};
-
-    void SetUp() override {
-        Log.SetFileName(dir.filePath(QStringLiteral("Crateon.log")));
-        QDir().mkpath(root);
-        db.SetDatabaseName(dir.filePath(QStringLiteral("Crateon.db3")));
-        db.OpenWithAutoCreate();
-        TSchemaUpdater().Execute(db);
-    }
-    void TearDown() override {
-        db.Close();
-        Log.SetFileName(previousLog);
-        std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString());
-    }
-
-    QString Wav(const QString& relative, const TTestSignal& signal = {44100, 2, 4410}) {
-        const QString path = root + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, signal);
-        return path;
-    }
-    std::pair<int, int> Scan(const QStringList& directories = {}, TSampleScanner* use = nullptr) {
-        TSampleScanner scanner(db, reader, errorLog);
-        TSampleScanner& s = use ? *use : scanner;
-        s.Scan(directories.isEmpty() ? QStringList{root} : directories);
-        return {s.NumNewSamples(), s.NumUpdatedSamples()};
-    }
-    qint64 Count(const QString& sql) {
-        TDISQLite3UniDirQuery query(&db);
-        query.SetSelectSQL(sql);
-        query.Open();
-        return query.Eof() ? -1 : query.FieldByName(QStringLiteral("N")).AsInteger();
-    }
-    TRow Row(const QString& name) {
-        TDISQLite3UniDirQuery query(&db);
-        query.SetSelectSQL(
-            QStringLiteral("SELECT Name, SampleRate, Channels, BitsPerSample, Duration, Tempo, "
-                           "TimeSigNumerator, TimeSigDenominator, "
-                           "RootNote, FileSize, ModifiedDateTime FROM Sample WHERE Name = :Name"));
-        query.SetParamByName(QStringLiteral("Name"), name);
-        query.Open();
-        if (query.Eof())
-            return {};
-        auto field = [&](const char* column) { return query.FieldByName(QLatin1String(column)); };
-        return {field("Name").AsString(),
-                int(field("SampleRate").AsInteger()),
-                int(field("Channels").AsInteger()),
-                int(field("BitsPerSample").AsInteger()),
-                int(field("Duration").AsInteger()),
-                field("Tempo").AsFloat(),
-                int(field("TimeSigNumerator").AsInteger()),
-                int(field("TimeSigDenominator").AsInteger()),
-                int(field("RootNote").AsInteger()),
-                field("FileSize").AsInteger(),
-                field("ModifiedDateTime").AsDateTime()};
-    }
-    QList<TScanErrorLog::TEntry> Problems() const { return TScanErrorLog::Read(logName); }
-};
-
 } // namespace
 
 TEST_F(ScanFixture, NewFilesAreRecordedWithTheirProperties) {
@@ -142,7 +59,11 @@ TEST_F(ScanFixture, NewFilesAreRecordedWithTheirProperties) {
     Wav(QStringLiteral(".trash/old.wav"));
 
     EXPECT_EQ(Scan(), std::pair(5, 0));
-    EXPECT_TRUE(Problems().isEmpty());
+    // The hidden folder is passed over, but not without a word.
+    const QList<TScanErrorLog::TEntry> problems = Problems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].File, root + QStringLiteral(".trash/"));
+    EXPECT_EQ(problems[0].Reason, QStringLiteral("Not scanned: the folder's name begins with \".\""));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) AS N FROM Path")), 2);
 
     const TRow kick = Row(QStringLiteral("kick 01"));
@@ -271,6 +192,7 @@ TEST_F(ScanFixture, BadFilesAreLoggedAndTheRestRecorded) {
     ::symlink("/nowhere/gone.wav", QFile::encodeName(root + QStringLiteral("dangling.wav")).constData());
     std::fclose(std::fopen((QFile::encodeName(root) + "bad\xff.wav").constData(), "w"));
     WriteWholeFile(root + QStringLiteral("broken.rx2"), "CAT junk");
+    WriteWholeFile(root + QStringLiteral("two\nlines.wav"), {});
 
     EXPECT_EQ(Scan(), std::pair(3, 0)); // the good one, the truncated one and the one with a bad acid chunk
     QMap<QString, QString> reasons;
@@ -287,11 +209,13 @@ TEST_F(ScanFixture, BadFilesAreLoggedAndTheRestRecorded) {
         {QStringLiteral("empty.wav"), formatText},
         {QStringLiteral("noise.wav"), formatText},
         {QStringLiteral("pipe.wav"), QStringLiteral("Not a regular file")},
+        {QStringLiteral("two\nlines.wav"), formatText},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(reasons.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_TRUE(reasons.value(QStringLiteral("broken.rx2")).startsWith(QStringLiteral("REX_ERROR - ")));
-    EXPECT_EQ(reasons.size(), 7);
+    EXPECT_EQ(reasons.size(), 8);
+    EXPECT_EQ(ReadWholeFile(logName).count("\r\n"), 8) << "one line a problem";
     EXPECT_EQ(Row(QStringLiteral("good, \"quoted\" 'name' ü")).Channels, 2);
 }
 
@@ -317,4 +241,100 @@ TEST_F(ScanFixture, TheLibraryGetsItsJournalBackAfterAScan) {
     db.Close();
     db.Open();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) AS N FROM Sample")), 3);
+}
+
+namespace {
+
+// Writes a file through a folder's descriptor: deep down, paths cannot name it.
+void WriteAt(int folder, const char* name, const QByteArray& bytes) {
+    const int file = ::openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0) << name;
+    ASSERT_EQ(::write(file, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(file);
+}
+
+// A chain of folders "d" inside "d", deeper than a path can reach, made (and
+// removed) through descriptors; folder(level, descriptor) runs at each level.
+void MakeChain(const QString& base, int depth, const std::function<void(int level, int folder)>& folder) {
+    int current = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(current, 0);
+    for (int level = 1; level <= depth; ++level) {
+        ASSERT_EQ(::mkdirat(current, "d", 0700), 0) << level;
+        const int next = ::openat(current, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        ASSERT_GE(next, 0) << level;
+        current = next;
+        folder(level, current);
+    }
+    ::close(current);
+}
+
+// GNU rm removes trees of any depth; the library's remove_all stops at PATH_MAX.
+void RemoveTree(const QString& path) {
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path});
+}
+
+} // namespace
+
+// Folders are opened through their parent's descriptor, so depth is no limit:
+// files at any depth are found, those whose path is too long to be opened are
+// logged, and the walk comes back up through the folders whose descriptors it
+// had to give up on the way down.
+TEST_F(ScanFixture, DeepTreesAreWalkedToTheBottom) {
+    const QString base = root + QStringLiteral("deep");
+    QDir().mkpath(base);
+    const QByteArray wav = ReadWholeFile(Wav(QStringLiteral("top.wav")));
+    constexpr int Depth = 2100; // 4,200 bytes of "d/" alone
+    MakeChain(base, Depth, [&](int level, int folder) {
+        if (level == 40 || level == Depth)
+            WriteAt(folder, level == Depth ? "bottom.wav" : "middle.wav", wav);
+        if (level == 1 || level == 40) { // siblings the walk may list after "d"
+            for (const char* sibling : {"a", "e", "m", "x"}) {
+                ::mkdirat(folder, sibling, 0700);
+                const int siblingFolder = ::openat(folder, sibling, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                WriteAt(siblingFolder, "beside.wav", wav);
+                ::close(siblingFolder);
+            }
+        }
+    });
+    const auto [added, updated] = Scan();
+    RemoveTree(base);
+    EXPECT_EQ(added, 1 + 1 + 2 * 4); // top, middle and the eight beside the chain
+    const QList<TScanErrorLog::TEntry> problems = Problems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].File.endsWith(QStringLiteral("/d/d/bottom.wav")));
+    EXPECT_GT(problems[0].File.size(), PATH_MAX);
+    EXPECT_EQ(problems[0].Reason, QStringLiteral("Path name is too long (maximum is 4096 characters)"));
+}
+
+// Files that cannot be read are the scan error log's business alone; the
+// preview's own opens still leave their line in the diagnostic log.
+TEST_F(ScanFixture, AScanLeavesTheDiagnosticLogAlone) {
+    QByteArray noise(4096, 0);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    WriteWholeFile(root + QStringLiteral("noise.wav"), noise);
+    WriteWholeFile(root + QStringLiteral("empty.wav"), {});
+    // A WAV header that promises a codec no decoder has.
+    const QString odd = Wav(QStringLiteral("odd.wav"));
+    QByteArray bytes = ReadWholeFile(odd);
+    qToLittleEndian(uint16_t(0x7777), bytes.data() + 20);
+    WriteWholeFile(odd, bytes);
+    WriteWholeFile(root + QStringLiteral("cut.wma"),
+                   QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c") + noise);
+    // An MP3 with a damaged stretch, which its decoder complains about as it counts the length.
+    const QString damaged = root + QStringLiteral("damaged.mp3");
+    WriteSoundFile(damaged, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, {44100, 2, 88200});
+    bytes = ReadWholeFile(damaged);
+    bytes.replace(bytes.size() / 2, noise.size(), noise);
+    WriteWholeFile(damaged, bytes);
+    Log.SendDebug(QStringLiteral("before the scan"));
+    const QByteArray before = ReadWholeFile(Log.FileName());
+
+    EXPECT_EQ(Scan(), std::pair(1, 0));
+    EXPECT_EQ(Problems().size(), 4);
+    EXPECT_EQ(ReadWholeFile(Log.FileName()).mid(before.size()).toStdString(), "");
+
+    EXPECT_THROW(audio.Open(root + QStringLiteral("noise.wav"), false), EBassAudio);
+    EXPECT_TRUE(ReadWholeFile(Log.FileName()).mid(before.size()).contains("Unable to open"));
 }

@@ -68,3 +68,25 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
     EXPECT_EQ(again.exitCode(), 0);
     EXPECT_TRUE(again.readAllStandardOutput().contains("new " + QByteArray::number(Files - count)));
 }
+
+// Folders given relative to where the command runs are recorded where they are.
+TEST(ScanCommand, RelativeFoldersAreRecordedAsAbsolutePaths) {
+    QTemporaryDir dir;
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    QDir().mkpath(base + QStringLiteral("/Samples/Drums"));
+    WriteSoundFile(base + QStringLiteral("/Samples/Drums/kick.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    QProcess scan;
+    scan.setWorkingDirectory(base);
+    scan.start(
+        QStringLiteral(CRATEON_SCAN_PROGRAM),
+        {QStringLiteral("--library"), QStringLiteral("Crateon.db3"), QStringLiteral("./Samples/../Samples")});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    ASSERT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+
+    TSamplesDatabase db;
+    db.SetDatabaseName(base + QStringLiteral("/Crateon.db3"));
+    db.Open();
+    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT group_concat(Name, '|') AS R FROM Path")),
+              base + QStringLiteral("/Samples/Drums/"));
+    db.Close();
+}

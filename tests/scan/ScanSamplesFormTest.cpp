@@ -1,5 +1,6 @@
 #include "scan/ui/ScanSamplesForm.h"
 
+#include "StorageGate.h"
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
 #include "core/AppSettings.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -139,4 +141,47 @@ TEST_F(ScanWindowFixture, ShowingTheWindowAgainDuringTheScanStartsNoSecondScan) 
     EXPECT_FALSE(form.Cancelled());
     EXPECT_EQ(summaries.size(), 1);
     EXPECT_EQ(DM->DB->SampleCount(), Files);
+}
+
+// Storage that never answers holds up neither Stop nor Escape: the window stays
+// served, and the scan ends without waiting for the disk.
+TEST_F(ScanWindowFixture, StopAndEscapeWorkWhileTheStorageHangs) {
+    AddFiles(3);
+    struct TCase {
+        const char* Name;
+        bool Listing; // otherwise a file's read hangs
+        bool Escape;  // otherwise the Stop button
+    };
+    const TCase cases[] = {{"Escape while a folder listing hangs", true, true},
+                           {"Stop while a file's read hangs", false, false}};
+    for (const TCase& hang : cases) {
+        SCOPED_TRACE(hang.Name);
+        const auto gate = std::make_shared<TStorageGate>();
+        {
+            TScanSamplesForm form(Resources(), {});
+            const auto hook = [gate](const QString&) { gate->HoldUntilReleased(); };
+            if (hang.Listing)
+                form.StorageHooks.BeforeListing = hook;
+            else
+                form.StorageHooks.BeforeReading = hook;
+            QTimer presser;
+            QObject::connect(&presser, &QTimer::timeout, &form, [&] {
+                if (gate->Entered() == 0 || !form.btnCancel->isEnabled())
+                    return;
+                if (hang.Escape)
+                    QTest::keyClick(&form, Qt::Key_Escape);
+                else
+                    form.btnCancel->click();
+            });
+            presser.start(1);
+            form.exec();
+            EXPECT_TRUE(form.Cancelled());
+            EXPECT_EQ(gate->Returned(), 0) << "the window waited for the storage";
+            EXPECT_FALSE(gate->TimedOut());
+        }
+        gate->Release();
+        TStorageGate::WaitUntilOnlyTheTestHoldsIt(gate);
+    }
+    EXPECT_EQ(summaries.size(), 2);
+    EXPECT_EQ(DM->DB->SampleCount(), 0);
 }

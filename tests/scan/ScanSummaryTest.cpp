@@ -109,3 +109,49 @@ TEST_F(LogFixture, SummaryListsProblemsAndShowsTheFile) {
     SetFileManagerHandler(previous);
     EXPECT_EQ(shown, QStringList({QStringLiteral("/s/kick.wav")}));
 }
+
+// A file name may hold any character but "/": the log escapes control characters
+// (and the backslash) so that each problem stays one line, and reads them back.
+TEST_F(LogFixture, NamesWithControlCharactersStayOnOneLine) {
+    const QStringList names = {QStringLiteral("two\nlines"),      QStringLiteral("carriage\rreturn"),
+                               QStringLiteral("tab\there"),       QStringLiteral("back\\slash"),
+                               QStringLiteral("bell") + QChar(7), QStringLiteral("\u00fc\n\\n")};
+    TScanErrorLog log(logName);
+    for (const QString& name : names)
+        log.Append(QStringLiteral("/s/"), name, QStringLiteral("wav"), QStringLiteral("Reason\nsplit"));
+    log.AppendFolder(QStringLiteral("/s/new\nfolder/"), QStringLiteral("Not scanned"));
+
+    const QByteArray bytes = ReadWholeFile(logName);
+    EXPECT_EQ(bytes.count('\n'), names.size() + 1);
+    EXPECT_TRUE(bytes.contains("/s/two\\nlines.wav, Reason\\nsplit\r\n"));
+    EXPECT_TRUE(bytes.contains("/s/back\\\\slash.wav, "));
+    EXPECT_TRUE(bytes.contains("/s/bell\\x07.wav, "));
+    const QList<TScanErrorLog::TEntry> entries = TScanErrorLog::Read(logName);
+    ASSERT_EQ(entries.size(), names.size() + 1);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(entries[i].File, QStringLiteral("/s/") + names[i] + QStringLiteral(".wav")) << i;
+        EXPECT_EQ(entries[i].Reason, QStringLiteral("Reason\nsplit")) << i;
+    }
+    EXPECT_EQ(entries.last().File, QStringLiteral("/s/new\nfolder/"));
+
+    // A backslash that starts no escape, as in logs written before escaping, stays.
+    WriteWholeFile(logName, "/s/old\\x.wav, reason\r\n");
+    EXPECT_EQ(TScanErrorLog::Read(logName).value(0).File, QStringLiteral("/s/old\\x.wav"));
+}
+
+TEST_F(LogFixture, SummaryShowsSuchNamesOnOneLineAndHandsOnTheRealOne) {
+    TScanErrorLog(logName).Append(QStringLiteral("/s/"), QStringLiteral("two\nlines"), QStringLiteral("wav"),
+                                  QStringLiteral("Broken"));
+    QStringList shown;
+    const TFileManagerHandler previous =
+        SetFileManagerHandler([&](const QString& file) { shown.append(file); });
+    ShowSummary(0, 0, logName, [](TScanSummaryForm& form) {
+        ASSERT_EQ(form.lvErrors->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = form.lvErrors->topLevelItem(0);
+        EXPECT_EQ(row->text(0), QStringLiteral("/s/two\\nlines.wav"));
+        form.lvErrors->setCurrentItem(row);
+        form.btnShowInExplorer->click();
+    });
+    SetFileManagerHandler(previous);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("/s/two\nlines.wav")}));
+}

@@ -139,7 +139,8 @@ void TScanSamplesForm::RunScan() {
     TSamplePropertiesReader reader(FResources.Audio, FResources.Rex);
     TSampleScanner scanner(FResources.DB, reader, errorLog);
     scanner.OnBeginDirectory = [this](const QString& directory) { ShowDirectory(directory); };
-    scanner.OnFile = [this] { PumpMessages(); };
+    scanner.OnPump = [this] { PumpMessages(); };
+    scanner.StorageHooks = StorageHooks;
     scanner.OnCountsChanged = [this] { UpdateCountLabel(); };
     FScanner = &scanner;
     lblStatus->setText(QStringLiteral("Scanning for new files..."));

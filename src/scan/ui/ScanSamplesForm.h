@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/StorageHooks.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -45,6 +47,8 @@ public:
     QLabel* lblNumNewFiles;
     QPushButton* btnCancel;
     QTimer* tmrStartScan;
+    // Set before the window is shown; empty in the program.
+    TStorageHooks StorageHooks;
 
     bool Cancelled() const { return FCancel; }
 

@@ -122,8 +122,11 @@ void TScanSummaryForm::FormShow() {
 
 void TScanSummaryForm::LoadErrorLog() {
     lvErrors->setUpdatesEnabled(false);
-    for (const TScanErrorLog::TEntry& entry : TScanErrorLog::Read(FErrorLogFileName))
-        new QTreeWidgetItem(lvErrors, {entry.File, entry.Reason});
+    for (const TScanErrorLog::TEntry& entry : TScanErrorLog::Read(FErrorLogFileName)) {
+        auto* row = new QTreeWidgetItem(
+            lvErrors, {TScanErrorLog::DisplayText(entry.File), TScanErrorLog::DisplayText(entry.Reason)});
+        row->setData(0, Qt::UserRole, entry.File); // the name exactly, for the file manager
+    }
     lvErrors->setUpdatesEnabled(true);
     const int rows = lvErrors->topLevelItemCount();
     lblSkippedFilesDescription->setText(
@@ -144,5 +147,5 @@ void TScanSummaryForm::ShowCompact() {
 void TScanSummaryForm::btnShowInExplorerClick() {
     const QList<QTreeWidgetItem*> selected = lvErrors->selectedItems();
     if (!selected.isEmpty())
-        ShowInFileManager(selected.first()->text(0));
+        ShowInFileManager(selected.first()->data(0, Qt::UserRole).toString());
 }
