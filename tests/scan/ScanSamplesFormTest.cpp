@@ -97,6 +97,22 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
     EXPECT_EQ(DM->DB->SampleCount(), 0);
 }
 
+// A library that refuses the writes (as a full disk does) ends the scan with a
+// box; nothing reaches the crash reporter and the window closes.
+TEST_F(ScanWindowFixture, AFailingLibraryEndsTheScanWithABoxNotACrash) {
+    AddFiles(3);
+    DM->DB->Execute("CREATE TEMP TRIGGER Refuse BEFORE INSERT ON Sample BEGIN SELECT RAISE(ABORT, "
+                    "'database or disk is full'); END");
+    TMessageBoxRecorder boxes;
+    bool finished = false;
+    EXPECT_NO_THROW(finished = TScanSamplesForm::Execute(Resources()));
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Error);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.contains(QStringLiteral("database or disk is full")));
+    EXPECT_EQ(DM->DB->TransactionCount(), 0);
+}
+
 TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
     // Long enough a scan that Stop, pressed once the walk has begun, lands in its middle.
     constexpr int Files = 3000;

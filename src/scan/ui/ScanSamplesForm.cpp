@@ -2,6 +2,7 @@
 
 #include "audio/BassAudio.h"
 #include "core/CRUtils.h"
+#include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/SampleDB.h"
 #include "rex/Rex.h"
@@ -107,12 +108,17 @@ void TScanSamplesForm::tmrStartScanTimer() {
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
     FRunning = true;
+    // A failure (a full disk, a damaged library) ends the scan with a word to the
+    // user; nothing escapes the timer's signal. What was recorded stays recorded.
     try {
         RunScan();
-    } catch (...) {
-        // The failure goes on to the crash reporter; the window stays until Stop closes it.
-        FRunning = false;
-        throw;
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        Log.SendError(QStringLiteral("The scan stopped: ") + reason);
+        ShowErrorFmt(
+            QStringLiteral("The scan stopped because of a problem:\r\n\r\n%s\r\n\r\nWhat was recorded "
+                           "before it stays in the library, and the next scan finds the rest."),
+            {reason});
     }
     FRunning = false;
     done(FCancel ? QDialog::Rejected : QDialog::Accepted);
