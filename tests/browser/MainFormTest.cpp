@@ -211,6 +211,34 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheProgramClos
     EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Unable to save the settings: ")));
 }
 
+// A splitter moved during the session is kept even when its pane is closed before quitting.
+TEST_F(MainFormTest, AMovedSplitterIsKeptWhenItsPaneIsClosedBeforeQuitting) {
+    FForm->show();
+    auto* splitter = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"));
+    const int total = splitter->sizes()[0] + splitter->sizes()[1];
+    splitter->setSizes({total / 2, total - total / 2});
+    Q_EMIT splitter->splitterMoved(total / 2, 1); // as a drag by the user reports it
+    Action("actToggleFolders")->trigger();        // the navigator closes
+    FForm->close();
+    EXPECT_NEAR(DM->RegIniFile.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("SplitterHor"), 0), 50,
+                1);
+}
+
+// Placement survives restarts unchanged, however often the program starts.
+TEST_F(MainFormTest, PlacementSurvivesRestartsUnchanged) {
+    FForm->setGeometry(120, 90, 900, 640);
+    FForm->show();
+    const QRect first = FForm->geometry();
+    for (int restart = 0; restart < 10; ++restart) {
+        FForm->close();
+        FForm.reset();
+        Restart();
+        FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+        FForm->show();
+    }
+    EXPECT_EQ(FForm->geometry(), first);
+}
+
 TEST_F(MainFormTest, MiniModeAndBackRestoresBoundsColumnsAndKeepsMiniChoices) {
     FForm->show();
     FForm->setGeometry(100, 80, 900, 640);

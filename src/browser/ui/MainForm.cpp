@@ -51,6 +51,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     FraFolderTree->Load();
     RestorePlacement();
     LoadUserLayout();
+    TrackSplitters();
 
     auto* updateTimer = new QTimer(this);
     connect(updateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);

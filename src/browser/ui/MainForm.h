@@ -90,6 +90,7 @@ private:
     void LeaveMiniMode();
     void RestorePlacement();
     void ApplySplitterPercents();
+    void TrackSplitters();
     void SavePlacement();
 
     TFolderTreeFrame* FraFolderTree = nullptr;

@@ -72,6 +72,19 @@ void TMainForm::LoadUserLayout() {
     volume->setValue(std::clamp(store.ReadInteger(LayoutSection, QStringLiteral("Volume"), 100), 0, 100));
 }
 
+// A splitter the user moves is remembered at once: its pane may be closed
+// before the layout is saved, and a hidden pane has no share to read then.
+void TMainForm::TrackSplitters() {
+    connect(SplitterHor, &QSplitter::splitterMoved, this, [this] {
+        if (const int hor = SplitterPercent(SplitterHor); hor >= 0)
+            FSplitterHorPercent = hor;
+    });
+    connect(SplitterVert, &QSplitter::splitterMoved, this, [this] {
+        if (const int vert = SplitterPercent(SplitterVert); vert >= 0)
+            FSplitterVertPercent = vert;
+    });
+}
+
 void TMainForm::ApplySplitterPercents() {
     SetSplitterPercent(SplitterHor, FSplitterHorPercent);
     SetSplitterPercent(SplitterVert, FSplitterVertPercent);
@@ -117,8 +130,12 @@ void TMainForm::SavePlacement() {
         return;
     TRegIniFile& store = FContext.Store;
     const QRect bounds = isMaximized() ? normalGeometry() : geometry();
-    store.WriteInteger(PlacementSection, QStringLiteral("Left"), bounds.x());
-    store.WriteInteger(PlacementSection, QStringLiteral("Top"), bounds.y());
+    // The position is the frame's, as move() takes it; the size the client
+    // area's, as resize() takes it. Mixing them moved the window down by its
+    // title bar at every start.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    store.WriteInteger(PlacementSection, QStringLiteral("Left"), bounds.x() - frameOffset.x());
+    store.WriteInteger(PlacementSection, QStringLiteral("Top"), bounds.y() - frameOffset.y());
     store.WriteInteger(PlacementSection, QStringLiteral("Width"), bounds.width());
     store.WriteInteger(PlacementSection, QStringLiteral("Height"), bounds.height());
     store.WriteBool(PlacementSection, QStringLiteral("Maximized"), isMaximized());
@@ -149,7 +166,11 @@ void TMainForm::EnterMiniMode() {
     setWindowState(Qt::WindowNoState);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
-    setGeometry(area.x() + area.width() - MiniWidth, area.y(), MiniWidth, area.height());
+    // The whole window, title bar and borders included, fits the work area.
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    setGeometry(QRect(area.x() + area.width() - MiniWidth, area.y(), MiniWidth, area.height()) - frame);
     if (wasVisible)
         show(); // changing the window flags hides the window
     if (!FraSampleList->isHidden())
