@@ -95,14 +95,14 @@ const TMenuEntry NavigatorMenu[] = {
 
 } // namespace
 
-bool CommandEnabled(QStringView actionName, const TCommandFacts& facts) {
+bool CommandEnabled(const QString& actionName, const TCommandFacts& facts) {
     for (const TRule& rule : Rules)
         if (actionName == QLatin1String(rule.Name))
             return rule.Enabled(facts);
     return true;
 }
 
-bool NavigatorMenuShows(QStringView actionName, std::optional<TFolderType> node) {
+bool NavigatorMenuShows(const QString& actionName, std::optional<TFolderType> node) {
     for (const TMenuEntry& entry : NavigatorMenu)
         if (actionName == QLatin1String(entry.Name))
             return entry.Kinds == 0 ? node.has_value() : NodeIs(node, entry.Kinds);

@@ -2,7 +2,7 @@
 
 #include "browser/NodeData.h"
 
-#include <QStringView>
+#include <QString>
 #include <optional>
 
 // What the main window's commands depend on. The first three facts come from
@@ -21,8 +21,8 @@ struct TCommandFacts {
 
 // Whether the command with that action name can run now; commands without a
 // rule always can.
-bool CommandEnabled(QStringView actionName, const TCommandFacts& facts);
+bool CommandEnabled(const QString& actionName, const TCommandFacts& facts);
 
 // Whether the navigator's context menu shows that command for the node kind.
 // Commands the menu does not hold are never shown.
-bool NavigatorMenuShows(QStringView actionName, std::optional<TFolderType> node);
+bool NavigatorMenuShows(const QString& actionName, std::optional<TFolderType> node);

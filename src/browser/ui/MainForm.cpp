@@ -16,7 +16,6 @@
 #include "core/RegIniFile.h"
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
-#include "db/SampleDB.h"
 #include "widgets/WindowUtils.h"
 
 #include <QAction>
@@ -55,10 +54,6 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     CreateMenus();
     CreateToolBars();
     ApplyOptions();
-    // A library filled without this window (the command-line scanner, an
-    // older settings file) has been scanned all the same.
-    if (!FContext.AppSettings.FirstScanCompleted() && FContext.DB.SampleCount() > 0)
-        FContext.AppSettings.SetFirstScanCompleted(true);
     FraFolderTree->Load();
     RebuildBookmarkMenus();
     RestorePlacement();
@@ -348,7 +343,7 @@ void TMainForm::UpdateActions() {
     const TCommandFacts facts = CommandFacts();
     for (QAction* action : std::as_const(FCommands))
         action->setEnabled(CommandEnabled(action->objectName(), facts));
-    FFileMenuRescan->setEnabled(CommandEnabled(u"actScanFromFolder", facts));
+    FFileMenuRescan->setEnabled(CommandEnabled(QStringLiteral("actScanFromFolder"), facts));
     for (QMenu* menu : {FSampleMenus->AddToGroupMenu(), pmRatings, FSampleMenus->SetTagsMenu()})
         menu->menuAction()->setEnabled(facts.SampleFocused);
     for (QToolButton* button : std::as_const(FSampleDropDowns))
