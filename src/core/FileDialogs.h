@@ -12,8 +12,8 @@ enum class TFileDialogKind { Folder, OpenFile, SaveFile };
 struct TFileDialogRequest {
     TFileDialogKind Kind = TFileDialogKind::Folder;
     QString Title;
-    QString StartPath; // the folder or file the picker opens at; may be empty
-    QString Filter;    // name filters of a file picker, ";;"-separated
+    QString StartPath;     // the folder or file the picker opens at; may be empty
+    QString Filter;        // name filters of a file picker, ";;"-separated
     QString DefaultSuffix; // a save picker appends it to a name without one
 };
 

@@ -77,10 +77,14 @@ TEST(CommandRules, NavigatorMenuShowsEachEntryOnlyForItsNodeKinds) {
         std::optional<TFolderType> Node;
         std::vector<const char*> Shown;
     };
-    const char* const entries[] = {"actScanFromFolder", "actNewGroup", "actNewSmartGroup", "actNewTagCategory",
-                                   "actNewTag", "actEditGroup", "actEditSmartGroup", "actRenameTagCategory",
-                                   "actRenameTag", "actDeleteGroup", "actDeleteSmartGroup", "actDeleteTagCategory",
-                                   "actDeleteTag", "actExportSampleFilenames", "actAddBookmark", "actScan"};
+    const char* const entries[] = {"actScanFromFolder",   "actNewGroup",
+                                   "actNewSmartGroup",    "actNewTagCategory",
+                                   "actNewTag",           "actEditGroup",
+                                   "actEditSmartGroup",   "actRenameTagCategory",
+                                   "actRenameTag",        "actDeleteGroup",
+                                   "actDeleteSmartGroup", "actDeleteTagCategory",
+                                   "actDeleteTag",        "actExportSampleFilenames",
+                                   "actAddBookmark",      "actScan"};
     const TCase cases[] = {
         {ftLocation, {"actScanFromFolder", "actAddBookmark"}},
         {ftAllFromHereLocation, {"actAddBookmark"}},
@@ -92,7 +96,8 @@ TEST(CommandRules, NavigatorMenuShowsEachEntryOnlyForItsNodeKinds) {
           "actAddBookmark"}},
         {ftTagsRoot, {"actNewTagCategory", "actAddBookmark"}},
         {ftTagCategory,
-         {"actNewTagCategory", "actNewTag", "actRenameTagCategory", "actDeleteTagCategory", "actAddBookmark"}},
+         {"actNewTagCategory", "actNewTag", "actRenameTagCategory", "actDeleteTagCategory",
+          "actAddBookmark"}},
         {ftTag, {"actNewTagCategory", "actNewTag", "actRenameTag", "actDeleteTag", "actAddBookmark"}},
         {std::nullopt, {}},
     };

@@ -30,7 +30,8 @@ TEST_F(FirstUseTest, ScanKeyOnAnEmptyLibraryLeadsThroughTheFoldersToAListOfSampl
     const QString samples = FDir.filePath(QStringLiteral("Samples/Kicks"));
     ASSERT_TRUE(QDir().mkpath(samples));
     for (const char* name : {"Kick 01.wav", "Kick 02.wav"})
-        WriteSoundFile(samples + QLatin1Char('/') + QLatin1String(name), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+        WriteSoundFile(samples + QLatin1Char('/') + QLatin1String(name), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                       {});
     TMainForm form(DM->BrowserContext());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -47,7 +48,8 @@ TEST_F(FirstUseTest, ScanKeyOnAnEmptyLibraryLeadsThroughTheFoldersToAListOfSampl
     QTest::keyClick(&form, Qt::Key_F9);
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::YesNo);
-    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("You have not yet specified any directories")));
+    EXPECT_TRUE(
+        boxes.Boxes()[0].Text.startsWith(QStringLiteral("You have not yet specified any directories")));
     EXPECT_EQ(page, int(TOptionsForm::pgFolders));
     ASSERT_EQ(DM->AppSettings->ScanDirectories().size(), 1);
     EXPECT_FALSE(DM->AppSettings->FirstScanCompleted()); // setting the folders scans nothing yet

@@ -54,7 +54,9 @@ protected:
         list->selectionModel()->setCurrentIndex(list->model()->index(rows.value(0), 0),
                                                 QItemSelectionModel::NoUpdate);
     }
-    int Rating(qint64 id) { return int(QueryInt(QStringLiteral("SELECT Rating FROM Sample WHERE ID = %1").arg(id))); }
+    int Rating(qint64 id) {
+        return int(QueryInt(QStringLiteral("SELECT Rating FROM Sample WHERE ID = %1").arg(id)));
+    }
     QStringList Captions(const QMenu* menu) const {
         QStringList captions;
         for (const QAction* action : menu->actions())
@@ -87,8 +89,8 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuHelp"))),
               QStringList({"Crateon &Help", "Crateon &Web Site", "-", "&About Crateon"}));
     EXPECT_EQ(Captions(FForm->SamplesMenu()),
-              QStringList({"Play", "Stop", "-", "Add to Group", "Remove from Group", "Set Rating", "Set Tags", "-",
-                           "Rescan from here", "Locate in Library Navigator", "Show in File Manager",
+              QStringList({"Play", "Stop", "-", "Add to Group", "Remove from Group", "Set Rating", "Set Tags",
+                           "-", "Rescan from here", "Locate in Library Navigator", "Show in File Manager",
                            "Copy sample path to Clipboard", "Launch associated editor", "Properties..."}));
     EXPECT_EQ(FForm->SamplesMenu()->defaultAction(), Action("actPlay"));
     EXPECT_FALSE(Action("actScreenSizeVideo")->isVisible());
@@ -108,7 +110,8 @@ TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
     EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actNewGroup", "actEditGroup", "actDeleteGroup",
                                                       "actExportSampleFilenames", "actAddBookmark"}));
     const QString drums = QStringLiteral("Library\\Locations\\/\\") +
-                          FDir.path().mid(1).replace(QLatin1Char('/'), QLatin1Char('\\')) + QStringLiteral("\\Drums");
+                          FDir.path().mid(1).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                          QStringLiteral("\\Drums");
     FForm->FolderTree()->SelectByPath(drums);
     ASSERT_EQ(FForm->FolderTree()->SelectedPath(), drums);
     EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actScanFromFolder", "actAddBookmark"}));
@@ -153,8 +156,10 @@ TEST_F(MainFormCommandsTest, AddToGroupMenuDisablesTheGroupsOfTheOneSelectedSamp
     FForm->SampleMenus().AddToGroupMenu()->actions().at(2)->trigger();
     // Kicks again: the sample already in it stays in once, the other joins.
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 2);
-    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample WHERE SampleGroupID = %1").arg(kicks)),
-              2);
+    EXPECT_EQ(
+        QueryInt(
+            QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample WHERE SampleGroupID = %1").arg(kicks)),
+        2);
 }
 
 TEST_F(MainFormCommandsTest, RemoveFromGroupAsksAndReloadsTheGroup) {
@@ -281,13 +286,15 @@ TEST_F(MainFormCommandsTest, LaunchingAnEditorNeverRunsTheSampleItself) {
     DM->AppSettings->SetCustomWavEditor(FDir.filePath(QStringLiteral("no-such-editor")));
     Action("actLaunchAssociatedApp")->trigger();
     ASSERT_EQ(boxes.Boxes().size(), 1);
-    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Unable to launch the associated editor application (")));
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(
+        QStringLiteral("Unable to launch the associated editor application (")));
 
     QFile::remove(kick);
     boxes.Clear();
     Action("actLaunchAssociatedApp")->trigger();
     ASSERT_EQ(boxes.Boxes().size(), 1);
-    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?"));
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?"));
     EXPECT_FALSE(QFile::exists(ran));
 }
 

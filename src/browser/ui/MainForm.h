@@ -185,8 +185,9 @@ private:
     std::unique_ptr<TSampleCommands> FSampleCommands;
     TSampleMenus* FSampleMenus = nullptr;
     TBookmarkMenus* FBookmarkMenus = nullptr;
-    QList<QAction*> FCommands;         // every named action
-    QAction* FFileMenuRescan = nullptr; // "Rescan from selected folder": the File menu's caption of actScanFromFolder
+    QList<QAction*> FCommands; // every named action
+    QAction* FFileMenuRescan =
+        nullptr; // "Rescan from selected folder": the File menu's caption of actScanFromFolder
 
     QAction* actNavigateBack = nullptr;
     QAction* actNavigateForward = nullptr;

@@ -46,8 +46,9 @@ QString LocationPath(const QString& folder) {
 void TMainForm::ScanForSamples(const QString& folder) {
     TAppSettings& settings = FContext.AppSettings;
     if (settings.ScanDirectories().isEmpty()) {
-        if (AskYesNo(QStringLiteral("You have not yet specified any directories to search for new samples. Would "
-                                    "you like to set these now?")))
+        if (AskYesNo(
+                QStringLiteral("You have not yet specified any directories to search for new samples. Would "
+                               "you like to set these now?")))
             EditOptions(true);
         return;
     }
@@ -98,9 +99,9 @@ void TMainForm::ManageFileTypes() {
 
 void TMainForm::EditOptions(bool atFoldersPage) {
     TAppSettings& settings = FContext.AppSettings;
-    const bool confirmed = atFoldersPage
-                               ? TOptionsForm::ExecuteAtFoldersTab(settings, FContext.Audio, FContext.DataPath, this)
-                               : TOptionsForm::Execute(settings, FContext.Audio, FContext.DataPath, this);
+    const bool confirmed =
+        atFoldersPage ? TOptionsForm::ExecuteAtFoldersTab(settings, FContext.Audio, FContext.DataPath, this)
+                      : TOptionsForm::Execute(settings, FContext.Audio, FContext.DataPath, this);
     if (confirmed)
         ApplyOptions();
 }
@@ -190,8 +191,9 @@ void TMainForm::DeleteFromGroup() {
     const PNodeData node = FraFolderTree->Selected();
     if (!node || node->FolderType != ftGroup)
         return;
-    const QString question = QStringLiteral("Are you sure you want to remove the selected %1 from this Group?")
-                                 .arg(PluralText(FraSampleList->SelectedCount(), QStringLiteral("sample")));
+    const QString question =
+        QStringLiteral("Are you sure you want to remove the selected %1 from this Group?")
+            .arg(PluralText(FraSampleList->SelectedCount(), QStringLiteral("sample")));
     if (!AskYesNoDefaultNo(question))
         return;
     FSampleCommands->RemoveSelectedFromGroup(node->ID);

@@ -44,13 +44,15 @@ void TMainForm::CreateMenus() {
     const auto a = [this](const char* name) { return Action(QLatin1String(name)); };
     pmRatings = AddMenu("pmRatings", QStringLiteral("Set Rating"), RatingActions(*this));
     pmRatings->setIcon(QIcon(QStringLiteral(":/images/commands/set-rating.svg")));
-    FSampleMenus = new TSampleMenus(FContext.DB, *FraSampleList, a("actAddToNewGroup"), a("actNewTagCategory"), this);
+    FSampleMenus =
+        new TSampleMenus(FContext.DB, *FraSampleList, a("actAddToNewGroup"), a("actNewTagCategory"), this);
     FSampleMenus->OnGroupChosen = [this](int groupID) { FSampleCommands->AddSelectedToGroup(groupID); };
     FSampleMenus->OnTagChosen = [this](int tagID, bool hadTag) { TagItemClick(tagID, hadTag); };
     FSampleMenus->OnNewTagChosen = [this](int categoryID) { NewTagItemClick(categoryID); };
 
     // The File menu names the rescan after where it starts: the selected folder.
-    FFileMenuRescan = new QAction(a("actScanFromFolder")->icon(), QStringLiteral("Rescan from selected folder"), this);
+    FFileMenuRescan =
+        new QAction(a("actScanFromFolder")->icon(), QStringLiteral("Rescan from selected folder"), this);
     FFileMenuRescan->setObjectName(QStringLiteral("mnuFileScanFromFolder"));
     FFileMenuRescan->setStatusTip(a("actScanFromFolder")->statusTip());
     connect(FFileMenuRescan, &QAction::triggered, a("actScanFromFolder"), &QAction::trigger);
@@ -58,8 +60,8 @@ void TMainForm::CreateMenus() {
     QMenu* file = AddMenu("mnuFile", QStringLiteral("&File"),
                           {a("actNewGroup"), a("actNewSmartGroup"), nullptr, a("actScan"), FFileMenuRescan,
                            a("actPurgeSamples"), nullptr, a("actLocateInNavigator"), a("actShowInExplorer"),
-                           a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"), a("actProperties"), nullptr,
-                           a("actExit")});
+                           a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"), a("actProperties"),
+                           nullptr, a("actExit")});
     QMenu* edit = AddMenu("mnuEdit", QStringLiteral("&Edit"), {});
     edit->addMenu(FSampleMenus->AddToGroupMenu());
     edit->addAction(a("actDeleteFromGroup"));
@@ -69,14 +71,16 @@ void TMainForm::CreateMenus() {
     connect(edit, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
     QMenu* view = AddMenu("mnuView", QStringLiteral("&View"),
                           {actToggleFolders, actToggleWaveform, nullptr, actToggleMiniMode});
-    QMenu* play = AddMenu("mnuPlay", QStringLiteral("&Play"), {actPlay, actStop, actLoop, nullptr, actAutoPreview});
+    QMenu* play =
+        AddMenu("mnuPlay", QStringLiteral("&Play"), {actPlay, actStop, actLoop, nullptr, actAutoPreview});
     QMenu* bookmarks = AddMenu("mnuBookmarks", QStringLiteral("&Bookmarks"),
                                {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
     pmBookmarks = AddMenu("pmBookmarks", QStringLiteral("Bookmarks"),
                           {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
     QMenu* tools = AddMenu("mnuTools", QStringLiteral("&Tools"),
                            {a("actFileTypes"), a("actScreenSizeVideo"), nullptr, a("actOptions")});
-    QMenu* help = AddMenu("mnuHelp", QStringLiteral("&Help"), {a("actHelp"), a("actWebSite"), nullptr, a("actAbout")});
+    QMenu* help =
+        AddMenu("mnuHelp", QStringLiteral("&Help"), {a("actHelp"), a("actWebSite"), nullptr, a("actAbout")});
     for (QMenu* menu : {file, edit, view, play, bookmarks, tools, help})
         menuBar()->addMenu(menu);
     FFullModeMenus = {file, edit, view, tools};
@@ -103,10 +107,10 @@ void TMainForm::CreateContextMenus() {
 
     pmFolders = AddMenu("pmFolders", {},
                         {a("actScanFromFolder"), nullptr, a("actNewGroup"), a("actNewSmartGroup"),
-                         a("actNewTagCategory"), a("actNewTag"), nullptr, a("actEditGroup"), a("actEditSmartGroup"),
-                         a("actRenameTagCategory"), a("actRenameTag"), a("actDeleteGroup"), a("actDeleteSmartGroup"),
-                         a("actDeleteTagCategory"), a("actDeleteTag"), nullptr, a("actExportSampleFilenames"),
-                         a("actAddBookmark")});
+                         a("actNewTagCategory"), a("actNewTag"), nullptr, a("actEditGroup"),
+                         a("actEditSmartGroup"), a("actRenameTagCategory"), a("actRenameTag"),
+                         a("actDeleteGroup"), a("actDeleteSmartGroup"), a("actDeleteTagCategory"),
+                         a("actDeleteTag"), nullptr, a("actExportSampleFilenames"), a("actAddBookmark")});
     connect(pmFolders, &QMenu::aboutToShow, this, &TMainForm::pmFoldersPopup);
     FraFolderTree->SetPopupMenu(pmFolders);
 }
@@ -128,7 +132,8 @@ void TMainForm::pmFoldersPopup() {
         Qt::SingleShotConnection);
 }
 
-QToolButton* TMainForm::DropDownButton(const char* name, QMenu* menu, const char* picture, const QString& hint) {
+QToolButton* TMainForm::DropDownButton(const char* name, QMenu* menu, const char* picture,
+                                       const QString& hint) {
     auto* button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setMenu(menu);
@@ -150,10 +155,12 @@ void TMainForm::CreateToolBars() {
     RzToolbar1->addSeparator();
     RzToolbar1->addActions({a("actScan"), a("actScanFromFolder")});
     RzToolbar1->addSeparator();
-    QToolButton* ratings = DropDownButton("btnRatings", pmRatings, "set-rating", QStringLiteral("Set sample rating"));
+    QToolButton* ratings =
+        DropDownButton("btnRatings", pmRatings, "set-rating", QStringLiteral("Set sample rating"));
     QToolButton* tags =
         DropDownButton("btnTags", FSampleMenus->TagsDropDown(), "set-tags", QStringLiteral("Set tags"));
-    RzToolbar1->addWidget(DropDownButton("btnBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
+    RzToolbar1->addWidget(
+        DropDownButton("btnBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
     RzToolbar1->addWidget(ratings);
     RzToolbar1->addWidget(tags);
     FSampleDropDowns += {ratings, tags};
@@ -183,8 +190,8 @@ void TMainForm::CreateSearchBox() {
     RzToolbar1->addWidget(new QLabel(QStringLiteral(" in ")));
     cbbSearchScope = new QComboBox;
     cbbSearchScope->setObjectName(QStringLiteral("cbbSearchScope"));
-    cbbSearchScope->addItems({QStringLiteral("Any text column"), QStringLiteral("Name"), QStringLiteral("Path"),
-                              QStringLiteral("Comment")});
+    cbbSearchScope->addItems({QStringLiteral("Any text column"), QStringLiteral("Name"),
+                              QStringLiteral("Path"), QStringLiteral("Comment")});
     RzToolbar1->addWidget(cbbSearchScope);
     btnGo = new QToolButton;
     btnGo->setObjectName(QStringLiteral("btnGo"));
@@ -200,7 +207,8 @@ void TMainForm::CreateMiniToolBar() {
     ToolbarMini->setMovable(false);
     ToolbarMini->setIconSize(QSize(16, 16));
     ToolbarMini->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolbarMini->addWidget(DropDownButton("btnMiniBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
+    ToolbarMini->addWidget(
+        DropDownButton("btnMiniBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
     QToolButton* ratings =
         DropDownButton("btnMiniRatings", pmRatings, "set-rating", QStringLiteral("Set sample rating"));
     ToolbarMini->addWidget(ratings);

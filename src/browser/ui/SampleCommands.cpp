@@ -2,8 +2,8 @@
 
 #include "browser/ui/SampleListFrame.h"
 #include "core/AppSettings.h"
-#include "core/Exception.h"
 #include "core/CclCheck.h"
+#include "core/Exception.h"
 #include "core/FileDialogs.h"
 #include "core/MessageBoxes.h"
 #include "core/ShellUtils.h"
@@ -112,9 +112,10 @@ void TSampleCommands::LaunchAssociatedEditor() {
     const QFileInfo program(editor);
     const bool startable = IsDesktopEntryFile(program) || (program.isFile() && program.isExecutable());
     if (!startable || !ExecuteFile(QStringLiteral("open"), editor, {fileName}, QFileInfo(fileName).path()))
-        ShowWarningFmt(QStringLiteral("Unable to launch the associated editor application (%s) - please check "
-                                      "your configuration settings have been set correctly."),
-                       {editor});
+        ShowWarningFmt(
+            QStringLiteral("Unable to launch the associated editor application (%s) - please check "
+                           "your configuration settings have been set correctly."),
+            {editor});
 }
 
 void TSampleCommands::ExportFilenames() {
@@ -125,12 +126,14 @@ void TSampleCommands::ExportFilenames() {
         return;
     FSettings.SetLastExportDirectory(QFileInfo(fileName).absolutePath());
     if (QFileInfo::exists(fileName) &&
-        !AskYesNoDefaultNo(QStringLiteral("A file with this name already exists. Do you want to overwrite it?")))
+        !AskYesNoDefaultNo(
+            QStringLiteral("A file with this name already exists. Do you want to overwrite it?")))
         return;
     try {
         TWaitCursor cursor;
         FList.ExportFilenames(fileName);
     } catch (const EInOutError& e) {
-        ShowErrorFmt(QStringLiteral("Unable to write the sample filenames to %s.\r\n\r\n%s"), {fileName, e.Message()});
+        ShowErrorFmt(QStringLiteral("Unable to write the sample filenames to %s.\r\n\r\n%s"),
+                     {fileName, e.Message()});
     }
 }
