@@ -43,7 +43,9 @@ bool OpenMenu(TMainForm& form, const QString& name) {
     }
     for (QToolButton* button : form.findChildren<QToolButton*>())
         if (button->menu() == menu && button->isVisible()) {
-            button->showMenu();
+            // showMenu runs the menu's own loop: started from the event loop, it
+            // ends with the loop when the picture is taken.
+            QTimer::singleShot(0, button, &QToolButton::showMenu);
             return true;
         }
     QWidget* over = name == QLatin1String("pmFolders") ? static_cast<QWidget*>(form.FolderTree())
