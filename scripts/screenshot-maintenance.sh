@@ -4,27 +4,14 @@
 # For developers; needs xvfb-run and python3:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/screenshot-maintenance.sh build shots/
 set -euo pipefail
-build=$(realpath "$1")
-output=$(realpath -m "$2")
-mkdir -p "$output"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/screenshot-common.sh"
+shots_setup "$1" "$2"
 samples="$home/Samples"
 library="$home/Crateon.db3"
 ini="$home/Crateon.ini"
 
-python3 - "$samples" <<'PY'
-import os, struct, sys, wave
-root = sys.argv[1]
-kits = {"Drums/Kicks": "Kick", "Drums/Snares": "Snare", "Drums/Hats": "Hat", "Loops/House 124 BPM": "Groove",
-        "FX/Risers & Sweeps": "Riser", "Vocals/Chöre": "Ahh"}
-for folder, word in kits.items():
-    os.makedirs(os.path.join(root, folder), exist_ok=True)
-    for i in range(12):
-        with wave.open(os.path.join(root, folder, "%s %02d.wav" % (word, i + 1)), "wb") as w:
-            w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
-            w.writeframes(struct.pack("<h", 0) * 4410)
-PY
+make_samples "$samples" 12 1 2 44100 4410 "Drums/Kicks=Kick" "Drums/Snares=Snare" "Drums/Hats=Hat" \
+  "Loops/House 124 BPM=Groove" "FX/Risers & Sweeps=Riser" "Vocals/Chöre=Ahh"
 "$build/bench/crateon-scan" --library "$library" "$samples" >/dev/null
 # Files deleted, renamed and a folder dropped from the scan list since the scan.
 rm "$samples/Drums/Kicks/Kick 03.wav" "$samples/Drums/Hats/Hat 07.wav"

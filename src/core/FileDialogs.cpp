@@ -25,9 +25,14 @@ TFileDialogHandler SetFileDialogHandler(TFileDialogHandler Handler) {
 }
 
 QString SelectDirectory(const QString& title, const QString& startDirectory) {
-    return ShowPicker({TFileDialogKind::Folder, title, startDirectory, {}});
+    return ShowPicker({TFileDialogKind::Folder, title, startDirectory, {}, {}});
 }
 
 QString SelectOpenFile(const QString& title, const QString& startPath, const QString& filter) {
-    return ShowPicker({TFileDialogKind::OpenFile, title, startPath, filter});
+    return ShowPicker({TFileDialogKind::OpenFile, title, startPath, filter, {}});
+}
+
+QString SelectSaveFile(const QString& title, const QString& startDirectory, const QString& filter,
+                       const QString& defaultSuffix) {
+    return ShowPicker({TFileDialogKind::SaveFile, title, startDirectory, filter, defaultSuffix});
 }

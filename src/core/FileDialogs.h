@@ -7,13 +7,14 @@
 // goes through one replaceable handler: the windows library installs the
 // desktop's dialogs at start-up, tests install one that answers from a script.
 
-enum class TFileDialogKind { Folder, OpenFile };
+enum class TFileDialogKind { Folder, OpenFile, SaveFile };
 
 struct TFileDialogRequest {
     TFileDialogKind Kind = TFileDialogKind::Folder;
     QString Title;
-    QString StartPath; // the folder or file the picker opens at; may be empty
-    QString Filter;    // name filters of an open-file picker, ";;"-separated
+    QString StartPath;     // the folder or file the picker opens at; may be empty
+    QString Filter;        // name filters of a file picker, ";;"-separated
+    QString DefaultSuffix; // a save picker appends it to a name without one
 };
 
 // Returns the chosen path, or an empty text when the user cancelled.
@@ -25,3 +26,7 @@ TFileDialogHandler SetFileDialogHandler(TFileDialogHandler Handler);
 
 QString SelectDirectory(const QString& title, const QString& startDirectory);
 QString SelectOpenFile(const QString& title, const QString& startPath, const QString& filter);
+// A file name to write to, in an existing folder. The picker does not ask about
+// an existing file: the caller does.
+QString SelectSaveFile(const QString& title, const QString& startDirectory, const QString& filter,
+                       const QString& defaultSuffix);

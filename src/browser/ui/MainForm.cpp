@@ -4,10 +4,13 @@
 #include "preview/ui/SamplePreviewer.h"
 
 #include "audio/BassAudio.h"
+#include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/NavigatorEditors.h"
+#include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
+#include "browser/ui/SampleMenus.h"
 #include "core/AppSettings.h"
 #include "core/CRUtils.h"
 #include "core/RegIniFile.h"
@@ -22,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -44,11 +48,14 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     setMinimumSize(316, 300);
     resize(1024, 700);
     CreateActions();
-    CreateMenus();
     CreatePanes();
+    FSampleCommands = std::make_unique<TSampleCommands>(FContext.DB, FContext.AppSettings, *FraSampleList);
+    FSampleCommands->StopPlayback = [this] { StopSample(); };
+    CreateMenus();
     CreateToolBars();
     ApplyOptions();
     FraFolderTree->Load();
+    RebuildBookmarkMenus();
     RestorePlacement();
     LoadUserLayout();
     TrackSplitters();
@@ -60,108 +67,6 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
 }
 
 TMainForm::~TMainForm() = default;
-
-QAction* TMainForm::NewAction(const char* AName, const QString& ACaption, const QString& AHint,
-                              const QKeySequence& AShortcut, bool ACheckable) {
-    auto* action = new QAction(ACaption, this);
-    action->setObjectName(QLatin1String(AName));
-    action->setToolTip(AHint.isEmpty() ? ACaption : AHint);
-    action->setStatusTip(AHint);
-    action->setShortcut(AShortcut);
-    action->setCheckable(ACheckable);
-    addAction(action); // shortcuts work in mini mode too, where the menus are hidden
-    return action;
-}
-
-void TMainForm::CreateActions() {
-    actNavigateBack = NewAction("actNavigateBack", QStringLiteral("Back"), QStringLiteral("Go Back"));
-    actNavigateForward =
-        NewAction("actNavigateForward", QStringLiteral("Forward"), QStringLiteral("Go Forward"));
-    actNavigateUp = NewAction("actNavigateUp", QStringLiteral("Up"), QStringLiteral("Go Up"));
-    actFind = NewAction("actFind", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_F));
-    actToggleFolders = NewAction("actToggleFolders", QStringLiteral("Folders"),
-                                 QStringLiteral("Toggle Library Navigator on/off"), {}, true);
-    actToggleWaveform = NewAction("actToggleWaveform", QStringLiteral("Waveform Preview"),
-                                  QStringLiteral("Toggle sample preview on/off"), {}, true);
-    actToggleMiniMode = NewAction("actToggleMiniMode", QStringLiteral("Switch Mini/Full Mode"),
-                                  QStringLiteral("Switch Mini/Full Mode"), QKeySequence(Qt::Key_F12));
-    actAutoPreview = NewAction("actAutoPreview", QStringLiteral("Auto Preview"),
-                               QStringLiteral("Auto preview on/off"), {}, true);
-    actLoop = NewAction("actLoop", QStringLiteral("Loop"), QStringLiteral("Looped playback"),
-                        QKeySequence(Qt::CTRL | Qt::Key_L), true);
-    actPlay = NewAction("actPlay", QStringLiteral("Play"), QStringLiteral("Play sample"));
-    actStop = NewAction("actStop", QStringLiteral("Stop"), QStringLiteral("Stop sample"));
-    actExit = NewAction("actExit", QStringLiteral("Exit"), QStringLiteral("Exit the application"),
-                        QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    connect(actNavigateBack, &QAction::triggered, this, &TMainForm::NavigateBack);
-    connect(actNavigateForward, &QAction::triggered, this, &TMainForm::NavigateForward);
-    connect(actNavigateUp, &QAction::triggered, this, &TMainForm::NavigateUp);
-    connect(actFind, &QAction::triggered, this, [this] { edtSearch->setFocus(); });
-    // The toggles carry their new check mark when they fire.
-    connect(actToggleFolders, &QAction::triggered, this, &TMainForm::ShowNavigator);
-    connect(actToggleWaveform, &QAction::triggered, this, &TMainForm::ShowWaveform);
-    connect(actToggleMiniMode, &QAction::triggered, this, &TMainForm::SwitchFormMode);
-    connect(actLoop, &QAction::triggered, this, [this](bool checked) { FContext.Audio.SetLoop(checked); });
-    connect(actPlay, &QAction::triggered, this, &TMainForm::PlayFocusedSample);
-    connect(actStop, &QAction::triggered, this, &TMainForm::StopSample);
-    connect(actExit, &QAction::triggered, this, &QWidget::close);
-}
-
-void TMainForm::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->addAction(actExit);
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    view->addActions({actToggleFolders, actToggleWaveform});
-    view->addSeparator();
-    view->addAction(actToggleMiniMode);
-    QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
-    play->setObjectName(QStringLiteral("mnuPlay"));
-    play->addActions({actPlay, actStop, actLoop});
-    play->addSeparator();
-    play->addAction(actAutoPreview);
-    FFullModeMenus = {file, view};
-}
-
-void TMainForm::CreateToolBars() {
-    RzToolbar1 = addToolBar(QStringLiteral("Main"));
-    RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
-    RzToolbar1->setMovable(false);
-    RzToolbar1->addActions({actToggleFolders, actToggleWaveform});
-    RzToolbar1->addSeparator();
-    RzToolbar1->addActions({actPlay, actStop, actLoop, actAutoPreview});
-    RzToolbar1->addSeparator();
-    RzToolbar1->addWidget(new QLabel(QStringLiteral(" Find:  ")));
-    edtSearch = new QLineEdit;
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setMaximumWidth(200);
-    RzToolbar1->addWidget(edtSearch);
-    RzToolbar1->addWidget(new QLabel(QStringLiteral(" in ")));
-    cbbSearchScope = new QComboBox;
-    cbbSearchScope->setObjectName(QStringLiteral("cbbSearchScope"));
-    cbbSearchScope->addItems({QStringLiteral("Any text column"), QStringLiteral("Name"),
-                              QStringLiteral("Path"), QStringLiteral("Comment")});
-    RzToolbar1->addWidget(cbbSearchScope);
-    btnGo = new QToolButton;
-    btnGo->setObjectName(QStringLiteral("btnGo"));
-    btnGo->setText(QStringLiteral("Go"));
-    RzToolbar1->addWidget(btnGo);
-    RzToolbar1->addSeparator();
-    RzToolbar1->addAction(actToggleMiniMode);
-    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { Search(true); });
-    connect(btnGo, &QToolButton::clicked, this, [this] { Search(false); });
-
-    ToolbarMini = addToolBar(QStringLiteral("Mini"));
-    ToolbarMini->setObjectName(QStringLiteral("ToolbarMini"));
-    ToolbarMini->setMovable(false);
-    ToolbarMini->setIconSize(QSize(16, 16));
-    ToolbarMini->addActions({actPlay, actStop, actLoop, actAutoPreview});
-    ToolbarMini->addSeparator();
-    ToolbarMini->addAction(actToggleMiniMode);
-    ToolbarMini->hide();
-}
 
 QWidget* TMainForm::CreatePathBar() {
     auto* pnlPathBar = new QWidget;
@@ -419,10 +324,31 @@ void TMainForm::UpdateStatusBar() {
     lblStatus->setText(text);
 }
 
+TCommandFacts TMainForm::CommandFacts() const {
+    TCommandFacts facts;
+    if (const PNodeData node = FraFolderTree->Selected())
+        facts.Node = node->FolderType;
+    // Rows of a list the info panel covers are not the user's to act on.
+    facts.SampleFocused = !FraSampleList->isHidden() && FraSampleList->IsSampleFocused();
+    facts.Selected = FraSampleList->isHidden() ? 0 : FraSampleList->SelectedCount();
+    facts.FullMode = !FMiniMode;
+    facts.FirstScanCompleted = FContext.AppSettings.FirstScanCompleted();
+    facts.HasBookmarks = !FBookmarkMenus->Entries().isEmpty();
+    facts.CanGoBack = FHistoryBack.size() > 1;
+    facts.CanGoForward = !FHistoryForward.isEmpty();
+    facts.CanGoUp = FPathBarText != QLatin1String("Library");
+    return facts;
+}
+
 void TMainForm::UpdateActions() {
-    actNavigateBack->setEnabled(FHistoryBack.size() > 1);
-    actNavigateForward->setEnabled(!FHistoryForward.isEmpty());
-    actNavigateUp->setEnabled(FPathBarText != QLatin1String("Library"));
+    const TCommandFacts facts = CommandFacts();
+    for (QAction* action : std::as_const(FCommands))
+        action->setEnabled(CommandEnabled(action->objectName(), facts));
+    FFileMenuRescan->setEnabled(CommandEnabled(QStringLiteral("actScanFromFolder"), facts));
+    for (QMenu* menu : {FSampleMenus->AddToGroupMenu(), pmRatings, FSampleMenus->SetTagsMenu()})
+        menu->menuAction()->setEnabled(facts.SampleFocused);
+    for (QToolButton* button : std::as_const(FSampleDropDowns))
+        button->setEnabled(facts.SampleFocused);
     UpdateStatusBar();
 }
 
@@ -447,25 +373,31 @@ bool TMainForm::FormKeyDown(QObject* AWatched, int AKey, Qt::KeyboardModifiers A
         }
         return false;
     }
-    if (AWatched != FraFolderTree->Tree() || AKey != Qt::Key_Delete)
+    if (AWatched != FraFolderTree->Tree() || AModifiers != Qt::NoModifier)
+        return false;
+    if (AKey != Qt::Key_F2 && AKey != Qt::Key_Delete)
         return false;
     const PNodeData node = FraFolderTree->Selected();
+    const bool rename = AKey == Qt::Key_F2;
+    const char* command = nullptr;
     switch (node ? node->FolderType : ftRoot) {
     case ftGroup:
-        FraFolderTree->DeleteSelectedGroup();
-        return true;
+        command = rename ? "actEditGroup" : "actDeleteGroup";
+        break;
     case ftSmartGroup:
-        FraFolderTree->DeleteSelectedSmartGroup();
-        return true;
+        command = rename ? "actEditSmartGroup" : "actDeleteSmartGroup";
+        break;
     case ftTagCategory:
-        FraFolderTree->DeleteSelectedTagCategory();
-        return true;
+        command = rename ? "actRenameTagCategory" : "actDeleteTagCategory";
+        break;
     case ftTag:
-        FraFolderTree->DeleteSelectedTag();
-        return true;
+        command = rename ? "actRenameTag" : "actDeleteTag";
+        break;
     default:
         return false;
     }
+    Action(QLatin1String(command))->trigger();
+    return true;
 }
 
 void TMainForm::closeEvent(QCloseEvent* AEvent) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "browser/CommandRules.h"
 #include "browser/NodeData.h"
 #include "browser/ui/BrowserContext.h"
 
 #include <QByteArray>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -16,7 +20,10 @@ class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class TBookmarkMenus;
 class TFolderTreeFrame;
+class TSampleCommands;
+class TSampleMenus;
 class TSampleListFrame;
 class TSamplePreviewFrame;
 class TSamplePreviewer;
@@ -26,7 +33,8 @@ class TSmartGroup;
 // bar, the sample list (or the info panel for nodes without a filter) and the
 // preview pane. It moves through the navigator with a two-stack history, runs
 // searches, switches between full and mini mode and keeps its layout in the
-// settings file.
+// settings file. Its commands are named actions, enabled by one update pass
+// from the navigator's focused node and the list's focus and selection.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -46,6 +54,14 @@ public:
     void SaveUserLayout();
     // The idle-time pass that enables the commands and refreshes the status bar.
     void UpdateActions();
+    // What the commands' rules look at, as things stand.
+    TCommandFacts CommandFacts() const;
+    // The command with that action name (ignoring case), as info-panel links name them; null when none.
+    QAction* Action(const QString& name) const;
+    // Scans every scan folder (folder empty) or from one folder, after asking
+    // for scan folders when none are set.
+    void ScanForSamples(const QString& folder);
+    void RebuildBookmarkMenus();
 
     bool IsMiniMode() const { return FMiniMode; }
     TFolderTreeFrame* FolderTree() const { return FraFolderTree; }
@@ -55,6 +71,13 @@ public:
     QWidget* InfoPanel() const { return FInfoPanel; }
     QLabel* PathBar() const { return lblPath; }
     QString StatusText() const;
+    TSampleCommands& SampleCommands() const { return *FSampleCommands; }
+    TSampleMenus& SampleMenus() const { return *FSampleMenus; }
+    TBookmarkMenus& BookmarkMenus() const { return *FBookmarkMenus; }
+    QMenu* FoldersMenu() const { return pmFolders; }
+    QMenu* SamplesMenu() const { return pmSamples; }
+    // Shows or hides the navigator menu's entries for the focused node, as opening it does.
+    void pmFoldersPopup();
     const QStringList& HistoryBack() const { return FHistoryBack; }
     const QStringList& HistoryForward() const { return FHistoryForward; }
 
@@ -64,13 +87,59 @@ protected:
 
 private:
     TBrowserContext FContext;
+    using TCommand = std::function<void()>;
+    struct TActionSpec {
+        const char* Name;
+        QString Caption;
+        QString Hint;
+        const char* Picture; // file name under images/commands, without ".svg"
+        TCommand Run;
+        QList<QKeySequence> Shortcuts = {};
+        bool Checkable = false;
+    };
+    // MainFormActions.cpp
     void CreateActions();
+    QList<TActionSpec> LibraryActions();
+    QList<TActionSpec> SampleActions();
+    QList<TActionSpec> ViewActions();
+    QAction* NewAction(const TActionSpec& spec);
+    // MainFormMenus.cpp
     void CreateMenus();
+    void CreateContextMenus();
     void CreateToolBars();
+    void CreateMiniToolBar();
+    void CreateSearchBox();
+    QMenu* AddMenu(const char* name, const QString& title, const QList<QAction*>& entries);
+    QToolButton* DropDownButton(const char* name, QMenu* menu, const char* picture, const QString& hint);
+    void SetFullModeEntriesVisible(bool visible);
     void CreatePanes();
     QWidget* CreatePathBar();
-    QAction* NewAction(const char* AName, const QString& ACaption, const QString& AHint,
-                       const QKeySequence& AShortcut = {}, bool ACheckable = false);
+
+    // MainFormCommands.cpp: library, navigator and program commands
+    void ScanFromSelectedFolder();
+    void PurgeSamples();
+    void ManageFileTypes();
+    void EditOptions(bool atFoldersPage);
+    void SaveSettingsNow();
+    void NewGroup();
+    void AddToNewGroup();
+    void EditSmartGroup();
+    void DeleteInNavigator(void (TFolderTreeFrame::*remove)());
+    void CreateTagCategory();
+    bool CreateTag(int categoryID, int& tagID);
+    void NewTagForFocusedNode();
+    void AddBookmark();
+    void EditBookmarks();
+    void ShowHelpTopics();
+    void OpenWebSite();
+    void SetScreenSizeForVideo();
+    // MainFormCommands.cpp: commands on the list's samples
+    void DeleteFromGroup();
+    void TagItemClick(int tagID, bool hadTag);
+    void NewTagItemClick(int categoryID);
+    void RemoveTagFromSelected(int tagID);
+    void LocateInNavigator();
+    void ShowProperties();
 
     void NavigatorFocusChanged(TNodeData& AData);
     void ShowNodeHelp(const TNodeData& AData);
@@ -109,6 +178,17 @@ private:
     QToolBar* RzToolbar1 = nullptr;
     QToolBar* ToolbarMini = nullptr;
     QList<QMenu*> FFullModeMenus;
+    QMenu* pmSamples = nullptr;
+    QMenu* pmFolders = nullptr;
+    QMenu* pmRatings = nullptr;
+    QMenu* pmBookmarks = nullptr;
+    QList<QToolButton*> FSampleDropDowns; // rating and tags buttons of both tool bars
+    std::unique_ptr<TSampleCommands> FSampleCommands;
+    TSampleMenus* FSampleMenus = nullptr;
+    TBookmarkMenus* FBookmarkMenus = nullptr;
+    QList<QAction*> FCommands; // every named action
+    QAction* FFileMenuRescan =
+        nullptr; // "Rescan from selected folder": the File menu's caption of actScanFromFolder
 
     QAction* actNavigateBack = nullptr;
     QAction* actNavigateForward = nullptr;

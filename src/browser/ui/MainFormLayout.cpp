@@ -159,8 +159,7 @@ void TMainForm::EnterMiniMode() {
     RzToolbar1->hide();
     ToolbarMini->show();
     FraFolderTree->hide();
-    for (QMenu* menu : FFullModeMenus)
-        menu->menuAction()->setVisible(false);
+    SetFullModeEntriesVisible(false);
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowState(Qt::WindowNoState);
@@ -185,8 +184,7 @@ void TMainForm::LeaveMiniMode() {
     statusBar()->show();
     RzToolbar1->show();
     ToolbarMini->hide();
-    for (QMenu* menu : FFullModeMenus)
-        menu->menuAction()->setVisible(true);
+    SetFullModeEntriesVisible(true);
     FraSampleList->InitForFormMode(false);
     FPlacementEnabled = true;
     RestorePlacement();

@@ -14,8 +14,6 @@
 namespace {
 
 const QString ReCycleTypeName = QStringLiteral("ReCycle");
-const QString FileMissingText =
-    QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?");
 const QString CannotPreviewText =
     QStringLiteral("It is not possible to preview this file currently. This may be due to a non-standard "
                    "file format, a limitation "
@@ -37,6 +35,10 @@ QString TSamplePreviewer::GetSampleFileName(const TSampleData& Sample) {
     return FormatText(QStringLiteral("%s%s.%s"), {folder, Sample.Name, Sample.Extension});
 }
 
+QString TSamplePreviewer::FileMissingText() {
+    return QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?");
+}
+
 QString TSamplePreviewer::RexPreviewFileName() const {
     return FDataPath + QStringLiteral("/RexPreview.wav");
 }
@@ -46,7 +48,7 @@ void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
         if (IsRexLoop(Sample)) {
             const QString fileName = GetSampleFileName(Sample);
             if (!QFileInfo::exists(fileName)) {
-                ShowInfo(FileMissingText);
+                ShowInfo(FileMissingText());
                 return;
             }
             // A loop that cannot be read, or a preview file that cannot be written
@@ -81,7 +83,7 @@ void TSamplePreviewer::RenderRexPreview(const QString& FileName) {
 void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
     QString name = GetSampleFileName(Sample);
     if (!QFileInfo::exists(name)) {
-        ShowInfo(FileMissingText);
+        ShowInfo(FileMissingText());
         return;
     }
     if (!Sample.CanPlay) {

@@ -31,6 +31,8 @@ public:
     void Stop();
 
     static QString GetSampleFileName(const TSampleData& Sample);
+    // What the user is told when a sample's file is no longer where the library says.
+    static QString FileMissingText();
     QString RexPreviewFileName() const;
 
 private:

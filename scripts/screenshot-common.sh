@@ -1,0 +1,27 @@
+# Shared by the screenshot scripts (sourced, not run): the build and output
+# folders from the arguments, a temporary home removed on exit, and folders of
+# short generated WAV files.
+#   shots_setup BUILD-DIR OUTPUT-DIR      sets build, output and home
+#   make_samples ROOT COUNT CHANNELS BYTES RATE FRAMES "Folder=Word" ...   ("Word 01.wav" … per folder)
+shots_setup() {
+  build=$(realpath "$1")
+  output=$(realpath -m "$2")
+  mkdir -p "$output"
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+}
+
+make_samples() {
+  python3 - "$@" <<'PY'
+import os, sys, wave
+root = sys.argv[1]
+count, channels, width, rate, frames = (int(value) for value in sys.argv[2:7])
+for spec in sys.argv[7:]:
+    folder, word = spec.split("=", 1)
+    os.makedirs(os.path.join(root, folder), exist_ok=True)
+    for i in range(count):
+        with wave.open(os.path.join(root, folder, "%s %02d.wav" % (word, i + 1)), "wb") as w:
+            w.setnchannels(channels); w.setsampwidth(width); w.setframerate(rate)
+            w.writeframes(b"\0" * channels * width * frames)
+PY
+}

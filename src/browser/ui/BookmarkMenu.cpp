@@ -1,0 +1,50 @@
+#include "browser/ui/BookmarkMenu.h"
+
+#include "browser/ui/FolderTreeFrame.h"
+#include "core/MessageBoxes.h"
+#include "db/SampleDB.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+
+QKeySequence BookmarkShortcut(int shortcutID) {
+    if (shortcutID < 1 || shortcutID > 10)
+        return {};
+    return QKeySequence(Qt::ALT | (Qt::Key_0 + shortcutID % 10));
+}
+
+TBookmarkMenus::TBookmarkMenus(TSamplesDatabase& db, TFolderTreeFrame& navigator, QObject* parent)
+    : QObject(parent), FDB(db), FNavigator(navigator) {}
+
+void TBookmarkMenus::AddMenu(QMenu* menu) {
+    FMenus.append(menu);
+    menu->addActions(FEntries);
+}
+
+void TBookmarkMenus::Rebuild() {
+    qDeleteAll(FEntries); // a deleted action leaves every menu it was in
+    FEntries.clear();
+    QList<TBookmark> bookmarks;
+    FDB.GetBookmarks(bookmarks);
+    const QIcon icon(QStringLiteral(":/images/commands/bookmark.svg"));
+    for (const TBookmark& bookmark : bookmarks) {
+        auto* entry = new QAction(icon, bookmark.Name, this);
+        entry->setObjectName(QStringLiteral("bookmark%1").arg(bookmark.ID));
+        entry->setShortcut(BookmarkShortcut(bookmark.ShortcutID));
+        entry->setStatusTip(bookmark.Path);
+        entry->setData(bookmark.ID);
+        connect(entry, &QAction::triggered, this, [this, id = bookmark.ID] { Open(id); });
+        FEntries.append(entry);
+    }
+    for (QMenu* menu : FMenus)
+        menu->addActions(FEntries);
+}
+
+void TBookmarkMenus::Open(int bookmarkID) {
+    const TBookmark bookmark = FDB.GetBookmarkByID(bookmarkID);
+    if (FNavigator.PathExists(bookmark.Path))
+        FNavigator.SelectByPath(bookmark.Path);
+    else
+        ShowInfo(QStringLiteral("The destination for this bookmark no longer exists."));
+}

@@ -1,0 +1,235 @@
+// The main window's named commands: caption, hint, picture, keys and what each
+// runs. Which of them can run is decided in one place, CommandEnabled.
+#include "browser/ui/MainForm.h"
+
+#include "audio/BassAudio.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/NavigatorEditors.h"
+#include "browser/ui/SampleCommands.h"
+#include "browser/ui/SampleListFrame.h"
+#include "core/VersionInfo.h"
+#include "periphery/ui/AboutForm.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+
+namespace {
+
+QKeySequence Ctrl(Qt::Key key) {
+    return QKeySequence(Qt::CTRL | key);
+}
+
+QKeySequence Alt(Qt::Key key) {
+    return QKeySequence(Qt::ALT | key);
+}
+
+} // namespace
+
+QAction* TMainForm::NewAction(const TActionSpec& spec) {
+    auto* action = new QAction(spec.Caption, this);
+    action->setObjectName(QLatin1String(spec.Name));
+    action->setIcon(QIcon(QStringLiteral(":/images/commands/%1.svg").arg(QLatin1String(spec.Picture))));
+    action->setToolTip(spec.Hint.isEmpty() ? spec.Caption : spec.Hint);
+    action->setStatusTip(spec.Hint);
+    action->setShortcuts(spec.Shortcuts);
+    action->setCheckable(spec.Checkable);
+    connect(action, &QAction::triggered, this, spec.Run);
+    addAction(action); // keys work in mini mode too, where most menus are hidden
+    FCommands.append(action);
+    return action;
+}
+
+void TMainForm::CreateActions() {
+    for (const QList<TActionSpec>& group : {LibraryActions(), SampleActions(), ViewActions()})
+        for (const TActionSpec& spec : group)
+            NewAction(spec);
+    actNavigateBack = Action(QStringLiteral("actNavigateBack"));
+    actNavigateForward = Action(QStringLiteral("actNavigateForward"));
+    actNavigateUp = Action(QStringLiteral("actNavigateUp"));
+    actFind = Action(QStringLiteral("actFind"));
+    actToggleFolders = Action(QStringLiteral("actToggleFolders"));
+    actToggleWaveform = Action(QStringLiteral("actToggleWaveform"));
+    actToggleMiniMode = Action(QStringLiteral("actToggleMiniMode"));
+    actAutoPreview = Action(QStringLiteral("actAutoPreview"));
+    actLoop = Action(QStringLiteral("actLoop"));
+    actPlay = Action(QStringLiteral("actPlay"));
+    actStop = Action(QStringLiteral("actStop"));
+    actExit = Action(QStringLiteral("actExit"));
+    Action(QStringLiteral("actScreenSizeVideo"))->setVisible(false);
+    const QString title = TVersionInfo().ProductName();
+    Action(QStringLiteral("actHelp"))->setText(QStringLiteral("%1 &Help").arg(title));
+    Action(QStringLiteral("actWebSite"))->setText(QStringLiteral("%1 &Web Site").arg(title));
+    Action(QStringLiteral("actAbout"))->setText(QStringLiteral("&About %1").arg(title));
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+    for (QAction* action : FCommands)
+        if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return action;
+    return nullptr;
+}
+
+QList<TMainForm::TActionSpec> TMainForm::LibraryActions() {
+    const auto inNavigator = [this](void (TFolderTreeFrame::*remove)()) {
+        return [this, remove] { DeleteInNavigator(remove); };
+    };
+    return {
+        {"actScan",
+         "Scan for Samples",
+         "Scan for samples",
+         "scan",
+         [this] {
+             ScanForSamples({});
+             ClearHistory();
+         },
+         {QKeySequence(Qt::Key_F9)}},
+        {"actScanFromFolder", "Rescan from here", "Rescan for samples from the selected folder", "rescan",
+         [this] { ScanFromSelectedFolder(); }},
+        {"actPurgeSamples", "Purge obsolete samples...", {}, "purge", [this] { PurgeSamples(); }},
+        {"actFileTypes", "File types...", "Manage file types to scan", "file-types",
+         [this] { ManageFileTypes(); }},
+        {"actOptions", "Options...", "Set application options", "options", [this] { EditOptions(false); }},
+        {"actOptionsFolders", "Folders...", "Set application options", "options",
+         [this] { EditOptions(true); }},
+        {"actNewGroup", "New Group...", "Create a new Group", "new-group", [this] { NewGroup(); }},
+        {"actEditGroup", "Edit Group...", "Edit Group", "edit-group",
+         [this] { FraFolderTree->EditSelectedGroup(NavigatorEditors::Group(this)); }},
+        {"actDeleteGroup", "Delete Group", "Delete Group", "delete-group",
+         inNavigator(&TFolderTreeFrame::DeleteSelectedGroup)},
+        {"actNewSmartGroup", "New Smart Group...", "Create a new Smart Group", "new-smart-group",
+         [this] { FraFolderTree->NewSmartGroup(NavigatorEditors::SmartGroup(this)); }},
+        {"actEditSmartGroup", "Edit Smart Group...", "Edit Smart Group", "edit-smart-group",
+         [this] { EditSmartGroup(); }},
+        {"actDeleteSmartGroup", "Delete Smart Group", "Delete Smart Group", "delete-smart-group",
+         inNavigator(&TFolderTreeFrame::DeleteSelectedSmartGroup)},
+        {"actNewTagCategory", "New Tag Category...", "Create a new tag category", "new-tag-category",
+         [this] { CreateTagCategory(); }},
+        {"actRenameTagCategory", "Rename Tag Category...", "Rename Tag Category", "rename-tag-category",
+         [this] {
+             FraFolderTree->EditSelectedTagCategory(NavigatorEditors::TagCategoryRename(FContext.DB, this));
+         }},
+        {"actDeleteTagCategory", "Delete Tag Category", "Delete Tag Category", "delete-tag-category",
+         inNavigator(&TFolderTreeFrame::DeleteSelectedTagCategory)},
+        {"actNewTag", "New Tag...", {}, "new-tag", [this] { NewTagForFocusedNode(); }},
+        {"actRenameTag", "Rename Tag...", "Rename Tag", "rename-tag",
+         [this] { FraFolderTree->EditSelectedTag(NavigatorEditors::TagRename(FContext.DB, this)); }},
+        {"actDeleteTag", "Delete Tag", "Delete Tag", "delete-tag",
+         inNavigator(&TFolderTreeFrame::DeleteSelectedTag)},
+        {"actExportSampleFilenames", "Export Sample Filenames...", "Export Sample Filenames...", "export",
+         [this] { FSampleCommands->ExportFilenames(); }},
+        {"actAddBookmark",
+         "Add Bookmark",
+         "Add a bookmark linking to this location",
+         "add-bookmark",
+         [this] { AddBookmark(); },
+         {Ctrl(Qt::Key_D)}},
+        {"actEditBookmarks", "Edit Bookmarks", "Edit Bookmarks", "edit-bookmarks",
+         [this] { EditBookmarks(); }},
+    };
+}
+
+QList<TMainForm::TActionSpec> TMainForm::SampleActions() {
+    QList<TActionSpec> actions = {
+        {"actPlay", "Play", "Play sample", "play", [this] { PlayFocusedSample(); }},
+        {"actStop", "Stop", "Stop sample", "stop", [this] { StopSample(); }},
+        {"actAddToNewGroup", "New Group...", "Add to a new Group", "new-group", [this] { AddToNewGroup(); }},
+        {"actDeleteFromGroup", "Remove from Group", {}, "remove-from-group", [this] { DeleteFromGroup(); }},
+        {"actProperties",
+         "Properties...",
+         "Properties",
+         "properties",
+         [this] { ShowProperties(); },
+         {QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)}},
+        {"actShowInExplorer", "Show in File Manager", "Show in File Manager", "show-in-file-manager",
+         [this] { FSampleCommands->ShowInFileManager(); }},
+        {"actCopyPathToClipboard",
+         "Copy sample path to Clipboard",
+         "Copy sample path to the Clipboard",
+         "copy-path",
+         [this] { FSampleCommands->CopyPathToClipboard(); },
+         {Ctrl(Qt::Key_C)}},
+        {"actLaunchAssociatedApp",
+         "Launch associated editor",
+         "Launch associated editor",
+         "launch-editor",
+         [this] { FSampleCommands->LaunchAssociatedEditor(); },
+         {Ctrl(Qt::Key_E)}},
+        {"actLocateInNavigator",
+         "Locate in Library Navigator",
+         {},
+         "locate",
+         [this] { LocateInNavigator(); }},
+    };
+    // The rating commands read as the navigator's rating nodes do.
+    const QStringList captions = {"Not rated", "1 star", "2 stars", "3 stars", "4 stars", "5 stars"};
+    for (int rating = 0; rating <= 5; ++rating) {
+        static const char* const names[] = {"actSetRatingTo0", "actSetRatingTo1", "actSetRatingTo2",
+                                            "actSetRatingTo3", "actSetRatingTo4", "actSetRatingTo5"};
+        static const char* const pictures[] = {"rating0", "rating1", "rating2",
+                                               "rating3", "rating4", "rating5"};
+        actions.append({names[rating],
+                        captions[rating],
+                        {},
+                        pictures[rating],
+                        [this, rating] { FSampleCommands->SetSelectedRating(rating); },
+                        {Ctrl(Qt::Key(Qt::Key_0 + rating))}});
+    }
+    return actions;
+}
+
+QList<TMainForm::TActionSpec> TMainForm::ViewActions() {
+    return {
+        {"actAutoPreview", "Auto Preview", "Auto preview on/off", "auto-preview", [] {}, {}, true},
+        {"actLoop",
+         "Loop",
+         "Looped playback",
+         "loop",
+         [this] { FContext.Audio.SetLoop(actLoop->isChecked()); },
+         {Ctrl(Qt::Key_L)},
+         true},
+        // A toggle fires with its new check mark: the opposite of the one it had.
+        {"actToggleFolders",
+         "Folders",
+         "Toggle Library Navigator on/off",
+         "folders",
+         [this] { ShowNavigator(actToggleFolders->isChecked()); },
+         {},
+         true},
+        {"actToggleWaveform",
+         "Waveform Preview",
+         "Toggle sample preview on/off",
+         "waveform",
+         [this] { ShowWaveform(actToggleWaveform->isChecked()); },
+         {},
+         true},
+        {"actToggleMiniMode",
+         "Switch Mini/Full Mode",
+         "Switch Mini/Full Mode",
+         "mini-mode",
+         [this] { SwitchFormMode(); },
+         {QKeySequence(Qt::Key_F12)}},
+        // Besides the path bar's buttons, the keys a Linux file manager uses.
+        {"actNavigateBack",
+         "Back",
+         "Go Back",
+         "back",
+         [this] { NavigateBack(); },
+         {Alt(Qt::Key_Left), QKeySequence(Qt::Key_Backspace)}},
+        {"actNavigateForward",
+         "Forward",
+         "Go Forward",
+         "forward",
+         [this] { NavigateForward(); },
+         {Alt(Qt::Key_Right)}},
+        {"actNavigateUp", "Up", "Go Up", "up", [this] { NavigateUp(); }, {Alt(Qt::Key_Up)}},
+        {"actFind", {}, {}, "find", [this] { edtSearch->setFocus(); }, {Ctrl(Qt::Key_F)}},
+        {"actScreenSizeVideo", "Set screen size for video", "Set screen size for video", "screen-size",
+         [this] { SetScreenSizeForVideo(); }},
+        {"actHelp", "Help Topics", "Help topics", "help", [this] { ShowHelpTopics(); }},
+        {"actWebSite", "Web site", "Web site", "web-site", [this] { OpenWebSite(); }},
+        {"actAbout", "About application name", "About the application", "about",
+         [this] { TAboutForm::Execute(this); }},
+        {"actExit", "Exit", "Exit the application", "exit", [this] { close(); }, {Ctrl(Qt::Key_Q)}},
+    };
+}

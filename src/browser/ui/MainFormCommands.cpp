@@ -1,0 +1,244 @@
+// What the main window's commands do beyond the frames' own operations:
+// scanning and library maintenance, tags, groups and bookmarks, help.
+#include "browser/ui/MainForm.h"
+
+#include "audio/BassAudio.h"
+#include "browser/ui/AddOrRemoveTagForm.h"
+#include "browser/ui/BookmarkMenu.h"
+#include "browser/ui/EditBookmarksForm.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/NameForms.h"
+#include "browser/ui/NavigatorEditors.h"
+#include "browser/ui/SampleCommands.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SamplePropertiesForm.h"
+#include "core/AppSettings.h"
+#include "core/CRUtils.h"
+#include "core/MessageBoxes.h"
+#include "core/RegIniFile.h"
+#include "core/SettingsFailure.h"
+#include "db/SampleDB.h"
+#include "maintenance/ui/FileTypesForm.h"
+#include "maintenance/ui/OptionsForm.h"
+#include "maintenance/ui/PurgeSamplesForm.h"
+#include "periphery/ui/HelpFile.h"
+#include "preview/ui/SamplePreviewer.h"
+#include "scan/ui/ScanSamplesForm.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+const QString WebSiteAddress = QStringLiteral("https://www.vellmark.com/crateon/");
+
+// The navigator path of a library folder such as /home/ana/Samples/.
+QString LocationPath(const QString& folder) {
+    QStringList steps = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    steps.prepend(QStringLiteral("/"));
+    return QStringLiteral("Library\\Locations\\") + steps.join(QLatin1Char('\\'));
+}
+
+} // namespace
+
+void TMainForm::ScanForSamples(const QString& folder) {
+    TAppSettings& settings = FContext.AppSettings;
+    if (settings.ScanDirectories().isEmpty()) {
+        if (AskYesNo(
+                QStringLiteral("You have not yet specified any directories to search for new samples. Would "
+                               "you like to set these now?")))
+            EditOptions(true);
+        return;
+    }
+    FContext.DB.ClearCache();
+    const TScanResources resources{FContext.DB, FContext.Audio, FContext.Rex, settings.ScanDirectories(),
+                                   FContext.DataPath};
+    if (TScanSamplesForm::Execute(resources, folder, this)) {
+        settings.SetFirstScanCompleted(true);
+        SaveSettingsNow();
+    }
+    FContext.DB.ClearCache();
+    ReloadNavigator();
+}
+
+// Settings that took real work to earn (a completed scan, the scan folders)
+// reach the file at once, not only when the program ends.
+void TMainForm::SaveSettingsNow() {
+    try {
+        FContext.AppSettings.Save();
+    } catch (const EIniFileError& e) {
+        ReportSettingsNotSaved(FContext.Store, e);
+    }
+}
+
+void TMainForm::ScanFromSelectedFolder() {
+    const PNodeData node = FraFolderTree->Selected();
+    if (!node || node->FolderType != ftLocation || !node->SmartGroup || node->SmartGroup->RuleCount() == 0)
+        return;
+    const QString folder = node->SmartGroup->GetRule(0)->Value1();
+    if (folder.isEmpty())
+        return;
+    ScanForSamples(folder);
+    ClearHistory();
+}
+
+void TMainForm::PurgeSamples() {
+    TPurgeSamplesForm::Execute(FContext.DB, FContext.AppSettings.ScanDirectories(), this);
+    FContext.DB.ClearCache();
+    ReloadNavigator();
+    ClearHistory();
+}
+
+void TMainForm::ManageFileTypes() {
+    TFileTypesForm::Execute(FContext.DB, this);
+    ReloadNavigator();
+    ClearHistory();
+}
+
+void TMainForm::EditOptions(bool atFoldersPage) {
+    TAppSettings& settings = FContext.AppSettings;
+    const bool confirmed =
+        atFoldersPage ? TOptionsForm::ExecuteAtFoldersTab(settings, FContext.Audio, FContext.DataPath, this)
+                      : TOptionsForm::Execute(settings, FContext.Audio, FContext.DataPath, this);
+    if (confirmed)
+        ApplyOptions();
+}
+
+void TMainForm::NewGroup() {
+    int groupID = 0;
+    FraFolderTree->NewGroup(NavigatorEditors::Group(this), groupID, true);
+}
+
+void TMainForm::AddToNewGroup() {
+    int groupID = 0;
+    if (FraFolderTree->NewGroup(NavigatorEditors::Group(this), groupID, false))
+        FSampleCommands->AddSelectedToGroup(groupID);
+}
+
+void TMainForm::EditSmartGroup() {
+    if (FraFolderTree->EditSelectedSmartGroup(NavigatorEditors::SmartGroup(this)))
+        FraSampleList->Load();
+}
+
+// The navigator's deletions ask first; they act only where the navigator is shown.
+void TMainForm::DeleteInNavigator(void (TFolderTreeFrame::*remove)()) {
+    if (!FraFolderTree->isHidden())
+        (FraFolderTree->*remove)();
+}
+
+void TMainForm::CreateTagCategory() {
+    int categoryID = 0;
+    if (TNewTagCategoryForm::Execute(FContext.DB, categoryID, this))
+        ReloadNavigator();
+}
+
+bool TMainForm::CreateTag(int categoryID, int& tagID) {
+    if (!TNewTagForm::Execute(FContext.DB, categoryID, tagID, this))
+        return false;
+    // The list keeps its rows and selection for the tagging that follows.
+    FIgnoreNextFolderTreeFocusChangedEvent = true;
+    ReloadNavigator();
+    FIgnoreNextFolderTreeFocusChangedEvent = false;
+    return true;
+}
+
+void TMainForm::NewTagForFocusedNode() {
+    const PNodeData node = FraFolderTree->Selected();
+    if (!node || (node->FolderType != ftTagCategory && node->FolderType != ftTag))
+        return;
+    const int categoryID =
+        node->FolderType == ftTagCategory ? node->ID : FContext.DB.GetTagCategoryIDForTag(node->ID);
+    int tagID = 0;
+    CreateTag(categoryID, tagID);
+}
+
+void TMainForm::AddBookmark() {
+    if (TNewBookmarkForm::Execute(FContext.DB, FraFolderTree->SelectedPath(), this))
+        RebuildBookmarkMenus();
+}
+
+void TMainForm::EditBookmarks() {
+    const auto pathExists = [this](const QString& path) { return FraFolderTree->PathExists(path); };
+    if (TEditBookmarksForm::Execute(FContext.DB, pathExists, this))
+        RebuildBookmarkMenus();
+}
+
+void TMainForm::RebuildBookmarkMenus() {
+    FBookmarkMenus->Rebuild();
+}
+
+void TMainForm::ShowHelpTopics() {
+    if (THelpFile::Instance())
+        THelpFile::Instance()->ShowTopic({});
+    else
+        ShowError(QStringLiteral("The help file is not available."));
+}
+
+void TMainForm::OpenWebSite() {
+    QDesktopServices::openUrl(QUrl(WebSiteAddress));
+}
+
+void TMainForm::SetScreenSizeForVideo() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QSize size(1280, 720);
+    setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+}
+
+void TMainForm::DeleteFromGroup() {
+    const PNodeData node = FraFolderTree->Selected();
+    if (!node || node->FolderType != ftGroup)
+        return;
+    const QString question =
+        QStringLiteral("Are you sure you want to remove the selected %1 from this Group?")
+            .arg(PluralText(FraSampleList->SelectedCount(), QStringLiteral("sample")));
+    if (!AskYesNoDefaultNo(question))
+        return;
+    FSampleCommands->RemoveSelectedFromGroup(node->ID);
+    FraSampleList->Load();
+}
+
+void TMainForm::TagItemClick(int tagID, bool hadTag) {
+    bool isAdd = !hadTag;
+    if (FraSampleList->SelectedCount() >= 2 && !TAddOrRemoveTagForm::Execute(isAdd, this))
+        return;
+    if (isAdd)
+        FSampleCommands->AddTagToSelected(tagID);
+    else
+        RemoveTagFromSelected(tagID);
+}
+
+void TMainForm::NewTagItemClick(int categoryID) {
+    int tagID = 0;
+    if (CreateTag(categoryID, tagID))
+        FSampleCommands->AddTagToSelected(tagID);
+}
+
+void TMainForm::RemoveTagFromSelected(int tagID) {
+    FSampleCommands->RemoveTagFromSelected(tagID);
+    const PNodeData node = FraFolderTree->Selected();
+    if (node && node->FolderType == ftTag && node->ID == tagID)
+        FraSampleList->Load(); // the untagged samples leave this tag's list
+}
+
+void TMainForm::ShowProperties() {
+    if (const PSampleData sample = FraSampleList->FocusedSample()) {
+        const qint64 id = sample->ID;
+        if (TSamplePropertiesForm::Execute(FContext.DB, id, this))
+            FraSampleList->Repaint();
+    }
+}
+
+void TMainForm::LocateInNavigator() {
+    const PSampleData sample = FraSampleList->FocusedSample();
+    if (!sample)
+        return;
+    const qint64 id = sample->ID;
+    FraFolderTree->SelectByPath(LocationPath(sample->Path));
+    // Only the waveform is drawn for the located sample; nothing plays.
+    FPreviewer->SuppressAutoPreview = true;
+    FraSampleList->SelectByID(id);
+    FPreviewer->SuppressAutoPreview = false;
+}

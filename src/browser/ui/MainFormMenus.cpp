@@ -1,0 +1,229 @@
+// The main window's menus, context menus, drop-downs and tool bars.
+#include "browser/ui/MainForm.h"
+
+#include "browser/ui/BookmarkMenu.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/SampleCommands.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleMenus.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QList<QAction*> RatingActions(const TMainForm& form) {
+    QList<QAction*> actions;
+    for (int rating = 0; rating <= 5; ++rating)
+        actions.append(form.Action(QStringLiteral("actSetRatingTo%1").arg(rating)));
+    return actions;
+}
+
+} // namespace
+
+// Builds a menu from entries; a null entry is a separator.
+QMenu* TMainForm::AddMenu(const char* name, const QString& title, const QList<QAction*>& entries) {
+    auto* menu = new QMenu(title, this);
+    menu->setObjectName(QLatin1String(name));
+    for (QAction* entry : entries)
+        if (entry)
+            menu->addAction(entry);
+        else
+            menu->addSeparator();
+    return menu;
+}
+
+void TMainForm::CreateMenus() {
+    const auto a = [this](const char* name) { return Action(QLatin1String(name)); };
+    pmRatings = AddMenu("pmRatings", QStringLiteral("Set Rating"), RatingActions(*this));
+    pmRatings->setIcon(QIcon(QStringLiteral(":/images/commands/set-rating.svg")));
+    FSampleMenus =
+        new TSampleMenus(FContext.DB, *FraSampleList, a("actAddToNewGroup"), a("actNewTagCategory"), this);
+    FSampleMenus->OnGroupChosen = [this](int groupID) { FSampleCommands->AddSelectedToGroup(groupID); };
+    FSampleMenus->OnTagChosen = [this](int tagID, bool hadTag) { TagItemClick(tagID, hadTag); };
+    FSampleMenus->OnNewTagChosen = [this](int categoryID) { NewTagItemClick(categoryID); };
+
+    // The File menu names the rescan after where it starts: the selected folder.
+    FFileMenuRescan =
+        new QAction(a("actScanFromFolder")->icon(), QStringLiteral("Rescan from selected folder"), this);
+    FFileMenuRescan->setObjectName(QStringLiteral("mnuFileScanFromFolder"));
+    FFileMenuRescan->setStatusTip(a("actScanFromFolder")->statusTip());
+    connect(FFileMenuRescan, &QAction::triggered, a("actScanFromFolder"), &QAction::trigger);
+
+    QMenu* file = AddMenu("mnuFile", QStringLiteral("&File"),
+                          {a("actNewGroup"), a("actNewSmartGroup"), nullptr, a("actScan"), FFileMenuRescan,
+                           a("actPurgeSamples"), nullptr, a("actLocateInNavigator"), a("actShowInExplorer"),
+                           a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"), a("actProperties"),
+                           nullptr, a("actExit")});
+    QMenu* edit = AddMenu("mnuEdit", QStringLiteral("&Edit"), {});
+    edit->addMenu(FSampleMenus->AddToGroupMenu());
+    edit->addAction(a("actDeleteFromGroup"));
+    edit->addSeparator();
+    edit->addMenu(pmRatings);
+    edit->addMenu(FSampleMenus->SetTagsMenu());
+    connect(edit, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
+    QMenu* view = AddMenu("mnuView", QStringLiteral("&View"),
+                          {actToggleFolders, actToggleWaveform, nullptr, actToggleMiniMode});
+    QMenu* play =
+        AddMenu("mnuPlay", QStringLiteral("&Play"), {actPlay, actStop, actLoop, nullptr, actAutoPreview});
+    QMenu* bookmarks = AddMenu("mnuBookmarks", QStringLiteral("&Bookmarks"),
+                               {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
+    pmBookmarks = AddMenu("pmBookmarks", QStringLiteral("Bookmarks"),
+                          {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
+    QMenu* tools = AddMenu("mnuTools", QStringLiteral("&Tools"),
+                           {a("actFileTypes"), a("actScreenSizeVideo"), nullptr, a("actOptions")});
+    QMenu* help =
+        AddMenu("mnuHelp", QStringLiteral("&Help"), {a("actHelp"), a("actWebSite"), nullptr, a("actAbout")});
+    for (QMenu* menu : {file, edit, view, play, bookmarks, tools, help})
+        menuBar()->addMenu(menu);
+    FFullModeMenus = {file, edit, view, tools};
+
+    FBookmarkMenus = new TBookmarkMenus(FContext.DB, *FraFolderTree, this);
+    FBookmarkMenus->AddMenu(bookmarks);
+    FBookmarkMenus->AddMenu(pmBookmarks);
+    CreateContextMenus();
+}
+
+void TMainForm::CreateContextMenus() {
+    const auto a = [this](const char* name) { return Action(QLatin1String(name)); };
+    pmSamples = AddMenu("pmSamples", {}, {actPlay, actStop, nullptr});
+    pmSamples->addMenu(FSampleMenus->AddToGroupMenu());
+    pmSamples->addAction(a("actDeleteFromGroup"));
+    pmSamples->addMenu(pmRatings);
+    pmSamples->addMenu(FSampleMenus->SetTagsMenu());
+    pmSamples->addSeparator();
+    pmSamples->addActions({a("actScanFromFolder"), a("actLocateInNavigator"), a("actShowInExplorer"),
+                           a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"), a("actProperties")});
+    pmSamples->setDefaultAction(actPlay);
+    connect(pmSamples, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
+    FraSampleList->SetRowPopupMenu(pmSamples);
+
+    pmFolders = AddMenu("pmFolders", {},
+                        {a("actScanFromFolder"), nullptr, a("actNewGroup"), a("actNewSmartGroup"),
+                         a("actNewTagCategory"), a("actNewTag"), nullptr, a("actEditGroup"),
+                         a("actEditSmartGroup"), a("actRenameTagCategory"), a("actRenameTag"),
+                         a("actDeleteGroup"), a("actDeleteSmartGroup"), a("actDeleteTagCategory"),
+                         a("actDeleteTag"), nullptr, a("actExportSampleFilenames"), a("actAddBookmark")});
+    connect(pmFolders, &QMenu::aboutToShow, this, &TMainForm::pmFoldersPopup);
+    FraFolderTree->SetPopupMenu(pmFolders);
+}
+
+void TMainForm::pmFoldersPopup() {
+    std::optional<TFolderType> node;
+    if (const PNodeData data = FraFolderTree->Selected())
+        node = data->FolderType;
+    for (QAction* entry : pmFolders->actions())
+        if (!entry->isSeparator())
+            entry->setVisible(NavigatorMenuShows(entry->objectName(), node));
+    // The same commands appear elsewhere, where they are always shown.
+    connect(
+        pmFolders, &QMenu::aboutToHide, this,
+        [this] {
+            for (QAction* entry : pmFolders->actions())
+                entry->setVisible(entry->objectName() != QLatin1String("actScreenSizeVideo"));
+        },
+        Qt::SingleShotConnection);
+}
+
+QToolButton* TMainForm::DropDownButton(const char* name, QMenu* menu, const char* picture,
+                                       const QString& hint) {
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setIcon(QIcon(QStringLiteral(":/images/commands/%1.svg").arg(QLatin1String(picture))));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void TMainForm::CreateToolBars() {
+    const auto a = [this](const char* name) { return Action(QLatin1String(name)); };
+    RzToolbar1 = addToolBar(QStringLiteral("Main"));
+    RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
+    RzToolbar1->setMovable(false);
+    RzToolbar1->setIconSize(QSize(24, 24));
+    RzToolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    RzToolbar1->addActions({a("actNewGroup"), a("actNewSmartGroup")});
+    RzToolbar1->addSeparator();
+    RzToolbar1->addActions({a("actScan"), a("actScanFromFolder")});
+    RzToolbar1->addSeparator();
+    QToolButton* ratings =
+        DropDownButton("btnRatings", pmRatings, "set-rating", QStringLiteral("Set sample rating"));
+    QToolButton* tags =
+        DropDownButton("btnTags", FSampleMenus->TagsDropDown(), "set-tags", QStringLiteral("Set tags"));
+    RzToolbar1->addWidget(
+        DropDownButton("btnBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
+    RzToolbar1->addWidget(ratings);
+    RzToolbar1->addWidget(tags);
+    FSampleDropDowns += {ratings, tags};
+    RzToolbar1->addActions({a("actProperties"), a("actLaunchAssociatedApp")});
+    RzToolbar1->addSeparator();
+    RzToolbar1->addActions({actToggleFolders, actToggleWaveform});
+    RzToolbar1->addSeparator();
+    RzToolbar1->addActions({actPlay, actStop, actLoop, actAutoPreview});
+    RzToolbar1->addSeparator();
+    RzToolbar1->addAction(a("actOptions"));
+    RzToolbar1->addSeparator();
+    CreateSearchBox();
+    RzToolbar1->addSeparator();
+    RzToolbar1->addAction(actToggleMiniMode);
+    CreateMiniToolBar();
+}
+
+void TMainForm::CreateSearchBox() {
+    RzToolbar1->addWidget(new QLabel(QStringLiteral(" Find:  ")));
+    edtSearch = new QLineEdit;
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setClearButtonEnabled(true);
+    // Narrow enough that the whole tool bar fits a laptop screen's window.
+    edtSearch->setMinimumWidth(90);
+    edtSearch->setMaximumWidth(200);
+    RzToolbar1->addWidget(edtSearch);
+    RzToolbar1->addWidget(new QLabel(QStringLiteral(" in ")));
+    cbbSearchScope = new QComboBox;
+    cbbSearchScope->setObjectName(QStringLiteral("cbbSearchScope"));
+    cbbSearchScope->addItems({QStringLiteral("Any text column"), QStringLiteral("Name"),
+                              QStringLiteral("Path"), QStringLiteral("Comment")});
+    RzToolbar1->addWidget(cbbSearchScope);
+    btnGo = new QToolButton;
+    btnGo->setObjectName(QStringLiteral("btnGo"));
+    btnGo->setText(QStringLiteral("Go"));
+    RzToolbar1->addWidget(btnGo);
+    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { Search(true); });
+    connect(btnGo, &QToolButton::clicked, this, [this] { Search(false); });
+}
+
+void TMainForm::CreateMiniToolBar() {
+    ToolbarMini = addToolBar(QStringLiteral("Mini"));
+    ToolbarMini->setObjectName(QStringLiteral("ToolbarMini"));
+    ToolbarMini->setMovable(false);
+    ToolbarMini->setIconSize(QSize(16, 16));
+    ToolbarMini->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolbarMini->addWidget(
+        DropDownButton("btnMiniBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
+    QToolButton* ratings =
+        DropDownButton("btnMiniRatings", pmRatings, "set-rating", QStringLiteral("Set sample rating"));
+    ToolbarMini->addWidget(ratings);
+    FSampleDropDowns.append(ratings);
+    ToolbarMini->addAction(Action(QStringLiteral("actProperties")));
+    ToolbarMini->addSeparator();
+    ToolbarMini->addActions({actPlay, actStop, actLoop, actAutoPreview});
+    ToolbarMini->addSeparator();
+    ToolbarMini->addAction(actToggleMiniMode);
+    ToolbarMini->hide();
+}
+
+void TMainForm::SetFullModeEntriesVisible(bool visible) {
+    for (QMenu* menu : FFullModeMenus)
+        menu->menuAction()->setVisible(visible);
+    Action(QStringLiteral("actAddBookmark"))->setVisible(visible);
+    Action(QStringLiteral("actEditBookmarks"))->setVisible(visible);
+}

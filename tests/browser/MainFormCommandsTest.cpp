@@ -1,0 +1,328 @@
+#include "BrowseFixture.h"
+
+#include "app/DataModule.h"
+#include "browser/ui/AddOrRemoveTagForm.h"
+#include "browser/ui/BookmarkMenu.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/MainForm.h"
+#include "browser/ui/SampleCommands.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "browser/ui/SampleMenus.h"
+#include "core/AppSettings.h"
+#include "db/SampleDB.h"
+#include "support/FileDialogRecorder.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/ModalDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class MainFormCommandsTest : public TBrowseTest {
+protected:
+    void SetUp() override {
+        TBrowseTest::SetUp();
+        for (const char* name : {"Hat", "Kick", "Snare"}) {
+            TTestSample sample;
+            sample.Name = QLatin1String(name);
+            sample.Path = FDir.path() + QStringLiteral("/Drums/");
+            FIDs.append(AddSample(sample));
+        }
+        DM->AppSettings->SetFirstScanCompleted(true);
+        FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    }
+    void TearDown() override {
+        FForm.reset();
+        TBrowseTest::TearDown();
+    }
+    QAction* Action(const char* name) const { return FForm->Action(QLatin1String(name)); }
+    // Selects list rows (in name order: Hat, Kick, Snare), the first one focused.
+    void Select(const QList<int>& rows) {
+        auto* list = FForm->SampleList()->List();
+        list->selectionModel()->clearSelection();
+        for (int row : rows)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->selectionModel()->setCurrentIndex(list->model()->index(rows.value(0), 0),
+                                                QItemSelectionModel::NoUpdate);
+    }
+    int Rating(qint64 id) {
+        return int(QueryInt(QStringLiteral("SELECT Rating FROM Sample WHERE ID = %1").arg(id)));
+    }
+    QStringList Captions(const QMenu* menu) const {
+        QStringList captions;
+        for (const QAction* action : menu->actions())
+            captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return captions;
+    }
+    QStringList VisibleNavigatorEntries() {
+        FForm->pmFoldersPopup();
+        QStringList names;
+        for (const QAction* action : FForm->FoldersMenu()->actions())
+            if (!action->isSeparator() && action->isVisible())
+                names.append(action->objectName());
+        return names;
+    }
+    int AddGroup(const QString& name) { return DM->DB->AddGroupToDatabase(name); }
+
+    QList<qint64> FIDs;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
+    auto* file = FForm->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    EXPECT_EQ(Captions(file), QStringList({"New Group...", "New Smart Group...", "-", "Scan for Samples",
+                                           "Rescan from selected folder", "Purge obsolete samples...", "-",
+                                           "Locate in Library Navigator", "Show in File Manager",
+                                           "Copy sample path to Clipboard", "Launch associated editor",
+                                           "Properties...", "-", "Exit"}));
+    EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuEdit"))),
+              QStringList({"Add to Group", "Remove from Group", "-", "Set Rating", "Set Tags"}));
+    EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuHelp"))),
+              QStringList({"Crateon &Help", "Crateon &Web Site", "-", "&About Crateon"}));
+    EXPECT_EQ(Captions(FForm->SamplesMenu()),
+              QStringList({"Play", "Stop", "-", "Add to Group", "Remove from Group", "Set Rating", "Set Tags",
+                           "-", "Rescan from here", "Locate in Library Navigator", "Show in File Manager",
+                           "Copy sample path to Clipboard", "Launch associated editor", "Properties..."}));
+    EXPECT_EQ(FForm->SamplesMenu()->defaultAction(), Action("actPlay"));
+    EXPECT_FALSE(Action("actScreenSizeVideo")->isVisible());
+    EXPECT_EQ(Action("actScan")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(Action("actProperties")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Return));
+    for (QAction* action : FForm->findChildren<QAction*>()) {
+        if (action->objectName().startsWith(QLatin1String("act"))) {
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
+    AddGroup(QStringLiteral("Kicks"));
+    FForm->ReloadNavigator();
+    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Groups\\Kicks"));
+    EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actNewGroup", "actEditGroup", "actDeleteGroup",
+                                                      "actExportSampleFilenames", "actAddBookmark"}));
+    const QString drums = QStringLiteral("Library\\Locations\\/\\") +
+                          FDir.path().mid(1).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                          QStringLiteral("\\Drums");
+    FForm->FolderTree()->SelectByPath(drums);
+    ASSERT_EQ(FForm->FolderTree()->SelectedPath(), drums);
+    EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actScanFromFolder", "actAddBookmark"}));
+    FForm->UpdateActions();
+    EXPECT_TRUE(Action("actScanFromFolder")->isEnabled());
+    EXPECT_TRUE(FForm->findChild<QAction*>(QStringLiteral("mnuFileScanFromFolder"))->isEnabled());
+    Select({0});
+    FForm->UpdateActions();
+    EXPECT_FALSE(Action("actLocateInNavigator")->isEnabled()); // already at its location
+}
+
+TEST_F(MainFormCommandsTest, RatingShortcutRatesEverySelectedSampleInOneGo) {
+    FForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    Select({0, 2});
+    FForm->UpdateActions();
+    QTest::keyClick(FForm->SampleList()->List(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(Rating(FIDs[0]), 3);
+    EXPECT_EQ(Rating(FIDs[1]), 0);
+    EXPECT_EQ(Rating(FIDs[2]), 3);
+    EXPECT_EQ(FForm->SampleList()->FocusedSample()->Rating, 3); // the list reads the new value, no reload
+}
+
+TEST_F(MainFormCommandsTest, AddToGroupMenuDisablesTheGroupsOfTheOneSelectedSample) {
+    const int kicks = AddGroup(QStringLiteral("Kicks"));
+    AddGroup(QStringLiteral("Loops"));
+    DM->DB->AddSampleToGroup(FIDs[1], kicks);
+    const auto entries = [this] {
+        FForm->UpdateActions();
+        FForm->SampleMenus().Reset();
+        FForm->SampleMenus().FillGroupsMenu();
+        QStringList states;
+        for (const QAction* action : FForm->SampleMenus().AddToGroupMenu()->actions())
+            if (!action->isSeparator())
+                states.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+        return states;
+    };
+    Select({1});
+    EXPECT_EQ(entries(), QStringList({"New Group...", "Kicks (off)", "Loops"}));
+    Select({0, 1});
+    EXPECT_EQ(entries(), QStringList({"New Group...", "Kicks", "Loops"}));
+    FForm->SampleMenus().AddToGroupMenu()->actions().at(2)->trigger();
+    // Kicks again: the sample already in it stays in once, the other joins.
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 2);
+    EXPECT_EQ(
+        QueryInt(
+            QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample WHERE SampleGroupID = %1").arg(kicks)),
+        2);
+}
+
+TEST_F(MainFormCommandsTest, RemoveFromGroupAsksAndReloadsTheGroup) {
+    const int kicks = AddGroup(QStringLiteral("Kicks"));
+    for (qint64 id : FIDs)
+        DM->DB->AddSampleToGroup(id, kicks);
+    FForm->ReloadNavigator();
+    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Groups\\Kicks"));
+    Select({0, 1});
+    FForm->UpdateActions();
+    TMessageBoxRecorder boxes({false, true});
+    Action("actDeleteFromGroup")->trigger();
+    EXPECT_EQ(FForm->SampleList()->Count(), 3); // No
+    Action("actDeleteFromGroup")->trigger();
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("Are you sure you want to remove the selected samples from this Group?"));
+    EXPECT_EQ(FForm->SampleList()->Count(), 1);
+}
+
+TEST_F(MainFormCommandsTest, TagsSwitchForOneSampleAndAskForSeveral) {
+    const int category = DM->DB->AddTagCategory(QStringLiteral("A Studio"));
+    const int house = DM->DB->AddTag(category, QStringLiteral("House"));
+    DM->DB->AddSampleTag(FIDs[0], house);
+    const auto houseEntry = [this] {
+        FForm->SampleMenus().Reset();
+        QMenu* tags = FForm->SampleMenus().SetTagsMenu();
+        FForm->SampleMenus().FillTagCategoriesMenu(tags);
+        QMenu* genre = tags->actions().at(2)->menu();
+        Q_EMIT genre->aboutToShow();
+        return genre->actions().at(2);
+    };
+    const auto tagged = [&] {
+        return QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag WHERE TagID = %1").arg(house));
+    };
+    Select({0});
+    QAction* entry = houseEntry();
+    EXPECT_EQ(entry->text(), QStringLiteral("House"));
+    EXPECT_TRUE(entry->isChecked());
+    entry->trigger(); // one sample carrying the tag: it goes
+    EXPECT_EQ(tagged(), 0);
+
+    Select({0, 1, 2});
+    WhenModal<TAddOrRemoveTagForm>([](TAddOrRemoveTagForm* form) { form->btnAdd->click(); });
+    houseEntry()->trigger();
+    EXPECT_EQ(tagged(), 3);
+    WhenModal<TAddOrRemoveTagForm>([](TAddOrRemoveTagForm* form) { form->btnCancel->click(); });
+    houseEntry()->trigger();
+    EXPECT_EQ(tagged(), 3);
+}
+
+TEST_F(MainFormCommandsTest, BookmarkMenusCarryAltKeysAndAGoneDestinationIsTold) {
+    EXPECT_EQ(BookmarkShortcut(3), QKeySequence(Qt::ALT | Qt::Key_3));
+    EXPECT_EQ(BookmarkShortcut(10), QKeySequence(Qt::ALT | Qt::Key_0));
+    EXPECT_TRUE(BookmarkShortcut(11).isEmpty());
+    FForm->UpdateActions();
+    EXPECT_FALSE(Action("actEditBookmarks")->isEnabled());
+
+    DM->DB->AddBookmark(QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1);
+    DM->DB->AddBookmark(QStringLiteral("Gone"), QStringLiteral("Library\\Groups\\Deleted"), 2);
+    FForm->RebuildBookmarkMenus();
+    FForm->UpdateActions();
+    EXPECT_TRUE(Action("actEditBookmarks")->isEnabled());
+    auto* menu = FForm->findChild<QMenu*>(QStringLiteral("mnuBookmarks"));
+    EXPECT_EQ(Captions(menu), QStringList({"Add Bookmark", "Edit Bookmarks", "-", "Stars", "Gone"}));
+    EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("pmBookmarks"))), Captions(menu));
+    menu->actions().at(3)->trigger();
+    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), QStringLiteral("Library\\Rating\\5 stars"));
+    TMessageBoxRecorder boxes;
+    menu->actions().at(4)->trigger();
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("The destination for this bookmark no longer exists."));
+    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), QStringLiteral("Library\\Rating\\5 stars"));
+}
+
+TEST_F(MainFormCommandsTest, ExportAsksBeforeOverwritingAndTellsWhenItCannotWrite) {
+    AddGroup(QStringLiteral("Kicks"));
+    FForm->ReloadNavigator();
+    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Groups\\Kicks"));
+    const QString existing = FDir.filePath(QStringLiteral("out/list.txt"));
+    QDir().mkpath(FDir.filePath(QStringLiteral("out")));
+    WriteWholeFile(existing, "keep me");
+    TFileDialogRecorder picker({existing});
+    TMessageBoxRecorder boxes({false});
+    Action("actExportSampleFilenames")->trigger();
+    EXPECT_EQ(ReadWholeFile(existing), QByteArray("keep me"));
+    EXPECT_EQ(DM->AppSettings->LastExportDirectory(), FDir.filePath(QStringLiteral("out")));
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(picker.Requests().at(0).Kind, TFileDialogKind::SaveFile);
+
+    picker.Answer(FDir.filePath(QStringLiteral("missing/list.txt")));
+    boxes.Clear();
+    Action("actExportSampleFilenames")->trigger();
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Error);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Unable to write the sample filenames to ")));
+}
+
+// A sample file with the executable bit (common on FAT and NTFS drives) is
+// opened by the editor, never run; no editor at all is said plainly.
+TEST_F(MainFormCommandsTest, LaunchingAnEditorNeverRunsTheSampleItself) {
+    const QString drums = FDir.filePath(QStringLiteral("Drums"));
+    QDir().mkpath(drums);
+    const QString kick = drums + QStringLiteral("/Kick.wav");
+    const QString ran = FDir.filePath(QStringLiteral("sample-ran"));
+    WriteWholeFile(kick, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ran).toUtf8());
+    QFile::setPermissions(kick, QFile::permissions(kick) | QFile::ExeOwner);
+    const QString opened = FDir.filePath(QStringLiteral("opened"));
+    const QString editor = FDir.filePath(QStringLiteral("editor.sh"));
+    WriteWholeFile(editor, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    QFile::setPermissions(editor, QFile::permissions(editor) | QFile::ExeOwner);
+    Select({1});
+    FForm->UpdateActions();
+    TMessageBoxRecorder boxes;
+
+    DM->AppSettings->SetUseCustomWavEditor(true);
+    DM->AppSettings->SetCustomWavEditor(QStringLiteral("  ") + editor + QStringLiteral(" "));
+    Action("actLaunchAssociatedApp")->trigger();
+    for (int i = 0; i < 500 && !QFile::exists(opened); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(ReadWholeFile(opened), kick.toUtf8());
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+
+    DM->AppSettings->SetCustomWavEditor(FDir.filePath(QStringLiteral("no-such-editor")));
+    Action("actLaunchAssociatedApp")->trigger();
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(
+        QStringLiteral("Unable to launch the associated editor application (")));
+
+    QFile::remove(kick);
+    boxes.Clear();
+    Action("actLaunchAssociatedApp")->trigger();
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("Unable to locate the file on disk - has it been moved or deleted?"));
+    EXPECT_FALSE(QFile::exists(ran));
+}
+
+TEST_F(MainFormCommandsTest, CopyPathAndLocateFindTheFocusedSample) {
+    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Rating\\Not rated"));
+    Select({2});
+    FForm->UpdateActions();
+    Action("actCopyPathToClipboard")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), FDir.path() + QStringLiteral("/Drums/Snare.wav"));
+    Action("actLocateInNavigator")->trigger();
+    EXPECT_TRUE(FForm->FolderTree()->SelectedPath().endsWith(QStringLiteral("\\Drums")));
+    EXPECT_EQ(FForm->SampleList()->FocusedSample()->ID, FIDs[2]);
+}
+
+TEST_F(MainFormCommandsTest, F2AndDeleteInTheNavigatorRenameAndDeleteByNodeKind) {
+    const int category = DM->DB->AddTagCategory(QStringLiteral("A Studio"));
+    const int favourite = DM->DB->AddTag(category, QStringLiteral("Favourite"));
+    FForm->ReloadNavigator();
+    const QString path = QStringLiteral("Library\\Tags\\A Studio\\Favourite");
+    FForm->FolderTree()->SelectByPath(path);
+    WhenModal<QDialog>([](QDialog* dialog) { dialog->reject(); });
+    QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_F2);
+    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), path);
+    TMessageBoxRecorder boxes({true});
+    QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Are you sure you want to delete this tag?"));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag WHERE ID = %1").arg(favourite)), 0);
+}
+
+} // namespace
