@@ -4,8 +4,10 @@
 //   crateon-scan --library FILE [--error-log FILE] DIR...
 
 #include "audio/BassAudio.h"
+#include "core/AppSettings.h"
 #include "core/CRUtils.h"
 #include "core/Exception.h"
+#include "core/RegIniFile.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
 #include "rex/Rex.h"
@@ -63,6 +65,21 @@ QStringList AbsoluteDirectories(const QStringList& directories) {
 
 } // namespace
 
+// The program keeps its library beside its settings in the data folder. After a
+// scan of that library the window shows its samples, as after a scan it runs
+// itself; a library elsewhere has no settings of its own to mark.
+void MarkFirstScanCompleted(const QString& library) {
+    const QFileInfo file(library);
+    if (file.fileName() != QLatin1String("Crateon.db3"))
+        return;
+    TRegIniFile store(file.absolutePath() + QStringLiteral("/Crateon.ini"));
+    TAppSettings settings;
+    settings.SetRegIniFile(&store);
+    settings.Load();
+    settings.SetFirstScanCompleted(true);
+    settings.Save();
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -102,6 +119,7 @@ int main(int argc, char** argv) {
         std::printf("new %d\nupdated %d\nproblems %lld\nseconds %.3f\n", scanner.NumNewSamples(),
                     scanner.NumUpdatedSamples(), static_cast<long long>(problems), seconds);
         db.Close();
+        MarkFirstScanCompleted(library);
     } catch (const Exception& e) {
         Fail(e.Message());
     } catch (const std::exception& e) {

@@ -90,3 +90,24 @@ TEST(ScanCommand, RelativeFoldersAreRecordedAsAbsolutePaths) {
               base + QStringLiteral("/Samples/Drums/"));
     db.Close();
 }
+
+// After a command-line scan of the program's own library, the window shows the
+// samples at the next start instead of the page before a first scan; a library
+// elsewhere gets no settings file.
+TEST(ScanCommand, AScanOfTheProgramsLibraryMarksTheFirstScanDone) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("Samples")));
+    WriteSoundFile(dir.filePath(QStringLiteral("Samples/kick.wav")), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    for (const char* name : {"Crateon.db3", "Other.db3"}) {
+        QProcess scan;
+        scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM),
+                   {QStringLiteral("--library"), dir.filePath(QLatin1String(name)),
+                    dir.filePath(QStringLiteral("Samples"))});
+        ASSERT_TRUE(scan.waitForFinished(60000));
+        ASSERT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+    }
+    const QString ini = QString::fromUtf8(ReadWholeFile(dir.filePath(QStringLiteral("Crateon.ini"))));
+    EXPECT_TRUE(ini.contains(QStringLiteral("FirstScanCompleted=1"))) << ini.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.ini")}),
+              QStringList{QStringLiteral("Crateon.ini")});
+}
