@@ -1,6 +1,8 @@
 #include "BrowseFixture.h"
+#include "browser/ui/PathBar.h"
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
@@ -101,6 +103,8 @@ TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {
 }
 
 TEST_F(MainFormTest, PathBarLinksAndUpMoveThroughTheNavigator) {
+    FForm->show(); // the bar shows as many steps as its width holds
+    QApplication::processEvents();
     Go(QStringLiteral("Library\\Format\\Channels\\Stereo"));
     const QString markup = FForm->PathBar()->text();
     EXPECT_TRUE(markup.contains(QStringLiteral("<a href=\"Library\\Format\\Channels\">Channels</a>")) ||
@@ -305,3 +309,27 @@ TEST_F(MainFormTest, ReloadingTheNavigatorKeepsPlaceExpansionAndAWorkingList) {
 }
 
 } // namespace
+
+// A deep path keeps its end, the current place, and gives up its start to "…",
+// which leads to the last place left out.
+TEST(PathBar, TheStartGivesWayAndTheCurrentPlaceStays) {
+    const QStringList steps =
+        QStringLiteral("Library\\Locations\\/\\home\\ana\\Samples\\Vendor Packs\\Deep House "
+                       "Essentials Vol 3\\Drums\\Kicks")
+            .split(QLatin1Char('\\'));
+    const QFontMetrics metrics(QApplication::font());
+    const QString wide = PathBarMarkup(steps, metrics, 5000, QStringLiteral("#000000"));
+    EXPECT_EQ(wide.count(QStringLiteral("<a ")), steps.size());
+    EXPECT_FALSE(wide.contains(QStringLiteral("\u2026")));
+
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("… > Drums > Kicks")) + 40;
+    const QString cut = PathBarMarkup(steps, metrics, narrow, QStringLiteral("#000000"));
+    EXPECT_TRUE(cut.contains(QStringLiteral(">Kicks</a>")));
+    EXPECT_FALSE(cut.contains(QStringLiteral(">Library</a>")));
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("<a href=\"") +
+                               steps.mid(0, steps.size() - 2).join(QLatin1Char('\\')) + QStringLiteral("\"")))
+        << cut.toStdString();
+    // Even a bar too narrow for anything shows the current place.
+    EXPECT_TRUE(
+        PathBarMarkup(steps, metrics, 1, QStringLiteral("#000000")).contains(QStringLiteral(">Kicks</a>")));
+}

@@ -7,6 +7,7 @@
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/NavigatorEditors.h"
+#include "browser/ui/PathBar.h"
 #include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
@@ -76,6 +77,8 @@ QWidget* TMainForm::CreatePathBar() {
     lblPath->setTextFormat(Qt::RichText);
     lblPath->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     lblPath->setMinimumWidth(1);
+    lblPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblPath->installEventFilter(this); // renders again at every resize
     connect(lblPath, &QLabel::linkActivated, this, &TMainForm::lblPathAnchorClick);
     auto* layout = new QHBoxLayout(pnlPathBar);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -86,7 +89,7 @@ QWidget* TMainForm::CreatePathBar() {
     for (const auto& [name, action] : buttons) {
         auto* button = new QToolButton(pnlPathBar);
         button->setObjectName(QLatin1String(name));
-        button->setAutoRaise(true);
+        button->setAutoRaise(false); // they look like the buttons they are
         button->setDefaultAction(action);
         layout->addWidget(button);
     }
@@ -260,16 +263,16 @@ void TMainForm::ShowWaveform(bool AVisible) {
 }
 
 void TMainForm::UpdatePathBar(const QString& APath) {
-    QStringList links;
-    QString target;
-    FPathBarText.clear();
-    for (const QString& step : APath.split(PathDelimiter, Qt::SkipEmptyParts)) {
-        target += (target.isEmpty() ? QString() : PathDelimiter) + step;
-        links.append(QStringLiteral("<a href=\"%1\" style=\"color:black;text-decoration:none\">%2</a>")
-                         .arg(target.toHtmlEscaped(), step.toHtmlEscaped()));
-        FPathBarText += step;
-    }
-    lblPath->setText(links.join(QStringLiteral(" <img src=\":/images/pathbar-separator.svg\"> ")));
+    FPathBarSteps = APath.split(PathDelimiter, Qt::SkipEmptyParts);
+    FPathBarText = FPathBarSteps.join(QString());
+    RenderPathBar();
+}
+
+// Again whenever the bar's width changes: the start of a deep path gives way first.
+void TMainForm::RenderPathBar() {
+    lblPath->setText(PathBarMarkup(FPathBarSteps, lblPath->fontMetrics(), lblPath->contentsRect().width(),
+                                   lblPath->palette().color(QPalette::WindowText).name()));
+    lblPath->setToolTip(FPathBarSteps.join(QStringLiteral(" \u203A ")));
 }
 
 void TMainForm::lblPathAnchorClick(const QString& ALink) {
@@ -353,6 +356,8 @@ void TMainForm::UpdateActions() {
 }
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == lblPath && AEvent->type() == QEvent::Resize)
+        RenderPathBar();
     if (AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (FormKeyDown(AWatched, key->key(), key->modifiers()))

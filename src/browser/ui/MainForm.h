@@ -50,6 +50,7 @@ public:
     void SwitchFormMode();
     void UpdateStatusBar();
     void UpdatePathBar(const QString& APath);
+    void RenderPathBar();
     void LoadUserLayout();
     void SaveUserLayout();
     // The idle-time pass that enables the commands and refreshes the status bar.
@@ -206,6 +207,7 @@ private:
     QStringList FHistoryBack; // its last entry is the current node
     QStringList FHistoryForward;
     QString FPathBarText;
+    QStringList FPathBarSteps;
     bool FIgnoreNextFolderTreeFocusChangedEvent = false;
     bool FNextFolderTreeFocusChangeKeepsForwardHistory = false;
     bool FMiniMode = false;

@@ -1,0 +1,44 @@
+#include "browser/ui/PathBar.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+const QString Separator = QStringLiteral(" <img src=\":/images/pathbar-separator.svg\"> ");
+const QString StepDelimiter = QStringLiteral("\\");
+constexpr int SeparatorPictureWidth = 10;
+
+QString Link(const QString& target, const QString& caption, const QString& color) {
+    return QStringLiteral("<a href=\"%1\" style=\"color:%2;text-decoration:none\">%3</a>")
+        .arg(target.toHtmlEscaped(), color, caption.toHtmlEscaped());
+}
+
+// The path of the steps before index, as the navigator names places.
+QString Target(const QStringList& steps, qsizetype end) {
+    return steps.mid(0, end).join(StepDelimiter);
+}
+
+} // namespace
+
+QString PathBarMarkup(const QStringList& steps, const QFontMetrics& metrics, int width,
+                      const QString& textColor) {
+    const int separator = metrics.horizontalAdvance(QStringLiteral("  ")) + SeparatorPictureWidth;
+    const QString ellipsis = QStringLiteral("\u2026");
+    // The widest tail that fits: from the last step backwards.
+    qsizetype first = steps.size();
+    int used = 0;
+    while (first > 0) {
+        const int step = metrics.horizontalAdvance(steps[first - 1]) + (first < steps.size() ? separator : 0);
+        const int room = first - 1 > 0 ? metrics.horizontalAdvance(ellipsis) + separator : 0;
+        if (first < steps.size() && used + step + room > width)
+            break;
+        used += step;
+        --first;
+    }
+    QStringList links;
+    if (first > 0)
+        links.append(Link(Target(steps, first), ellipsis, textColor));
+    for (qsizetype i = first; i < steps.size(); ++i)
+        links.append(Link(Target(steps, i + 1), steps[i], textColor));
+    return links.join(Separator);
+}
