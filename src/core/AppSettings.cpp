@@ -1,6 +1,7 @@
 #include "core/AppSettings.h"
 
 #include "core/CclCheck.h"
+#include "core/FormatText.h"
 #include "core/RegIniFile.h"
 #include "core/ShellUtils.h"
 
@@ -70,4 +71,14 @@ void TAppSettings::SaveScanDirectories() {
     store.EraseSection(SectionScanDirectories);
     for (qsizetype i = 0; i < FScanDirectories.size(); ++i)
         store.WriteString(SectionScanDirectories, KeyDirectory + QString::number(i), FScanDirectories[i]);
+}
+
+QString MissingScanDirectoryText(const QString& directory) {
+    return FormatText(
+        QStringLiteral(
+            "At least one of the directories you have specified (in Tools...Options) to scan for files "
+            "(%s) does not exist or is not currently available (e.g. a mapped network drive that is "
+            "offline or a removable drive).\r\n\r\nPlease correct this, either by amending the list of "
+            "directories to scan or by ensuring the directory is available."),
+        {directory});
 }

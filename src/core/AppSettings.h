@@ -45,3 +45,7 @@ private:
     QString FLastExportDirectory;
     QString FDatabasePath;
 };
+
+// The box for a scan directory that is gone or offline, told before a scan or a
+// purge would take its missing files for deleted ones.
+QString MissingScanDirectoryText(const QString& directory);

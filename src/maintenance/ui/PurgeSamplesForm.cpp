@@ -1,5 +1,6 @@
 #include "maintenance/ui/PurgeSamplesForm.h"
 
+#include "core/AppSettings.h"
 #include "core/CRUtils.h"
 #include "core/FormatText.h"
 #include "core/MessageBoxes.h"
@@ -236,7 +237,7 @@ bool TPurgeSamplesForm::ScanDirectoriesAvailable() {
     for (const QString& directory : FScanDirectories) {
         if (QFileInfo(directory).isDir())
             continue;
-        ShowErrorFmt(MissingScanDirectoryText, {directory});
+        ShowError(MissingScanDirectoryText(directory));
         available = false;
     }
     return available;

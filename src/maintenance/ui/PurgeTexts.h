@@ -55,10 +55,3 @@ inline const QString NothingToPurgeText = QStringLiteral(
     "Good news. Your sample library is fully consistent and there are no obsolete samples that need to be "
     "purged.\r\n\r\nHowever, it is worth running this wizard every so often to ensure your library is always "
     "up-to-date.");
-
-inline const QString MissingScanDirectoryText = QStringLiteral(
-    "At least one of the directories you have specified (in Tools...Options) to scan for files (%s) does not "
-    "exist or is not currently available (e.g. a mapped network drive that is offline or a removable "
-    "drive).\r\n\r\nPlease correct this, either by amending the list of directories to scan or by ensuring "
-    "the "
-    "directory is available.");

@@ -1,6 +1,7 @@
 #include "scan/ui/ScanSamplesForm.h"
 
 #include "audio/BassAudio.h"
+#include "core/AppSettings.h"
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
 #include "core/FormatText.h"
@@ -127,13 +128,7 @@ void TScanSamplesForm::tmrStartScanTimer() {
 bool TScanSamplesForm::CheckDirectoriesExist(const QStringList& directories) {
     const QStringList missing = MissingDirectories(directories);
     for (const QString& directory : missing)
-        ShowErrorFmt(
-            QStringLiteral(
-                "At least one of the directories you have specified (in Tools...Options) to scan for files "
-                "(%s) does not exist or is not currently available (e.g. a mapped network drive that is "
-                "offline or a removable drive).\r\n\r\nPlease correct this, either by amending the list of "
-                "directories to scan or by ensuring the directory is available."),
-            {directory});
+        ShowError(MissingScanDirectoryText(directory));
     return missing.isEmpty();
 }
 
