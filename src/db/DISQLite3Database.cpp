@@ -59,7 +59,9 @@ void TDISQLite3Database::CheckConnected() const {
 
 TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
     sqlite3* raw = nullptr;
-    const int resultCode = sqlite3_open_v2(FDatabaseName.toUtf8().constData(), &raw, AFlags, nullptr);
+    // Serialized: the info panel's statistics read through this connection from a worker thread.
+    const int resultCode =
+        sqlite3_open_v2(FDatabaseName.toUtf8().constData(), &raw, AFlags | SQLITE_OPEN_FULLMUTEX, nullptr);
     THandle handle(raw); // SQLite hands out a handle even when the open fails
     if (resultCode == SQLITE_CANTOPEN && !(AFlags & SQLITE_OPEN_CREATE))
         throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));

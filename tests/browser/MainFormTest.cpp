@@ -8,6 +8,7 @@
 #include "audio/BassAudio.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/InfoPanelFrame.h"
 #include "browser/ui/MainForm.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"

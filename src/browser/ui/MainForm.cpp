@@ -4,8 +4,10 @@
 #include "preview/ui/SamplePreviewer.h"
 
 #include "audio/BassAudio.h"
+#include "browser/NodeHelp.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/InfoPanelFrame.h"
 #include "browser/ui/NavigatorEditors.h"
 #include "browser/ui/PathBar.h"
 #include "browser/ui/SampleCommands.h"
@@ -133,14 +135,8 @@ void TMainForm::CreatePanes() {
     upperLayout->setContentsMargins(0, 0, 0, 0);
     FraSampleList = new TSampleListFrame(FContext.DB, FContext.Audio, FContext.Store);
     upperLayout->addWidget(FraSampleList);
-    FInfoPanel = new QWidget;
-    FInfoPanel->setObjectName(QStringLiteral("InfoPanel"));
-    lblInfo = new QLabel(FInfoPanel);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    lblInfo->setWordWrap(true);
-    lblInfo->setMargin(12);
-    AttachFrame(lblInfo, FInfoPanel);
+    FInfoPanel = new TInfoPanelFrame(FContext.DB);
+    FInfoPanel->OnLinkClick = [this](const QString& link) { InfoPanelLinkClick(link); };
     upperLayout->addWidget(FInfoPanel);
     FInfoPanel->hide();
     SplitterVert->addWidget(upperPane);
@@ -186,8 +182,22 @@ void TMainForm::NavigatorFocusChanged(TNodeData& AData) {
 }
 
 void TMainForm::ShowNodeHelp(const TNodeData& AData) {
-    // The full help pages arrive with the info panel; until then it names the node.
-    lblInfo->setText(QStringLiteral("<h2>%1</h2>").arg(AData.Name.toHtmlEscaped()));
+    FInfoPanel->ShowPage(NodeHelpPage(AData, TVersionInfo().ProductName()));
+}
+
+// "folder:" selects a navigator path, "action:" runs the command of that name;
+// anything else does nothing.
+void TMainForm::InfoPanelLinkClick(const QString& ALink) {
+    const qsizetype colon = ALink.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return;
+    const QString kind = ALink.left(colon);
+    const QString target = ALink.mid(colon + 1);
+    if (kind.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0)
+        FraFolderTree->SelectByPath(target);
+    else if (kind.compare(QLatin1String("action"), Qt::CaseInsensitive) == 0)
+        if (QAction* command = Action(target))
+            command->trigger();
 }
 
 void TMainForm::ShowListOrInfo(bool AShowList) {
@@ -196,6 +206,7 @@ void TMainForm::ShowListOrInfo(bool AShowList) {
 }
 
 void TMainForm::ShowSmartGroup(const TSmartGroup* AFilter) {
+    FInfoPanel->SetStatsColumn({}); // the list's load must not wait for a chart's count
     FraSampleList->SetSmartGroup(AFilter);
     FraSampleList->Load();
     FraSamplePreview->Clear();

@@ -22,6 +22,7 @@ class QToolBar;
 class QToolButton;
 class TBookmarkMenus;
 class TFolderTreeFrame;
+class TInfoPanelFrame;
 class TSampleCommands;
 class TSampleMenus;
 class TSampleListFrame;
@@ -69,7 +70,7 @@ public:
     TSampleListFrame* SampleList() const { return FraSampleList; }
     TSamplePreviewFrame* SamplePreview() const { return FraSamplePreview; }
     TSamplePreviewer& Previewer() const { return *FPreviewer; }
-    QWidget* InfoPanel() const { return FInfoPanel; }
+    TInfoPanelFrame* InfoPanel() const { return FInfoPanel; }
     QLabel* PathBar() const { return lblPath; }
     QString StatusText() const;
     TSampleCommands& SampleCommands() const { return *FSampleCommands; }
@@ -145,6 +146,7 @@ private:
     void NavigatorFocusChanged(TNodeData& AData);
     void ShowNodeHelp(const TNodeData& AData);
     void ShowListOrInfo(bool AShowList);
+    void InfoPanelLinkClick(const QString& ALink);
     void FolderTreeClosed();
     void lblPathAnchorClick(const QString& ALink);
     void NavigateBack();
@@ -165,8 +167,7 @@ private:
 
     TFolderTreeFrame* FraFolderTree = nullptr;
     TSampleListFrame* FraSampleList = nullptr;
-    QWidget* FInfoPanel = nullptr;
-    QLabel* lblInfo = nullptr;
+    TInfoPanelFrame* FInfoPanel = nullptr;
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
     QSplitter* SplitterHor = nullptr;

@@ -1,0 +1,87 @@
+#include "db/SampleStatistics.h"
+
+#include "db/SQLite3Error.h"
+#include "db/SampleDB.h"
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const ChartColumns[] = {"Channels", "BitsPerSample", "SampleRate", "FileType", "Rating"};
+constexpr int ProgressInstructions = 1000;
+
+struct TStatementCloser {
+    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+using TStatement = std::unique_ptr<sqlite3_stmt, TStatementCloser>;
+
+// Installs the cancel check for the duration of one query.
+class TProgressHandler {
+public:
+    TProgressHandler(sqlite3* db, int (*handler)(void*), void* context) : FDB(db) {
+        sqlite3_progress_handler(FDB, ProgressInstructions, handler, context);
+    }
+    ~TProgressHandler() { sqlite3_progress_handler(FDB, 0, nullptr, nullptr); }
+    TProgressHandler(const TProgressHandler&) = delete;
+    TProgressHandler& operator=(const TProgressHandler&) = delete;
+
+private:
+    sqlite3* FDB;
+};
+
+} // namespace
+
+TSampleStatisticsQuery::TSampleStatisticsQuery(TSamplesDatabase& db, const QString& column)
+    : FDB(db), FColumn(column) {
+    if (!IsChartColumn(column))
+        throw EDatabaseError(QStringLiteral("No statistics for the column \"%1\"").arg(column));
+}
+
+bool TSampleStatisticsQuery::IsChartColumn(const QString& column) {
+    for (const char* known : ChartColumns)
+        if (column == QLatin1String(known))
+            return true;
+    return false;
+}
+
+QString TSampleStatisticsQuery::Sql(const QString& column) {
+    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(", COUNT(*)") + QStringLiteral("\r\n") +
+                  QStringLiteral("FROM SampleView") + QStringLiteral("\r\n");
+    if (column != QLatin1String("FileType"))
+        sql += QStringLiteral("WHERE CanPlay = 1") + QStringLiteral("\r\n");
+    return sql + QStringLiteral("GROUP BY ") + column + QStringLiteral("\r\n") + QStringLiteral("ORDER BY ") +
+           column;
+}
+
+// Interrupts only the statement of the thread that runs the query: the handler is
+// the connection's, and the user-interface thread may step its own statements meanwhile.
+int TSampleStatisticsQuery::Progress(void* context) {
+    const auto* query = static_cast<const TSampleStatisticsQuery*>(context);
+    return query->FCancelled && std::this_thread::get_id() == query->FRunningThread ? 1 : 0;
+}
+
+std::vector<TStatisticsRow> TSampleStatisticsQuery::Run() {
+    std::vector<TStatisticsRow> rows;
+    if (FCancelled)
+        return rows;
+    if (!FDB.Connected())
+        throw EDatabaseError(QStringLiteral("The library is not open"));
+    sqlite3* db = FDB.Handle();
+    FRunningThread = std::this_thread::get_id();
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql = Sql(FColumn).toUtf8();
+    SQLite3Check(db, sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr));
+    const TStatement statement(raw);
+    const TProgressHandler progress(db, &TSampleStatisticsQuery::Progress, this);
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        rows.push_back({QString::fromUtf8(text ? text : ""), sqlite3_column_int64(raw, 1)});
+    }
+    if (result == SQLITE_INTERRUPT && FCancelled)
+        return {};
+    if (result != SQLITE_DONE)
+        SQLite3Raise(db, result);
+    return rows;
+}
