@@ -1,9 +1,10 @@
-// crateon-main-shot MODE MENU OUT.png: starts the main window over the data
-// folder of $XDG_DATA_HOME (as the program does), focuses the first sample,
-// opens one menu and saves a picture of the whole screen, for looking at the
-// commands as a user sees them. MODE is full or mini; MENU is the object name
-// of a menu (mnuFile, mnuEdit, …, pmSamples, pmFolders, pmRatings, pmTags,
-// pmBookmarks) or "none".
+// crateon-main-shot MODE MENU OUT.png [NODE]: starts the main window over the data
+// folder of $XDG_DATA_HOME (as the program does), selects the navigator node
+// NODE when given (a path such as "Library\Format\Channels"), focuses the
+// first sample, opens one menu and saves a picture of the whole screen, for
+// looking at the window as a user sees it. MODE is full or mini; MENU is the
+// object name of a menu (mnuFile, mnuEdit, …, pmSamples, pmFolders, pmRatings,
+// pmTags, pmBookmarks) or "none".
 #include "app/CrateonApplication.h"
 #include "app/DataModule.h"
 #include "browser/ui/FolderTreeFrame.h"
@@ -25,7 +26,7 @@ namespace {
 
 void FocusFirstSample(TMainForm& form) {
     TSampleTreeView* list = form.SampleList()->List();
-    if (list->model()->rowCount() == 0)
+    if (list->model()->rowCount() == 0 || form.SampleList()->isHidden())
         return;
     list->setFocus();
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     TCrateonApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Crateon"));
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4) {
-        QTextStream(stderr) << "usage: crateon-main-shot full|mini MENU OUT.png\n";
+    if (arguments.size() != 4 && arguments.size() != 5) {
+        QTextStream(stderr) << "usage: crateon-main-shot full|mini MENU OUT.png [NODE]\n";
         return 2;
     }
     TDM dataModule;
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
     TMainForm form(dataModule.BrowserContext());
     form.show();
     QTest::qWait(500);
+    if (arguments.size() == 5) {
+        form.FolderTree()->SelectByPath(arguments[4]);
+        form.FolderTree()->Tree()->setFocus();
+    }
     if (arguments[1] == QLatin1String("mini"))
         form.Action(QStringLiteral("actToggleMiniMode"))->trigger();
     QTest::qWait(300);

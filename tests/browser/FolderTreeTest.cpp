@@ -403,4 +403,15 @@ TEST_F(FolderTreeTest, DeepFolderNamesStayWholeAndScrollSideways) {
     EXPECT_GE(FTree->Tree()->header()->sectionSize(0),
               FTree->Tree()->visualRect(index).right() -
                   FTree->Tree()->visualRect(FTree->Model()->index(0, 0)).left());
+    // The focused node is scrolled to where its whole name shows; a shallow one back to the left edge.
+    const QRect nameRect = FTree->Tree()->visualRect(index);
+    const int nameEnd =
+        nameRect.left() + 16 +
+        FTree->Tree()->fontMetrics().horizontalAdvance(QStringLiteral("Long Tail Variations"));
+    EXPECT_GT(FTree->Tree()->horizontalScrollBar()->value(), 0);
+    EXPECT_GE(nameRect.left(), 0);
+    EXPECT_LE(nameEnd, FTree->Tree()->viewport()->width());
+    FTree->SelectByPath(QStringLiteral("Library\\Format"));
+    QApplication::processEvents();
+    EXPECT_EQ(FTree->Tree()->horizontalScrollBar()->value(), 0);
 }

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSplitter>
 #include <QTest>
@@ -330,7 +331,13 @@ TEST(PathBar, TheStartGivesWayAndTheCurrentPlaceStays) {
     EXPECT_TRUE(cut.startsWith(QStringLiteral("<a href=\"") +
                                steps.mid(0, steps.size() - 2).join(QLatin1Char('\\')) + QStringLiteral("\"")))
         << cut.toStdString();
-    // Even a bar too narrow for anything shows the current place.
-    EXPECT_TRUE(
-        PathBarMarkup(steps, metrics, 1, QStringLiteral("#000000")).contains(QStringLiteral(">Kicks</a>")));
+    // A current place wider than the bar (a mini window) is cut at its end and still leads there.
+    const QStringList longName = {QStringLiteral("Library"),
+                                  QStringLiteral("Analog Drum Machines Vol 3 Velocity")};
+    const QString mini =
+        PathBarMarkup(longName, metrics, metrics.horizontalAdvance(QStringLiteral("Analog Drum")),
+                      QStringLiteral("#000000"));
+    EXPECT_TRUE(mini.contains(QStringLiteral("href=\"Library\\Analog Drum Machines Vol 3 Velocity\"")));
+    EXPECT_TRUE(mini.contains(QRegularExpression(QStringLiteral(">Anal[^<]*\u2026</a>$"))))
+        << mini.toStdString();
 }

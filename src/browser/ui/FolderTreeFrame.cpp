@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -114,12 +116,26 @@ void TFolderTreeFrame::ShowNode(TFolderNode* ANode) {
     if (!index.isValid())
         return;
     vtFolders->setCurrentIndex(index);
-    vtFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    CentreNode(index);
     // Before the first layout the view cannot centre yet; once laid out it can.
     QTimer::singleShot(0, vtFolders, [this, index = QPersistentModelIndex(index)] {
         if (index.isValid() && vtFolders->currentIndex() == index)
-            vtFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            CentreNode(index);
     });
+}
+
+// Centred vertically; horizontally as far left as shows the node's whole name,
+// so a node deep in a pack reads in full and a shallow one keeps the tree's left edge.
+void TFolderTreeFrame::CentreNode(const QModelIndex& AIndex) {
+    vtFolders->scrollTo(AIndex, QAbstractItemView::PositionAtCenter);
+    QScrollBar* bar = vtFolders->horizontalScrollBar();
+    const int nodeLeft = vtFolders->visualRect(AIndex).left() + bar->value();
+    QStyleOptionViewItem option;
+    option.initFrom(vtFolders);
+    const int nodeRight = nodeLeft + vtFolders->itemDelegate()->sizeHint(option, AIndex).width();
+    const int margin = vtFolders->indentation();
+    const int wanted = nodeRight + margin - vtFolders->viewport()->width();
+    bar->setValue(qBound(0, wanted, qMax(0, nodeLeft - margin)));
 }
 
 QString TFolderTreeFrame::GetNodePath(const TFolderNode* ANode) const {

@@ -79,6 +79,7 @@ private:
     void AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath);
     void DeleteNodeAndFocusNeighbour(TFolderNode* ANode);
     void ShowNode(TFolderNode* ANode);
+    void CentreNode(const QModelIndex& AIndex);
     QString GetNodePath(const TFolderNode* ANode) const;
     TFolderNode* FindNodeByPath(const QString& APath) const;
     TFolderNode* FocusedNode() const;

@@ -38,7 +38,13 @@ QString PathBarMarkup(const QStringList& steps, const QFontMetrics& metrics, int
     QStringList links;
     if (first > 0)
         links.append(Link(Target(steps, first), ellipsis, textColor));
-    for (qsizetype i = first; i < steps.size(); ++i)
-        links.append(Link(Target(steps, i + 1), steps[i], textColor));
+    for (qsizetype i = first; i < steps.size(); ++i) {
+        QString caption = steps[i];
+        if (i + 1 == steps.size() && used > width) { // even the current place alone is too wide
+            const int room = width - (first > 0 ? metrics.horizontalAdvance(ellipsis) + separator : 0);
+            caption = metrics.elidedText(caption, Qt::ElideRight, qMax(0, room));
+        }
+        links.append(Link(Target(steps, i + 1), caption, textColor));
+    }
     return links.join(Separator);
 }

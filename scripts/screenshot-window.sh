@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Pictures of the main window as a musician meets it: the empty library's
+# welcome page, the category pages with their charts, pack folders nine levels
+# deep in the navigator and on the path bar, and the mini window. Runs the
+# program's own window under a window manager (openbox when installed). For
+# developers; needs xvfb-run and python3:
+#   xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/screenshot-window.sh build shots/
+set -euo pipefail
+source "$(dirname "$0")/screenshot-common.sh"
+shots_setup "$1" "$2"
+export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+data="$XDG_DATA_HOME/Vellmark/Crateon"
+samples="$home/Samples"
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  trap 'kill $! 2>/dev/null; rm -rf "$home"' EXIT
+  sleep 1
+fi
+
+deep="Vendor Packs/Analog Drum Machines Vol 3/Drums/Acoustic Kits/Kicks/Close Mic/Room A/Velocity Layers"
+make_samples "$samples" 8 2 2 44100 22050 "$deep=Kick" "Vendor Packs/Analog Drum Machines Vol 3/Drums/Snares=Snare"
+make_samples "$samples" 5 1 2 48000 22050 "One Shots/Vocal Chops=Chop"
+make_samples "$samples" 4 2 3 96000 22050 "Loops/House 124 BPM=Groove"
+make_samples "$samples" 3 2 1 22050 22050 "Lo-Fi/Crunch=Crunch"
+
+shot() { "$build/bench/crateon-main-shot" "$@"; }
+shot full none "$output/empty-library.png"   # makes the data folder and library
+"$build/bench/crateon-scan" --library "$data/Crateon.db3" "$samples" >/dev/null
+python3 - "$data" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1] + "/Crateon.db3")
+db.execute("UPDATE Sample SET Rating = ID % 6")
+db.commit()
+PY
+
+for page in "Format\\Channels" "Format\\Bits" "Format\\File type" "Rating" "Format" "History"; do
+  name=$(echo "$page" | tr '\\ ' '--' | tr 'A-Z' 'a-z')
+  shot full none "$output/page-$name.png" "Library\\$page"
+done
+steps=$(echo "$samples/$deep" | sed 's|^/||; s|/|\\|g')
+shot full none "$output/deep-folder.png" "Library\\Locations\\/\\$steps"
+shot mini none "$output/mini-deep-folder.png" "Library\\Locations\\/\\$steps"
+echo "Pictures in $output"
