@@ -7,9 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/screenshot-common.sh"
 shots_setup "$1" "$2"
-export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-data="$XDG_DATA_HOME/Vellmark/Crateon"
-samples="$home/Samples"
+program_home
 
 make_samples "$samples" 6 2 2 44100 22050 "Drums/Kicks=Kick" "Drums/Snares=Snare" "Loops/House 124 BPM=Groove"
 

@@ -2,6 +2,7 @@
 # folders from the arguments, a temporary home removed on exit, and folders of
 # short generated WAV files.
 #   shots_setup BUILD-DIR OUTPUT-DIR      sets build, output and home
+#   program_home                          points the program's data and settings into home; sets data and samples
 #   make_samples ROOT COUNT CHANNELS BYTES RATE FRAMES "Folder=Word" ...   ("Word 01.wav" … per folder)
 shots_setup() {
   build=$(realpath "$1")
@@ -9,6 +10,12 @@ shots_setup() {
   mkdir -p "$output"
   home=$(mktemp -d)
   trap 'rm -rf "$home"' EXIT
+}
+
+program_home() {
+  export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+  data="$XDG_DATA_HOME/Vellmark/Crateon"
+  samples="$home/Samples"
 }
 
 make_samples() {

@@ -8,9 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/screenshot-common.sh"
 shots_setup "$1" "$2"
-export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-data="$XDG_DATA_HOME/Vellmark/Crateon"
-samples="$home/Samples"
+program_home
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
   trap 'kill $! 2>/dev/null; rm -rf "$home"' EXIT
