@@ -1,6 +1,7 @@
 // The info panel's chart counts on generated libraries of 100,000 and 1,000,000
 // samples: the count itself per chart page, and the window's longest gap between
 // event-loop turns while a page's chart is counted.
+#include "EventGapMeter.h"
 #include "LibraryGenerator.h"
 #include "browser/ui/InfoPanelFrame.h"
 #include "core/ChLog.h"
@@ -9,9 +10,7 @@
 #include "db/SchemaUpdater.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -66,17 +65,11 @@ void BM_ChartPageLongestEventGap(benchmark::State& state) {
         panel.show();
         bool arrived = false;
         QObject::connect(&panel, &TInfoPanelFrame::ChartUpdated, [&] { arrived = true; });
-        QElapsedTimer gap;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-            gap.restart();
-        });
-        ticker.start(0);
-        gap.start();
+        TEventGapMeter meter;
         panel.SetStatsColumn(QStringLiteral("Channels"));
         while (!arrived)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = std::max(longest, meter.LongestMs());
     }
     state.counters["longest_event_gap_ms"] = longest;
 }

@@ -1,3 +1,4 @@
+#include "EventGapMeter.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
 #include "db/Transaction.h"
@@ -112,17 +113,11 @@ void BM_PurgeWizardLongestEventGap(benchmark::State& state) {
     for (auto _ : state) {
         TPurgeSamplesForm form(library.DB, {library.Root});
         form.show();
-        QElapsedTimer gap;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-            gap.restart();
-        });
-        ticker.start(0);
-        gap.start();
+        TEventGapMeter meter;
         form.btnNext->click();
         while (form.Searching())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = std::max(longest, meter.LongestMs());
     }
     state.counters["longest_event_gap_ms"] = longest;
 }
