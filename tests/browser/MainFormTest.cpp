@@ -164,6 +164,29 @@ TEST_F(MainFormTest, StatusBarCountsRowsAndSelectionWithGrouping) {
     EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 1 sample"));
 }
 
+// An empty list says why, in the words of its node, instead of showing an empty grid.
+TEST_F(MainFormTest, AnEmptyListSaysWhyForItsNode) {
+    DM->DB->AddGroupToDatabase(QStringLiteral("Empty group"));
+    FForm->ReloadNavigator();
+    auto* box = FForm->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
+    box->setText(QStringLiteral("no such sound"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(FForm->SampleList()->List()->EmptyText(), QStringLiteral("No samples match this search"));
+    const struct {
+        const char* Path;
+        const char* Opening;
+    } cases[] = {
+        {"Library\\Groups\\Empty group", "This group is empty."},
+        {"Library\\Locations\\/\\samples", "No samples in this folder itself."},
+        {"Library\\History\\This session", "No samples here yet"},
+    };
+    for (const auto& c : cases) {
+        Go(QLatin1String(c.Path));
+        EXPECT_EQ(FForm->SampleList()->Count(), 0) << c.Path;
+        EXPECT_TRUE(FForm->SampleList()->List()->EmptyText().startsWith(QLatin1String(c.Opening))) << c.Path;
+    }
+}
+
 TEST_F(MainFormTest, LibraryShowsTheInfoPanelBeforeTheFirstScan) {
     FForm.reset();
     DM->AppSettings->SetFirstScanCompleted(false);

@@ -4,6 +4,7 @@
 #include "preview/ui/SamplePreviewer.h"
 
 #include "audio/BassAudio.h"
+#include "browser/EmptyListText.h"
 #include "browser/NodeHelp.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/FolderTreeFrame.h"
@@ -168,6 +169,7 @@ void TMainForm::NavigatorFocusChanged(TNodeData& AData) {
     FNextFolderTreeFocusChangeKeepsForwardHistory = false;
     StopSample();
     if (AData.SmartGroup) {
+        FraSampleList->List()->SetEmptyText(EmptyListText(AData));
         ShowSmartGroup(AData.SmartGroup.get());
         ShowListOrInfo(true);
     } else if (AData.FolderType == ftRoot && AData.Name == QLatin1String("Library") &&
