@@ -72,8 +72,9 @@ QColor TCapacityBar::SegmentColor(int index) {
     return PaletteColor(index);
 }
 
+// The remainder is one of the values too (the last), not free space: it takes the next colour.
 QColor TCapacityBar::RemainderColor() const {
-    return palette().color(QPalette::Mid);
+    return SegmentColor(int(FSegments.size()));
 }
 
 QRect TCapacityBar::BarRect() const {

@@ -12,7 +12,7 @@ struct TCapacitySegment {
 
 // A horizontal bar divided into coloured segments, with a legend of captions and
 // values under it and the total at its right; the part of the total the
-// segments leave is the remainder, drawn in a quiet colour under its own caption.
+// segments leave is the remainder, drawn in the next colour under its own caption.
 // Hovering a segment tells its share.
 class TCapacityBar : public QWidget {
     Q_OBJECT
