@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -79,7 +80,7 @@ QString FolderName(TRandom& random, int folder) {
 // Folder sizes vary a lot: a few hold hundreds of samples, many only a handful.
 std::vector<int> FolderOfEachSample(TRandom& random, int sampleTotal, int folderTotal) {
     std::lognormal_distribution<double> spread(0.0, 1.0);
-    std::vector<double> weights(size_t(folderTotal));
+    std::vector<double> weights(static_cast<size_t>(folderTotal));
     double sum = 0;
     for (double& weight : weights)
         sum += weight = spread(random);

@@ -17,10 +17,15 @@ qint64 TSampleChangeWatch::TotalChanges() const {
     return qint64(sqlite3_total_changes64(FDB));
 }
 
-// Changes by another connection to the same file leave no trace in this one's hooks.
+// Changes by another connection to the same file leave no trace in this one's
+// hooks; this counter moves only for those.
 unsigned TSampleChangeWatch::DataVersion() const {
+    sqlite3_stmt* statement = nullptr;
     unsigned version = 0;
-    sqlite3_file_control(FDB, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (sqlite3_prepare_v2(FDB, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = unsigned(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
     return version;
 }
 
