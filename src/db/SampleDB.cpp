@@ -3,6 +3,7 @@
 #include "core/CRExceptions.h"
 #include "core/FormatText.h"
 #include "core/SqlText.h"
+#include "db/SampleListIndex.h"
 #include "db/SchemaCreator.h"
 #include "db/UnicodeLike.h"
 #include "smartgroups/SmartGroup.h"
@@ -32,6 +33,8 @@ private:
 
 } // namespace
 
+TSamplesDatabase::TSamplesDatabase() = default;
+
 TSamplesDatabase::~TSamplesDatabase() {
     try {
         Close();
@@ -48,6 +51,7 @@ void TSamplesDatabase::AfterConnect() {
     FoldInScanLog();
     FSampleCache =
         std::make_unique<TSampleCache>(TSampleCache::DefaultCapacity, TSampleCache::DefaultBucketCount);
+    FSampleListIndex = std::make_unique<TSampleListIndex>(Handle());
     FStatement.reset();
 }
 
@@ -73,6 +77,7 @@ void TSamplesDatabase::AfterCreateDatabase() {
 void TSamplesDatabase::BeforeDisconnect() {
     FStatement.reset();
     FSampleCache.reset();
+    FSampleListIndex.reset();
     TDISQLite3DatabaseEx::BeforeDisconnect();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class TSampleListIndex;
 class TSmartGroup;
 
 struct TTagCategory {
@@ -37,7 +38,7 @@ struct TBookmark {
 // transaction; callers that need several writes as one unit wrap them.
 class TSamplesDatabase : public TDISQLite3DatabaseEx {
 public:
-    TSamplesDatabase() = default;
+    TSamplesDatabase();
     ~TSamplesDatabase() override;
 
     // Why the library cannot be written (SQLite's message), or empty when it can:
@@ -53,6 +54,8 @@ public:
     // Samples. The record stays valid until that sample is invalidated, the
     // cache is cleared or the connection closes: copy what you keep.
     PSampleData GetSampleData(qint64 AID);
+    // The sample list's orders and searches kept in memory while the connection is open.
+    TSampleListIndex& SampleListIndex() { return *FSampleListIndex; }
     int SampleCount();
     void UpdateSampleRating(qint64 AID, int ARating);
     void UpdateSampleRatingAndComment(qint64 AID, int ARating, const QString& AComment);
@@ -128,6 +131,7 @@ private:
     void ReadSampleData(TSampleData& AData, qint64 AID);
 
     std::unique_ptr<TSampleCache> FSampleCache;
+    std::unique_ptr<TSampleListIndex> FSampleListIndex;
     std::optional<TDISQLite3StatementEx> FStatement;
     bool FReadOnly = false;
 };

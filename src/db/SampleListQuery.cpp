@@ -2,6 +2,7 @@
 
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SampleListIndex.h"
 
 #include <QStringList>
 #include <iterator>
@@ -53,4 +54,25 @@ std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const QString& sql) {
     for (; !query.Eof(); query.Next())
         ids.push_back(query.FieldByName(QStringLiteral("ID")).AsInteger());
     return ids;
+}
+
+namespace {
+
+std::optional<std::vector<qint64>> FromIndex(TSamplesDatabase& db, const TSampleListRequest& request) {
+    TSampleListIndex& index = db.SampleListIndex();
+    if (request.Search)
+        return index.Search(*request.Search, request.Order, request.Descending);
+    if (request.WhereClause.isEmpty())
+        return index.All(request.Order, request.Descending);
+    const std::vector<qint64> selected = SelectSampleIDs(db, SampleListSql(request.WhereClause, -1, false));
+    return index.Sorted(selected, request.Order, request.Descending);
+}
+
+} // namespace
+
+std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request) {
+    if (request.Order >= 0 && request.Order < SampleOrderCount)
+        if (std::optional<std::vector<qint64>> ids = FromIndex(db, request))
+            return std::move(*ids);
+    return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending));
 }

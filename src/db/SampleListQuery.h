@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/TextSearch.h"
+
 #include <QString>
+#include <optional>
 #include <vector>
 
 class TSamplesDatabase;
@@ -35,3 +38,17 @@ QString SampleListSql(const QString& whereClause, int order, bool descending);
 
 // The identifiers that statement selects, in its order.
 std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const QString& sql);
+
+// What the sample list loads: the samples a filter clause selects (all when it is
+// empty), in an order. Search is set when the filter only looks for a text.
+struct TSampleListRequest {
+    QString WhereClause;
+    std::optional<TTextSearch> Search;
+    int Order = soName;
+    bool Descending = false;
+};
+
+// The identifiers SampleListSql(WhereClause, Order, Descending) selects, in an order
+// that statement allows: from the keys the library keeps in memory where they can
+// answer, from the statement otherwise.
+std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request);

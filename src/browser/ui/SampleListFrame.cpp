@@ -7,6 +7,7 @@
 #include "browser/ui/SampleListWidths.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
+#include "db/SampleListQuery.h"
 #include "smartgroups/SmartGroup.h"
 #include "widgets/ExtensionIconCache.h"
 #include "widgets/WindowUtils.h"
@@ -102,6 +103,7 @@ void TSampleListFrame::CreateControls() {
 
 void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
     FWhereClause = ASmartGroup ? ASmartGroup->AsWhereClause() : QString();
+    FSearch = ASmartGroup ? TTextSearch::FromSmartGroup(*ASmartGroup) : std::nullopt;
 }
 
 QString TSampleListFrame::SelectSQL() const {
@@ -109,10 +111,10 @@ QString TSampleListFrame::SelectSQL() const {
 }
 
 void TSampleListFrame::Load() {
-    const QString sql = SelectSQL();
+    std::vector<qint64> ids = SelectSampleIDs(FDB, {FWhereClause, FSearch, FSortColumn, FSortDescending});
     FLastFocusedNode = QPersistentModelIndex();
     FSelectedRows.clear();
-    FModel->Load(sql);
+    FModel->Load(std::move(ids));
     vtSamples->scrollToTop(); // a new folder or order opens at its start, not where the last one was
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "db/SampleCache.h"
+#include "db/TextSearch.h"
 
 #include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFrame;
@@ -94,6 +96,7 @@ private:
     QMenu* pmColumns = nullptr;
     QMenu* FRowPopupMenu = nullptr;
     QString FWhereClause;
+    std::optional<TTextSearch> FSearch; // set when the filter only looks for a text
     int FSortColumn = 0;
     bool FSortDescending = false;
     QPersistentModelIndex FLastFocusedNode;

@@ -2,7 +2,6 @@
 
 #include "browser/SampleListColumns.h"
 #include "db/SampleDB.h"
-#include "db/SampleListQuery.h"
 #include "widgets/ExtensionIconCache.h"
 
 #include <QColor>
@@ -76,8 +75,7 @@ Qt::ItemFlags TSampleListModel::flags(const QModelIndex& AIndex) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
-void TSampleListModel::Load(const QString& ASql) {
-    std::vector<qint64> ids = SelectSampleIDs(FDB, ASql);
+void TSampleListModel::Load(std::vector<qint64> ids) {
     beginResetModel();
     FIDs = std::move(ids);
     endResetModel();

@@ -25,8 +25,8 @@ public:
                         int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
-    // Replaces every row by the identifiers the statement selects, in its order.
-    void Load(const QString& ASql);
+    // Replaces every row by these identifiers, in their order.
+    void Load(std::vector<qint64> ids);
     qint64 SampleID(int ARow) const { return FIDs[size_t(ARow)]; }
     PSampleData Sample(int ARow) const;
 

@@ -1,0 +1,73 @@
+#include "db/SampleListIndex.h"
+
+#include "db/SampleOrders.h"
+#include "db/TextSearch.h"
+
+#include <algorithm>
+
+TSampleListIndex::TSampleListIndex(sqlite3* db) : FDB(db), FWatch(db) {}
+
+TSampleListIndex::~TSampleListIndex() = default;
+
+bool TSampleListIndex::Refresh() {
+    TSampleChangeWatch::TChanges changes = FWatch.Take();
+    if (!FLoaded || changes.Everything || (!FUsable && !changes.SampleIDs.empty())) {
+        FOrders.reset();
+        FUsable = FKeys.LoadAll(FDB);
+        FOrders = std::make_unique<TSampleOrders>(FKeys);
+        FLoaded = true;
+    } else if (FUsable && !changes.SampleIDs.empty()) {
+        std::vector<uint32_t> touched;
+        FUsable = FKeys.Reload(FDB, changes.SampleIDs, touched);
+        if (FUsable)
+            FOrders->Update(touched);
+    }
+    return FUsable;
+}
+
+std::vector<qint64> TSampleListIndex::IDsOf(const std::vector<uint32_t>& rows, bool descending) const {
+    std::vector<qint64> ids(rows.size());
+    std::transform(rows.begin(), rows.end(), ids.begin(), [&](uint32_t row) { return FKeys.Row(row).ID; });
+    if (descending)
+        std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+std::optional<std::vector<qint64>> TSampleListIndex::All(int order, bool descending) {
+    if (!Refresh())
+        return std::nullopt;
+    return IDsOf(FOrders->Ascending(order), descending);
+}
+
+std::optional<std::vector<qint64>> TSampleListIndex::Sorted(const std::vector<qint64>& ids, int order,
+                                                            bool descending) {
+    if (!Refresh())
+        return std::nullopt;
+    std::vector<uint32_t> rows;
+    rows.reserve(ids.size());
+    for (const qint64 id : ids) {
+        const std::optional<uint32_t> row = FKeys.RowOf(id);
+        if (!row)
+            return std::nullopt; // the keys do not know it: let SQLite sort
+        rows.push_back(*row);
+    }
+    const std::vector<uint32_t>& positions = FOrders->Positions(order);
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return positions[a] < positions[b]; });
+    return IDsOf(rows, descending);
+}
+
+// Walking the order and keeping the rows that match leaves nothing to sort.
+std::optional<std::vector<qint64>> TSampleListIndex::Search(const TTextSearch& search, int order,
+                                                            bool descending) {
+    if (!Refresh())
+        return std::nullopt;
+    const std::vector<bool> found = TextsContaining(FKeys.Texts(), search.Text);
+    std::vector<uint32_t> rows;
+    for (const uint32_t row : FOrders->Ascending(order)) {
+        const auto& texts = FKeys.Row(row).Texts;
+        if ((search.InName && found[texts[tcName]]) || (search.InPath && found[texts[tcPath]]) ||
+            (search.InComment && found[texts[tcComment]]))
+            rows.push_back(row);
+    }
+    return IDsOf(rows, descending);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/SampleChangeWatch.h"
+#include "db/SampleKeys.h"
+
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TSampleOrders;
+struct TTextSearch;
+
+// Answers the sample list's orders and searches from the keys in memory instead
+// of a sorting statement: the keys are read once, and afterwards only the samples
+// the connection changed are read again. Every answer is nothing when the keys
+// cannot give it exactly as SQLite would (the caller then runs the statement).
+class TSampleListIndex {
+public:
+    explicit TSampleListIndex(sqlite3* db);
+    ~TSampleListIndex();
+
+    // Every sample of the view in the order.
+    std::optional<std::vector<qint64>> All(int order, bool descending);
+    // These samples (as a statement selected them) in the order.
+    std::optional<std::vector<qint64>> Sorted(const std::vector<qint64>& ids, int order, bool descending);
+    // The samples the search finds, in the order.
+    std::optional<std::vector<qint64>> Search(const TTextSearch& search, int order, bool descending);
+
+private:
+    bool Refresh();
+    std::vector<qint64> IDsOf(const std::vector<uint32_t>& rows, bool descending) const;
+
+    sqlite3* FDB;
+    TSampleChangeWatch FWatch;
+    TSampleKeys FKeys;
+    std::unique_ptr<TSampleOrders> FOrders;
+    bool FLoaded = false;
+    bool FUsable = false;
+};

@@ -1,0 +1,156 @@
+#include "db/SampleOrders.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+struct TOrderKey {
+    bool Text;
+    int Column;
+};
+
+// The keys of each order, as SampleOrderByClause lists them (the name last).
+const std::vector<TOrderKey> OrderKeys[SampleOrderCount] = {
+    {{true, tcName}},           {{true, tcExtension}},
+    {{true, tcFileType}},       {{false, ncChannels}},
+    {{false, ncBitsPerSample}}, {{false, ncSampleRate}},
+    {{false, ncTempo}},         {{false, ncTimeSigNumerator}, {false, ncTimeSigDenominator}},
+    {{false, ncRootNote}},      {{false, ncDuration}},
+    {{false, ncFileSize}},      {{false, ncModifiedDateTime}},
+    {{false, ncRating}},        {{true, tcComment}},
+    {{true, tcPath}},
+};
+
+unsigned char FoldAscii(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+// SQLite's NOCASE: bytes compared with the ASCII capitals folded, then the length.
+int CompareNoCase(const std::string& a, const std::string& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+        if (const int difference = FoldAscii(a[i]) - FoldAscii(b[i]))
+            return difference;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+int CompareNumbers(double a, double b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+} // namespace
+
+int TSampleOrders::CompareText(uint32_t a, uint32_t b) const {
+    if (a == b)
+        return 0;
+    if (a < FTextRank.size() && b < FTextRank.size())
+        return FTextRank[a] < FTextRank[b] ? -1 : FTextRank[a] > FTextRank[b] ? 1 : 0;
+    return CompareNoCase(FKeys.Texts().Text(a), FKeys.Texts().Text(b));
+}
+
+int TSampleOrders::CompareKeys(int order, const TSampleKeyRow& a, const TSampleKeyRow& b) const {
+    for (const TOrderKey& key : OrderKeys[order]) {
+        const size_t column = size_t(key.Column);
+        const int difference = key.Text ? CompareText(a.Texts[column], b.Texts[column])
+                                        : CompareNumbers(a.Numbers[column], b.Numbers[column]);
+        if (difference != 0)
+            return difference;
+    }
+    return 0;
+}
+
+bool TSampleOrders::Less(int order, uint32_t a, uint32_t b) const {
+    if (const int difference = CompareKeys(order, FKeys.Row(a), FKeys.Row(b)))
+        return difference < 0;
+    return order != soName && FNameRank[a] < FNameRank[b];
+}
+
+// Sorting the distinct texts once lets a million rows compare by number.
+void TSampleOrders::RankTexts() {
+    const TTextPool& texts = FKeys.Texts();
+    std::vector<uint32_t> sorted(texts.Size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return CompareNoCase(texts.Text(a), texts.Text(b)) < 0; });
+    FTextRank.assign(sorted.size(), 0);
+    uint32_t rank = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && CompareNoCase(texts.Text(sorted[i - 1]), texts.Text(sorted[i])) != 0)
+            ++rank;
+        FTextRank[sorted[i]] = rank;
+    }
+}
+
+void TSampleOrders::RankNames() {
+    FNameRank.assign(FKeys.RowCount(), 0);
+    const std::vector<uint32_t>& names = FAscending[soName];
+    for (size_t place = 0; place < names.size(); ++place)
+        FNameRank[names[place]] = uint32_t(place);
+}
+
+void TSampleOrders::Build(int order) {
+    if (FTextRank.empty())
+        RankTexts();
+    if (order != soName && !FBuilt[soName])
+        Build(soName);
+    std::vector<uint32_t>& rows = FAscending[size_t(order)];
+    rows.clear();
+    for (uint32_t row = 0; row < FKeys.RowCount(); ++row)
+        if (FKeys.Row(row).ID >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return Less(order, a, b); });
+    FBuilt[size_t(order)] = true;
+    if (order == soName)
+        RankNames();
+}
+
+const std::vector<uint32_t>& TSampleOrders::Ascending(int order) {
+    if (!FBuilt[size_t(order)])
+        Build(order);
+    return FAscending[size_t(order)];
+}
+
+const std::vector<uint32_t>& TSampleOrders::Positions(int order) {
+    std::vector<uint32_t>& positions = FPositions[size_t(order)];
+    if (positions.size() != FKeys.RowCount()) {
+        const std::vector<uint32_t>& rows = Ascending(order);
+        positions.assign(FKeys.RowCount(), 0);
+        for (size_t place = 0; place < rows.size(); ++place)
+            positions[rows[place]] = uint32_t(place);
+    }
+    return positions;
+}
+
+void TSampleOrders::Merge(int order, const std::vector<uint32_t>& touchedRows,
+                          const std::vector<bool>& touched) {
+    std::vector<uint32_t>& rows = FAscending[size_t(order)];
+    std::erase_if(rows, [&](uint32_t row) { return touched[row]; });
+    std::vector<uint32_t> moved;
+    for (const uint32_t row : touchedRows)
+        if (FKeys.Row(row).ID >= 0)
+            moved.push_back(row);
+    const auto less = [&](uint32_t a, uint32_t b) { return Less(order, a, b); };
+    std::sort(moved.begin(), moved.end(), less);
+    std::vector<uint32_t> merged(rows.size() + moved.size());
+    std::merge(rows.begin(), rows.end(), moved.begin(), moved.end(), merged.begin(), less);
+    rows = std::move(merged);
+    FPositions[size_t(order)].clear();
+}
+
+void TSampleOrders::Update(const std::vector<uint32_t>& touchedRows) {
+    if (touchedRows.empty())
+        return;
+    std::vector<bool> touched(FKeys.RowCount());
+    for (const uint32_t row : touchedRows)
+        touched[row] = true;
+    // The name order first: the others fall back on the names' places.
+    if (FBuilt[soName]) {
+        Merge(soName, touchedRows, touched);
+        RankNames();
+    }
+    for (int order = 0; order < SampleOrderCount; ++order)
+        if (order != soName && FBuilt[size_t(order)])
+            Merge(order, touchedRows, touched);
+}

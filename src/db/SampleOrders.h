@@ -1,0 +1,41 @@
+#pragma once
+
+#include "db/SampleKeys.h"
+#include "db/SampleListQuery.h"
+
+#include <array>
+#include <vector>
+
+// The sample list's orders over the keys in memory: for each column, the rows in
+// the order its ORDER BY gives, made when first asked for and kept in step with
+// changed rows by merging them in. Text compares as NOCASE does (ASCII letters
+// folded, other bytes as they are); rows that the order's keys leave equal follow
+// the name order, which is one of the orders the statement allows. A descending
+// order is this order read backwards.
+class TSampleOrders {
+public:
+    explicit TSampleOrders(const TSampleKeys& keys) : FKeys(keys) {}
+
+    // The live rows, ascending.
+    const std::vector<uint32_t>& Ascending(int order);
+    // Each row's place in Ascending(order); rows without a sample have none that counts.
+    const std::vector<uint32_t>& Positions(int order);
+    // Moves the rows whose keys changed (or whose samples came or went) to their places.
+    void Update(const std::vector<uint32_t>& touchedRows);
+
+private:
+    int CompareText(uint32_t a, uint32_t b) const;
+    int CompareKeys(int order, const TSampleKeyRow& a, const TSampleKeyRow& b) const;
+    bool Less(int order, uint32_t a, uint32_t b) const;
+    void RankTexts();
+    void Build(int order);
+    void Merge(int order, const std::vector<uint32_t>& touchedRows, const std::vector<bool>& touched);
+    void RankNames();
+
+    const TSampleKeys& FKeys;
+    std::array<std::vector<uint32_t>, SampleOrderCount> FAscending;
+    std::array<bool, SampleOrderCount> FBuilt{};
+    std::array<std::vector<uint32_t>, SampleOrderCount> FPositions;
+    std::vector<uint32_t> FTextRank; // by text; texts added after the ranking compare by their bytes
+    std::vector<uint32_t> FNameRank; // by row: its place in the name order
+};
