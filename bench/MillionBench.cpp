@@ -1,3 +1,4 @@
+#include "EventGapMeter.h"
 #include "RealisticLibrary.h"
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
@@ -71,13 +72,17 @@ void RunBare(benchmark::State& state, const std::string& name, const QString& sq
     state.counters["rows"] = double(ids.size());
 }
 
-// Loads the list as a navigator click or a header click does, timed per load.
-void RunLoads(benchmark::State& state, const std::string& bareName, const std::function<void()>& beforeEach) {
+// Loads the list as a navigator click or a header click does, timed per load
+// (until the whole list is in, when untilWhole waits for it).
+void RunLoads(benchmark::State& state, const std::string& bareName, const std::function<void()>& beforeEach,
+              const std::function<void(double loadSeconds)>& untilWhole = {}) {
     double seconds = 0;
     for (auto _ : state) {
         beforeEach();
         const auto start = TClock::now();
         GList->Load();
+        if (untilWhole)
+            untilWhole(std::chrono::duration<double>(TClock::now() - start).count());
         seconds += std::chrono::duration<double>(TClock::now() - start).count();
     }
     state.counters["rows"] = GList->Count();
@@ -109,13 +114,27 @@ void BM_ListLoadAfterRating(benchmark::State& state) {
     });
 }
 
-// The first load after the keys were dropped (a folder renamed): every key is
-// read again and the name order made, as at the first load of a session.
+// The first load after the keys were dropped (a folder renamed), as at the first
+// load of a session: the first screenful comes from the statement at once, and the
+// keys are read between events until the whole list replaces it. Timed to the whole
+// list, with the longest gap between event-loop turns meanwhile.
 void BM_ListLoadCold(benchmark::State& state) {
     GList->SetSmartGroup(nullptr);
     GList->SetSortOrder(scName, false);
-    RunLoads(state, OrderName(scName, false),
-             [] { DM->DB->Execute("UPDATE Path SET SeenInLastScan = SeenInLastScan WHERE ID = 1"); });
+    double firstScreenful = 0;
+    double longestGap = 0;
+    RunLoads(
+        state, OrderName(scName, false),
+        [] { DM->DB->Execute("UPDATE Path SET SeenInLastScan = SeenInLastScan WHERE ID = 1"); },
+        [&](double loadSeconds) {
+            firstScreenful = std::max(firstScreenful, loadSeconds);
+            TEventGapMeter meter;
+            while (!GList->IsComplete())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            longestGap = std::max(longestGap, meter.LongestMs());
+        });
+    state.counters["first_screenful_ms"] = firstScreenful * 1000.0;
+    state.counters["longest_event_gap_ms"] = longestGap;
 }
 
 // From the load a navigator click starts until the first screenful is painted,

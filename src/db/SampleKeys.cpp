@@ -15,10 +15,7 @@ constexpr const char* KeySelect =
 
 constexpr double ExactIntegerLimit = 9007199254740992.0; // 2^53
 
-struct TStatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using TStatement = std::unique_ptr<sqlite3_stmt, TStatementCloser>;
+using TStatement = std::unique_ptr<sqlite3_stmt, TSampleKeys::TStatementCloser>;
 
 TStatement Prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
@@ -43,6 +40,10 @@ std::optional<double> NumberOf(sqlite3_stmt* statement, int column) {
 }
 
 } // namespace
+
+void TSampleKeys::TStatementCloser::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 uint32_t TTextPool::Add(std::string_view text) {
     if (const auto found = FIndex.find(text); found != FIndex.end())
@@ -89,15 +90,38 @@ void TSampleKeys::Put(const TSampleKeyRow& row) {
 }
 
 bool TSampleKeys::LoadAll(sqlite3* db) {
-    *this = TSampleKeys();
-    const TStatement statement = Prepare(db, KeySelect);
-    TSampleKeyRow row;
-    for (TRead read; (read = ReadRow(statement.get(), row)) != TRead::End;) {
-        if (read == TRead::Unsupported)
-            return false;
-        Put(row);
+    BeginLoad(db);
+    TLoad state;
+    while ((state = ContinueLoad(std::chrono::hours(1))) == TLoad::Reading) {
     }
-    return true;
+    return state == TLoad::Done;
+}
+
+void TSampleKeys::BeginLoad(sqlite3* db) {
+    *this = TSampleKeys();
+    FLoading = Prepare(db, KeySelect);
+}
+
+TSampleKeys::TLoad TSampleKeys::ContinueLoad(std::chrono::milliseconds budget) {
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point end = TClock::now() + budget;
+    TSampleKeyRow row;
+    for (int rows = 1;; ++rows) {
+        TRead read = TRead::End;
+        try {
+            read = ReadRow(FLoading.get(), row);
+        } catch (...) {
+            FLoading.reset(); // a rollback on the connection ends the read: begin again
+            throw;
+        }
+        if (read != TRead::Row) {
+            FLoading.reset();
+            return read == TRead::End ? TLoad::Done : TLoad::Unsupported;
+        }
+        Put(row);
+        if (rows % 256 == 0 && TClock::now() >= end)
+            return TLoad::Reading;
+    }
 }
 
 bool TSampleKeys::Reload(sqlite3* db, const std::unordered_set<qint64>& ids,

@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,10 +62,22 @@ struct TSampleKeyRow {
 // deleted sample leaves a row without identifier.
 class TSampleKeys {
 public:
+    struct TStatementCloser {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
     // Reads every sample. False when a value is of a kind the keys do not hold as
     // SQLite compares it (text in a number column, a blob, a huge integer): the
     // list then asks SQLite to sort.
     bool LoadAll(sqlite3* db);
+
+    // The same read in slices, so that a large library is read between the
+    // window's events: BeginLoad empties the keys, ContinueLoad reads for about
+    // the budget and tells whether the read is over.
+    enum class TLoad { Reading, Done, Unsupported };
+    void BeginLoad(sqlite3* db);
+    TLoad ContinueLoad(std::chrono::milliseconds budget);
+    bool Loading() const { return FLoading != nullptr; }
     // Reads these samples again; adds the rows of new samples and empties those of
     // deleted ones. The rows touched are appended to touchedRows.
     bool Reload(sqlite3* db, const std::unordered_set<qint64>& ids, std::vector<uint32_t>& touchedRows);
@@ -81,4 +95,5 @@ private:
     std::vector<TSampleKeyRow> FRows;
     std::unordered_map<qint64, uint32_t> FRowOfID;
     TTextPool FTexts;
+    std::unique_ptr<sqlite3_stmt, TStatementCloser> FLoading;
 };

@@ -9,18 +9,48 @@ TSampleListIndex::TSampleListIndex(sqlite3* db) : FDB(db), FWatch(db) {}
 
 TSampleListIndex::~TSampleListIndex() = default;
 
-bool TSampleListIndex::Refresh() {
+// Changes made while the keys are read are taken afterwards: the read may or may
+// not have seen them, and reading those samples again settles it.
+void TSampleListIndex::BeginLoading() {
+    FOrders.reset();
+    FLoaded = false;
+    FWatch.Take();
+    FKeys.BeginLoad(FDB);
+}
+
+bool TSampleListIndex::Ready() {
+    if (!FLoaded)
+        return false;
     TSampleChangeWatch::TChanges changes = FWatch.Take();
-    if (!FLoaded || changes.Everything || (!FUsable && !changes.SampleIDs.empty())) {
-        FOrders.reset();
-        FUsable = FKeys.LoadAll(FDB);
-        FOrders = std::make_unique<TSampleOrders>(FKeys);
-        FLoaded = true;
-    } else if (FUsable && !changes.SampleIDs.empty()) {
+    if (changes.Everything || (!FUsable && !changes.SampleIDs.empty())) {
+        BeginLoading();
+        return false;
+    }
+    if (FUsable && !changes.SampleIDs.empty()) {
         std::vector<uint32_t> touched;
         FUsable = FKeys.Reload(FDB, changes.SampleIDs, touched);
         if (FUsable)
             FOrders->Update(touched);
+    }
+    return true;
+}
+
+bool TSampleListIndex::ContinueLoading(std::chrono::milliseconds budget) {
+    if (Ready())
+        return true;
+    if (!FKeys.Loading())
+        BeginLoading();
+    const TSampleKeys::TLoad state = FKeys.ContinueLoad(budget);
+    if (state == TSampleKeys::TLoad::Reading)
+        return false;
+    FUsable = state == TSampleKeys::TLoad::Done;
+    FOrders = std::make_unique<TSampleOrders>(FKeys);
+    FLoaded = true;
+    return Ready();
+}
+
+bool TSampleListIndex::Refresh() {
+    while (!ContinueLoading(std::chrono::hours(1))) {
     }
     return FUsable;
 }

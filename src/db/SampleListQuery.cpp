@@ -76,3 +76,16 @@ std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListReque
             return std::move(*ids);
     return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending));
 }
+
+std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request, int count) {
+    return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending) +
+                                   QStringLiteral("\r\nLIMIT %1").arg(count));
+}
+
+bool SampleListKeysReady(TSamplesDatabase& db) {
+    return db.SampleListIndex().Ready();
+}
+
+bool LoadSampleListKeys(TSamplesDatabase& db, std::chrono::milliseconds budget) {
+    return db.SampleListIndex().ContinueLoading(budget);
+}

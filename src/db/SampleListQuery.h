@@ -3,6 +3,7 @@
 #include "db/TextSearch.h"
 
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -52,3 +53,13 @@ struct TSampleListRequest {
 // that statement allows: from the keys the library keeps in memory where they can
 // answer, from the statement otherwise.
 std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request);
+
+// The first count identifiers of the request, by the statement with a limit: what
+// the list shows at once while the keys of a large library are still being read.
+std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request, int count);
+
+// Whether SelectSampleIDs would answer from the keys in memory now, without
+// reading the library whole first.
+bool SampleListKeysReady(TSamplesDatabase& db);
+// Reads the keys for about the budget; true once they are ready.
+bool LoadSampleListKeys(TSamplesDatabase& db, std::chrono::milliseconds budget);

@@ -410,3 +410,49 @@ TEST_F(SampleListTest, ColumnLinesRunFullHeightAndAnEmptyListSaysSo) {
     EXPECT_GT(inked, 5); // the message's letters
     EXPECT_FALSE(view->EmptyText().isEmpty());
 }
+
+namespace {
+
+// A library whose keys are still being read shows a first screenful from the
+// statement at once, then the whole list in the same order, with the user's
+// selection, focus and scroll position kept and the focused sample not previewed again.
+TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollows) {
+    DM->DB->StartTransaction();
+    for (int i = 0; i < 1500; ++i) {
+        TTestSample sample;
+        sample.Name = QStringLiteral("Hit %1").arg((i * 7919) % 1500, 4, 10, QLatin1Char('0'));
+        AddTestSample(*DM->DB, sample);
+    }
+    DM->DB->Commit();
+    TSampleListFrame list(*DM->DB, *DM->Audio, DM->RegIniFile);
+    list.SetListingBudgets(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    int previews = 0;
+    list.OnFocusChanged = [&](const TSampleData&) { ++previews; };
+    list.resize(600, 400);
+    list.show();
+    list.Load();
+    const auto name = [&](int row) { return list.List()->model()->index(row, scName).data().toString(); };
+    ASSERT_FALSE(list.IsComplete());
+    ASSERT_EQ(list.Count(), 200);
+    EXPECT_EQ(name(0), QStringLiteral("Hit 0000"));
+    QItemSelectionModel* selection = list.List()->selectionModel();
+    selection->select(list.List()->model()->index(3, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(list.List()->model()->index(150, 0),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.List()->scrollTo(list.List()->currentIndex());
+    const qint64 focused = list.FocusedSample()->ID;
+    const int scrolled = list.List()->verticalScrollBar()->value();
+    ASSERT_EQ(previews, 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(list.IsComplete(), 10000);
+    EXPECT_EQ(list.Count(), 1500);
+    for (int row = 0; row < list.Count(); row += 149)
+        EXPECT_EQ(name(row), QStringLiteral("Hit %1").arg(row, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(list.FocusedSample()->ID, focused);
+    EXPECT_EQ(list.SelectedCount(), 2);
+    EXPECT_EQ(list.List()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(previews, 1);
+}
+
+} // namespace

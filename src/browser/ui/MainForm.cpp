@@ -332,6 +332,10 @@ void TMainForm::UpdateStatusBar() {
         lblStatus->setText(QStringLiteral(" "));
         return;
     }
+    if (!FraSampleList->IsComplete()) {
+        lblStatus->setText(QStringLiteral(" Listing samples\u2026"));
+        return;
+    }
     const int count = FraSampleList->Count();
     QString text = QStringLiteral(" ") + IntegerToGroupedText(count) + QStringLiteral(" ") +
                    PluralText(count, QStringLiteral("sample"));

@@ -8,9 +8,13 @@
 #include "core/Exception.h"
 #include "db/SampleDB.h"
 #include "db/SampleListQuery.h"
+
 #include "smartgroups/SmartGroup.h"
 #include "widgets/ExtensionIconCache.h"
 #include "widgets/WindowUtils.h"
+#include <QScrollBar>
+#include <QTimer>
+#include <unordered_set>
 
 #include <QDrag>
 #include <QFile>
@@ -33,6 +37,9 @@ TSampleListFrame::TSampleListFrame(TSamplesDatabase& db, TBassAudio& audio, TReg
 TSampleListFrame::~TSampleListFrame() = default;
 
 void TSampleListFrame::CreateControls() {
+    FListingRest = new QTimer(this);
+    FListingRest->setInterval(0);
+    connect(FListingRest, &QTimer::timeout, this, &TSampleListFrame::ContinueListing);
     pnlSamplesContainer = new QFrame(this);
     pnlSamplesContainer->setObjectName(QStringLiteral("pnlSamplesContainer"));
     pnlSamplesContainer->setFrameShape(QFrame::StyledPanel);
@@ -110,12 +117,59 @@ QString TSampleListFrame::SelectSQL() const {
     return SampleListSql(FWhereClause, FSortColumn, FSortDescending);
 }
 
+TSampleListRequest TSampleListFrame::Request() const {
+    return {FWhereClause, FSearch, FSortColumn, FSortDescending};
+}
+
+// A large library's keys are read in slices after the first screenful, which the
+// statement gives at once; the rest of the list follows when they are in.
 void TSampleListFrame::Load() {
-    std::vector<qint64> ids = SelectSampleIDs(FDB, {FWhereClause, FSearch, FSortColumn, FSortDescending});
+    FListingRest->stop();
+    FComplete = SampleListKeysReady(FDB) || LoadSampleListKeys(FDB, FFirstLoadBudget);
+    std::vector<qint64> ids = FComplete ? SelectSampleIDs(FDB, Request())
+                                        : SelectFirstSampleIDs(FDB, Request(), FirstScreenfulRows);
     FLastFocusedNode = QPersistentModelIndex();
     FSelectedRows.clear();
     FModel->Load(std::move(ids));
     vtSamples->scrollToTop(); // a new folder or order opens at its start, not where the last one was
+    if (!FComplete)
+        FListingRest->start();
+}
+
+void TSampleListFrame::ContinueListing() {
+    if (!LoadSampleListKeys(FDB, FListingSliceBudget))
+        return;
+    FListingRest->stop();
+    CompleteListing();
+}
+
+// The whole list replaces the first screenful under the user's hands: the
+// selection, the focused sample and the scroll position stay, and the focused
+// sample is not previewed again.
+void TSampleListFrame::CompleteListing() {
+    qint64 focusedID =
+        vtSamples->currentIndex().isValid() ? FModel->SampleID(vtSamples->currentIndex().row()) : -1;
+    std::unordered_set<qint64> selectedIDs;
+    for (const QModelIndex& index : vtSamples->selectionModel()->selectedRows())
+        selectedIDs.insert(FModel->SampleID(index.row()));
+    const int scrolled = vtSamples->verticalScrollBar()->value();
+    FModel->Load(SelectSampleIDs(FDB, Request()));
+    FComplete = true;
+    FSelectedRows.clear();
+    FLastFocusedNode = QPersistentModelIndex();
+    QItemSelection selection;
+    for (int row = 0; row < Count() && !(selectedIDs.empty() && focusedID < 0); ++row) {
+        const qint64 id = FModel->SampleID(row);
+        if (selectedIDs.erase(id) > 0)
+            selection.select(FModel->index(row, 0), FModel->index(row, FModel->columnCount() - 1));
+        if (id == focusedID) {
+            FLastFocusedNode = FModel->index(row, 0);
+            vtSamples->selectionModel()->setCurrentIndex(FLastFocusedNode, QItemSelectionModel::NoUpdate);
+            focusedID = -1;
+        }
+    }
+    vtSamples->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    vtSamples->verticalScrollBar()->setValue(scrolled);
 }
 
 void TSampleListFrame::Repaint() {

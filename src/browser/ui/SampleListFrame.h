@@ -5,6 +5,7 @@
 
 #include <QPersistentModelIndex>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 class QFrame;
 class QMenu;
+class QTimer;
 class QMimeData;
 class TBassAudio;
 class TExtensionIconCache;
@@ -20,6 +22,7 @@ class TSampleListModel;
 class TSampleTreeView;
 class TSamplesDatabase;
 class TSmartGroup;
+struct TSampleListRequest;
 
 // The sample list: the samples a navigator filter selects, one row per sample in
 // fifteen columns, sorted by the query. It reports the focused sample and double
@@ -37,6 +40,14 @@ public:
     // own copy of the condition, so the group may go away before the next load.
     void SetSmartGroup(const TSmartGroup* ASmartGroup);
     void Load();
+    // False while a large library's list shows its first screenful and the rest is on its way.
+    bool IsComplete() const { return FComplete; }
+    // How long a load reads keys before it shows a first screenful, and how long
+    // each later slice reads; tests make them short to see the first screenful.
+    void SetListingBudgets(std::chrono::milliseconds firstLoad, std::chrono::milliseconds slice) {
+        FFirstLoadBudget = firstLoad;
+        FListingSliceBudget = slice;
+    }
     void Repaint();
     int Count() const;
     int SelectedCount() const;
@@ -77,6 +88,9 @@ private:
     TBassAudio& FAudio;
     TRegIniFile& FStore;
     void CreateControls();
+    TSampleListRequest Request() const;
+    void ContinueListing();
+    void CompleteListing();
     PSampleData NodeSample(int ARow) const;
     void SelectNode(int ARow);
     void ApplyColumnState(const std::vector<int>& APositions);
@@ -103,5 +117,10 @@ private:
     std::vector<int> FSelectedRows; // the selection walk, in display order
     size_t FGetNextSelectedNode = 0;
     bool FIsMini = false;
+    bool FComplete = true;
+    QTimer* FListingRest = nullptr;                 // reads the keys between events until the list is whole
+    std::chrono::milliseconds FFirstLoadBudget{30}; // keys read before a first screenful is shown instead
+    std::chrono::milliseconds FListingSliceBudget{15};
+    static constexpr int FirstScreenfulRows = 200;
     std::vector<int> FWidths; // a hidden column's header answers 0 for its width
 };
