@@ -6,7 +6,9 @@
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
 #include "db/SampleDB.h"
+#include "db/SampleKeys.h"
 #include "db/SampleListQuery.h"
+#include "db/SampleOrders.h"
 #include "smartgroups/SmartGroup.h"
 
 #include <QApplication>
@@ -72,8 +74,19 @@ void RunBare(benchmark::State& state, const std::string& name, const QString& sq
     state.counters["rows"] = double(ids.size());
 }
 
-// Loads the list as a navigator click or a header click does, timed per load
-// (until the whole list is in, when untilWhole waits for it).
+// Serves the window's events until the list is whole (at once when the keys are in memory).
+void WaitForWholeList() {
+    while (!GList->IsComplete())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void LoadWholeList() {
+    GList->Load();
+    WaitForWholeList();
+}
+
+// Loads the list as a navigator click or a header click does, timed per load until
+// the whole list is in (untilWhole, when given, waits for it instead).
 void RunLoads(benchmark::State& state, const std::string& bareName, const std::function<void()>& beforeEach,
               const std::function<void(double loadSeconds)>& untilWhole = {}) {
     double seconds = 0;
@@ -83,6 +96,8 @@ void RunLoads(benchmark::State& state, const std::string& bareName, const std::f
         GList->Load();
         if (untilWhole)
             untilWhole(std::chrono::duration<double>(TClock::now() - start).count());
+        else
+            WaitForWholeList();
         seconds += std::chrono::duration<double>(TClock::now() - start).count();
     }
     state.counters["rows"] = GList->Count();
@@ -98,7 +113,7 @@ void BM_ListBare(benchmark::State& state, int order, bool descending) {
 void BM_ListLoad(benchmark::State& state, int order, bool descending) {
     GList->SetSmartGroup(nullptr);
     GList->SetSortOrder(order, descending);
-    GList->Load();
+    LoadWholeList();
     RunLoads(state, OrderName(order, descending), [] {});
 }
 
@@ -106,7 +121,7 @@ void BM_ListLoad(benchmark::State& state, int order, bool descending) {
 void BM_ListLoadAfterRating(benchmark::State& state) {
     GList->SetSmartGroup(nullptr);
     GList->SetSortOrder(scRating, true);
-    GList->Load();
+    LoadWholeList();
     qint64 id = 1;
     RunLoads(state, OrderName(scRating, true), [&] {
         DM->DB->UpdateSampleRating(id, int(id % 6));
@@ -142,7 +157,7 @@ void BM_ListLoadCold(benchmark::State& state) {
 void BM_FirstScreenful(benchmark::State& state, int order) {
     GList->SetSmartGroup(nullptr);
     GList->SetSortOrder(order, false);
-    GList->Load();
+    LoadWholeList();
     QWidget* viewport = GList->List()->viewport();
     double seconds = 0;
     for (auto _ : state) {
@@ -155,6 +170,19 @@ void BM_FirstScreenful(benchmark::State& state, int order) {
     state.counters["ms"] = seconds / double(state.iterations()) * 1000.0;
 }
 
+// The orders made from keys in memory as a session's first sort by a column makes
+// them: the texts ranked, the name order (every order's tie-break), then the column's.
+void BM_OrdersFromKeys(benchmark::State& state, int order) {
+    static TSampleKeys keys;
+    static const bool loaded = keys.LoadAll(DM->DB->Handle());
+    if (!loaded)
+        state.SkipWithError("the keys cannot hold this library");
+    for (auto _ : state) {
+        TSampleOrders orders(keys);
+        benchmark::DoNotOptimize(orders.Ascending(order).size());
+    }
+}
+
 void BM_SearchBare(benchmark::State& state, QString text) {
     RunBare(state, "search " + text.toStdString(),
             SampleListSql(SearchGroup(text)->AsWhereClause(), scName, false));
@@ -164,7 +192,7 @@ void BM_Search(benchmark::State& state, QString text) {
     const std::unique_ptr<TSmartGroup> group = SearchGroup(text);
     GList->SetSmartGroup(group.get());
     GList->SetSortOrder(scName, false);
-    GList->Load();
+    LoadWholeList();
     RunLoads(state, "search " + text.toStdString(), [] {});
 }
 
@@ -186,6 +214,11 @@ void Register() {
     benchmark::RegisterBenchmark("BM_ListLoadAfterRating", BM_ListLoadAfterRating)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ListLoadCold", BM_ListLoadCold)->Unit(benchmark::kMillisecond);
+    for (const int order : {int(scName), int(scTempo), int(scPath)})
+        benchmark::RegisterBenchmark(
+            (std::string("BM_OrdersFromKeys/") + SampleColumnInfo(order).Caption).c_str(), BM_OrdersFromKeys,
+            order)
+            ->Unit(benchmark::kMillisecond);
     for (const int order : {int(scName), int(scTempo), int(scPath)})
         benchmark::RegisterBenchmark(
             (std::string("BM_FirstScreenful/") + SampleColumnInfo(order).Caption).c_str(), BM_FirstScreenful,
