@@ -136,6 +136,17 @@ void TSampleListFrame::Load() {
         FListingRest->start();
 }
 
+void TSampleListFrame::hideEvent(QHideEvent* event) {
+    FListingRest->stop();
+    QWidget::hideEvent(event);
+}
+
+void TSampleListFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!FComplete)
+        FListingRest->start();
+}
+
 void TSampleListFrame::ContinueListing() {
     if (!LoadSampleListKeys(FDB, FListingSliceBudget))
         return;

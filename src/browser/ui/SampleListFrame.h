@@ -83,6 +83,12 @@ public:
     TFocusChangedEvent OnFocusChanged;
     TFocusChangedEvent OnDblClick;
 
+protected:
+    // A hidden list stops reading keys: the info panel's chart count, which takes
+    // the library's connection for its whole step, must not hold up the window.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     TSamplesDatabase& FDB;
     TBassAudio& FAudio;
