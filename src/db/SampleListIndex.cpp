@@ -9,17 +9,29 @@ TSampleListIndex::TSampleListIndex(sqlite3* db) : FDB(db), FWatch(db) {}
 
 TSampleListIndex::~TSampleListIndex() = default;
 
+// Freeing a million rows of keys takes a while: a worker does it.
+void TSampleListIndex::Discard() {
+    if (FDiscarding.valid())
+        FDiscarding.wait();
+    FDiscarding =
+        std::async(std::launch::async, [keys = std::move(FKeys), orders = std::move(FOrders)]() mutable {
+            orders.reset(); // it refers to the keys
+            keys = TSampleKeys();
+        });
+    FKeys = TSampleKeys();
+}
+
 // Changes made while the keys are read are taken afterwards: the read may or may
 // not have seen them, and reading those samples again settles it.
 void TSampleListIndex::BeginLoading() {
-    FOrders.reset();
-    FLoaded = false;
+    Discard();
     FWatch.Take();
     FKeys.BeginLoad(FDB);
+    FState = TState::Reading;
 }
 
 bool TSampleListIndex::Ready() {
-    if (!FLoaded)
+    if (FState != TState::Ready)
         return false;
     TSampleChangeWatch::TChanges changes = FWatch.Take();
     if (changes.Everything || (!FUsable && !changes.SampleIDs.empty())) {
@@ -35,22 +47,52 @@ bool TSampleListIndex::Ready() {
     return true;
 }
 
-bool TSampleListIndex::ContinueLoading(std::chrono::milliseconds budget) {
+void TSampleListIndex::FinishReading(TSampleKeys::TLoad state, int order) {
+    FUsable = state == TSampleKeys::TLoad::Done;
+    if (!FUsable) {
+        FOrders = std::make_unique<TSampleOrders>(FKeys);
+        FState = TState::Ready;
+        return;
+    }
+    FState = TState::Ordering;
+    FOrdering = std::async(std::launch::async, [this, order] {
+        auto orders = std::make_unique<TSampleOrders>(FKeys);
+        orders->Ascending(soName);
+        if (order >= 0 && order < SampleOrderCount)
+            orders->Ascending(order);
+        return orders;
+    });
+}
+
+bool TSampleListIndex::ContinueLoading(std::chrono::milliseconds budget, int order) {
     if (Ready())
         return true;
-    if (!FKeys.Loading())
+    const auto end = std::chrono::steady_clock::now() + budget;
+    if (FState == TState::Empty)
         BeginLoading();
-    const TSampleKeys::TLoad state = FKeys.ContinueLoad(budget);
-    if (state == TSampleKeys::TLoad::Reading)
-        return false;
-    FUsable = state == TSampleKeys::TLoad::Done;
-    FOrders = std::make_unique<TSampleOrders>(FKeys);
-    FLoaded = true;
+    if (FState == TState::Reading) {
+        TSampleKeys::TLoad state = TSampleKeys::TLoad::Reading;
+        try {
+            state = FKeys.ContinueLoad(budget);
+        } catch (...) {
+            FState = TState::Empty; // the read was ended (a rollback): the next call begins again
+            throw;
+        }
+        if (state == TSampleKeys::TLoad::Reading)
+            return false;
+        FinishReading(state, order);
+    }
+    if (FState == TState::Ordering) { // a small library's orders are made within the budget
+        if (FOrdering.wait_until(end) != std::future_status::ready)
+            return false;
+        FOrders = FOrdering.get();
+        FState = TState::Ready;
+    }
     return Ready();
 }
 
 bool TSampleListIndex::Refresh() {
-    while (!ContinueLoading(std::chrono::hours(1))) {
+    while (!ContinueLoading(std::chrono::hours(1), soName)) {
     }
     return FUsable;
 }

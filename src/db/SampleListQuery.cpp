@@ -86,6 +86,7 @@ bool SampleListKeysReady(TSamplesDatabase& db) {
     return db.SampleListIndex().Ready();
 }
 
-bool LoadSampleListKeys(TSamplesDatabase& db, std::chrono::milliseconds budget) {
-    return db.SampleListIndex().ContinueLoading(budget);
+bool LoadSampleListKeys(TSamplesDatabase& db, std::chrono::milliseconds budget,
+                        const TSampleListRequest& request) {
+    return db.SampleListIndex().ContinueLoading(budget, request.Order);
 }

@@ -61,5 +61,7 @@ std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleList
 // Whether SelectSampleIDs would answer from the keys in memory now, without
 // reading the library whole first.
 bool SampleListKeysReady(TSamplesDatabase& db);
-// Reads the keys for about the budget; true once they are ready.
-bool LoadSampleListKeys(TSamplesDatabase& db, std::chrono::milliseconds budget);
+// Reads the keys for about the budget, the request's order made ready with them;
+// true once they are ready.
+bool LoadSampleListKeys(TSamplesDatabase& db, std::chrono::milliseconds budget,
+                        const TSampleListRequest& request);

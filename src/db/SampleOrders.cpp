@@ -102,20 +102,27 @@ void TSampleOrders::Build(int order) {
             rows.push_back(row);
     std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return Less(order, a, b); });
     FBuilt[size_t(order)] = true;
+    FPendingRows[size_t(order)].clear();
+    FPositions[size_t(order)].clear();
     if (order == soName)
         RankNames();
 }
 
 const std::vector<uint32_t>& TSampleOrders::Ascending(int order) {
-    if (!FBuilt[size_t(order)])
+    std::vector<uint32_t>& pending = FPendingRows[size_t(order)];
+    if (!FBuilt[size_t(order)]) {
         Build(order);
+    } else if (!pending.empty()) {
+        Merge(order, pending);
+        pending.clear();
+    }
     return FAscending[size_t(order)];
 }
 
 const std::vector<uint32_t>& TSampleOrders::Positions(int order) {
+    const std::vector<uint32_t>& rows = Ascending(order);
     std::vector<uint32_t>& positions = FPositions[size_t(order)];
     if (positions.size() != FKeys.RowCount()) {
-        const std::vector<uint32_t>& rows = Ascending(order);
         positions.assign(FKeys.RowCount(), 0);
         for (size_t place = 0; place < rows.size(); ++place)
             positions[rows[place]] = uint32_t(place);
@@ -123,14 +130,17 @@ const std::vector<uint32_t>& TSampleOrders::Positions(int order) {
     return positions;
 }
 
-void TSampleOrders::Merge(int order, const std::vector<uint32_t>& touchedRows,
-                          const std::vector<bool>& touched) {
-    std::vector<uint32_t>& rows = FAscending[size_t(order)];
-    std::erase_if(rows, [&](uint32_t row) { return touched[row]; });
+void TSampleOrders::Merge(int order, const std::vector<uint32_t>& touchedRows) {
+    std::vector<bool> touched(FKeys.RowCount());
     std::vector<uint32_t> moved;
     for (const uint32_t row : touchedRows)
-        if (FKeys.Row(row).ID >= 0)
-            moved.push_back(row);
+        if (!touched[row]) { // a row touched twice since the last merge moves once
+            touched[row] = true;
+            if (FKeys.Row(row).ID >= 0)
+                moved.push_back(row);
+        }
+    std::vector<uint32_t>& rows = FAscending[size_t(order)];
+    std::erase_if(rows, [&](uint32_t row) { return row < touched.size() && touched[row]; });
     const auto less = [&](uint32_t a, uint32_t b) { return Less(order, a, b); };
     std::sort(moved.begin(), moved.end(), less);
     std::vector<uint32_t> merged(rows.size() + moved.size());
@@ -142,15 +152,14 @@ void TSampleOrders::Merge(int order, const std::vector<uint32_t>& touchedRows,
 void TSampleOrders::Update(const std::vector<uint32_t>& touchedRows) {
     if (touchedRows.empty())
         return;
-    std::vector<bool> touched(FKeys.RowCount());
-    for (const uint32_t row : touchedRows)
-        touched[row] = true;
     // The name order first: the others fall back on the names' places.
     if (FBuilt[soName]) {
-        Merge(soName, touchedRows, touched);
+        Merge(soName, touchedRows);
         RankNames();
     }
     for (int order = 0; order < SampleOrderCount; ++order)
-        if (order != soName && FBuilt[size_t(order)])
-            Merge(order, touchedRows, touched);
+        if (order != soName && FBuilt[size_t(order)]) {
+            std::vector<uint32_t>& pending = FPendingRows[size_t(order)];
+            pending.insert(pending.end(), touchedRows.begin(), touchedRows.end());
+        }
 }

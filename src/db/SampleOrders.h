@@ -20,7 +20,9 @@ public:
     const std::vector<uint32_t>& Ascending(int order);
     // Each row's place in Ascending(order); rows without a sample have none that counts.
     const std::vector<uint32_t>& Positions(int order);
-    // Moves the rows whose keys changed (or whose samples came or went) to their places.
+    // Moves the rows whose keys changed (or whose samples came or went) to their
+    // places: in the name order at once (every order falls back on it), in the
+    // others when next asked for, so a rating costs one merge, not one per column.
     void Update(const std::vector<uint32_t>& touchedRows);
 
 private:
@@ -29,13 +31,15 @@ private:
     bool Less(int order, uint32_t a, uint32_t b) const;
     void RankTexts();
     void Build(int order);
-    void Merge(int order, const std::vector<uint32_t>& touchedRows, const std::vector<bool>& touched);
+    void Merge(int order, const std::vector<uint32_t>& touchedRows);
     void RankNames();
 
     const TSampleKeys& FKeys;
     std::array<std::vector<uint32_t>, SampleOrderCount> FAscending;
     std::array<bool, SampleOrderCount> FBuilt{};
     std::array<std::vector<uint32_t>, SampleOrderCount> FPositions;
+    std::array<std::vector<uint32_t>, SampleOrderCount>
+        FPendingRows;                // touched since the order was last merged
     std::vector<uint32_t> FTextRank; // by text; texts added after the ranking compare by their bytes
     std::vector<uint32_t> FNameRank; // by row: its place in the name order
 };

@@ -125,7 +125,7 @@ TSampleListRequest TSampleListFrame::Request() const {
 // statement gives at once; the rest of the list follows when they are in.
 void TSampleListFrame::Load() {
     FListingRest->stop();
-    FComplete = SampleListKeysReady(FDB) || LoadSampleListKeys(FDB, FFirstLoadBudget);
+    FComplete = SampleListKeysReady(FDB) || LoadSampleListKeys(FDB, FFirstLoadBudget, Request());
     std::vector<qint64> ids = FComplete ? SelectSampleIDs(FDB, Request())
                                         : SelectFirstSampleIDs(FDB, Request(), FirstScreenfulRows);
     FLastFocusedNode = QPersistentModelIndex();
@@ -148,7 +148,7 @@ void TSampleListFrame::showEvent(QShowEvent* event) {
 }
 
 void TSampleListFrame::ContinueListing() {
-    if (!LoadSampleListKeys(FDB, FListingSliceBudget))
+    if (!LoadSampleListKeys(FDB, FListingSliceBudget, Request()))
         return;
     FListingRest->stop();
     CompleteListing();
