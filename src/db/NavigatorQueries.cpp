@@ -27,6 +27,19 @@ QStringList TextColumn(TSamplesDatabase& db, const QString& sql, const QString& 
     return values;
 }
 
+// The distinct values of an indexed column of Sample other than 0, ascending.
+// A plain SELECT DISTINCT reads every entry of the index, a tenth of a second
+// at a million samples; this seeks from one value to the next, a few index
+// lookups for the handful of values there are.
+QList<int> DistinctNonZeroValues(TSamplesDatabase& db, const QString& column) {
+    const QString sql = QStringLiteral("WITH RECURSIVE Step(Value) AS (SELECT MIN(%1) FROM Sample UNION ALL "
+                                       "SELECT (SELECT %1 FROM Sample WHERE %1 > Value ORDER BY %1 LIMIT 1) "
+                                       "FROM Step WHERE Value IS NOT NULL) "
+                                       "SELECT Value AS %1 FROM Step WHERE Value IS NOT NULL AND Value <> 0")
+                            .arg(column);
+    return IntegerColumn(db, sql, column);
+}
+
 void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
     TDISQLite3UniDirQuery query(&db);
     query.SetSelectSQL(QStringLiteral("SELECT Item, Comparison, Value1, Value2 FROM SmartGroupRule WHERE "
@@ -51,16 +64,11 @@ QStringList LocationFolders(TSamplesDatabase& db) {
 }
 
 QList<int> DistinctChannelCounts(TSamplesDatabase& db) {
-    return IntegerColumn(
-        db, QStringLiteral("SELECT DISTINCT Channels FROM Sample WHERE Channels <> 0 ORDER BY Channels"),
-        QStringLiteral("Channels"));
+    return DistinctNonZeroValues(db, QStringLiteral("Channels"));
 }
 
 QList<int> DistinctBitDepths(TSamplesDatabase& db) {
-    return IntegerColumn(db,
-                         QStringLiteral("SELECT DISTINCT BitsPerSample FROM Sample WHERE BitsPerSample "
-                                        "<> 0 ORDER BY BitsPerSample"),
-                         QStringLiteral("BitsPerSample"));
+    return DistinctNonZeroValues(db, QStringLiteral("BitsPerSample"));
 }
 
 QStringList EnabledFileTypeNames(TSamplesDatabase& db) {

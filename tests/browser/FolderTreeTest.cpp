@@ -1,6 +1,7 @@
 #include "BrowseFixture.h"
 
 #include "app/DataModule.h"
+#include "browser/CaptionKey.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/FolderTreeModel.h"
 #include "db/SampleDB.h"
@@ -378,6 +379,77 @@ TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
     const TFolderNode* folder = tree.Model()->NodeOf(tree.Model()->index(2, 0, x));
     EXPECT_EQ(folder->Data.FolderType, ftLocation);
     EXPECT_EQ(folder->Data.SmartGroup->GetRule(0)->Value1(), QStringLiteral("/x/All from here/"));
+}
+
+// Each location node as "caption | kind | filter value", indented by depth.
+void DumpLocations(const TFolderNode& node, int depth, QStringList& lines) {
+    for (const auto& child : node.Children) {
+        const TSmartGroup* filter = child->Data.SmartGroup.get();
+        lines.append(QString(depth * 2, QLatin1Char(' ')) + child->Data.Name + QStringLiteral(" | ") +
+                     QString::number(int(child->Data.FolderType)) + QStringLiteral(" | ") +
+                     (filter ? filter->GetRule(0)->Value1() : QString()));
+        DumpLocations(*child, depth + 1, lines);
+    }
+}
+
+// Folders that differ only in case share one node, whether the library lists
+// them side by side (ASCII letters) or apart (other letters, which the
+// library's order does not fold); the first path to reach a node names it.
+TEST_F(TBrowseTest, LocationsMergeFoldersIgnoringCaseWhereverTheyAreListed) {
+    for (const char* folder : {"/a/Äx/1/", "/a/Äy/", "/a/äx/2/", "/a/Beta/", "/a/beta/b/", "/a/ΣΑΣ/",
+                               "/a/σας/", "/a/ß/", "/a/SS/", "/a/\U00010400/", "/a/\U00010428/"}) {
+        TTestSample sample;
+        sample.Path = QString::fromUtf8(folder);
+        AddSample(sample);
+    }
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    tree.Load();
+    QStringList lines;
+    DumpLocations(*tree.Model()->NodeOf(NodeIndex(tree, QStringLiteral("Library\\Locations"))), 0, lines);
+    const QStringList expected = QString::fromUtf8("All from here | 3 | \n"
+                                                   "/ | 2 | /\n"
+                                                   "  All from here | 3 | /\n"
+                                                   "  a | 2 | /a/\n"
+                                                   "    All from here | 3 | /a/\n"
+                                                   "    Beta | 2 | /a/Beta/\n"
+                                                   "      All from here | 3 | /a/beta/\n"
+                                                   "      b | 2 | /a/beta/b/\n"
+                                                   "    SS | 2 | /a/SS/\n"
+                                                   "    Äx | 2 | /a/Äx/\n"
+                                                   "      All from here | 3 | /a/Äx/\n"
+                                                   "      1 | 2 | /a/Äx/1/\n"
+                                                   "      2 | 2 | /a/äx/2/\n"
+                                                   "    Äy | 2 | /a/Äy/\n"
+                                                   "    ß | 2 | /a/ß/\n"
+                                                   "    ΣΑΣ | 2 | /a/ΣΑΣ/\n"
+                                                   "    \U00010400 | 2 | /a/\U00010400/")
+                                     .split(QLatin1Char('\n'));
+    EXPECT_EQ(lines, expected);
+}
+
+// The navigator finds a folder's node through CaptionKey: two captions share a
+// key exactly when the tree's own comparison ignoring case finds them equal.
+TEST(CaptionKeyTest, CaptionsShareAKeyExactlyWhenEqualIgnoringCase) {
+    const char* const pairs[][2] = {
+        {"Drums", "drums"},
+        {"Drums", "Drum"},
+        {"Äx", "äx"},
+        {"ΣΑΣ", "σας"},
+        {"ß", "ss"},
+        {"ẞ", "ß"},
+        {"İ", "i"},
+        {"\u212A", "k"},
+        {"a\u0301", "á"},
+        {"\U00010400", "\U00010428"},
+        {"\U00010400", "\U00010401"},
+        {"", ""},
+    };
+    for (const auto& [first, second] : pairs) {
+        const QString a = QString::fromUtf8(first);
+        const QString b = QString::fromUtf8(second);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        EXPECT_EQ(CaptionKey(a) == CaptionKey(b), a.compare(b, Qt::CaseInsensitive) == 0);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@ class QModelIndex;
 class QToolButton;
 class QTreeView;
 class TFolderTreeModel;
+class TLocationChildren;
 class TRegIniFile;
 class TSamplesDatabase;
 struct TFolderNode;
@@ -76,7 +77,7 @@ private:
     TFolderNode* AddChild(TFolderNode* AParent, TFolderType AFolderType, int AID, const QString& ACaption,
                           std::unique_ptr<TSmartGroup> AFilter, int AImageIndex,
                           int ASelectedImageIndex = -1);
-    void AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath);
+    void AddLocationPath(TFolderNode* locationsNode, const QString& folderPath, TLocationChildren& made);
     void DeleteNodeAndFocusNeighbour(TFolderNode* ANode);
     void ShowNode(TFolderNode* ANode);
     QString GetNodePath(const TFolderNode* ANode) const;

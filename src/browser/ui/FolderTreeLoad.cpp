@@ -2,6 +2,7 @@
 #include "browser/ui/FolderTreeFrame.h"
 
 #include "browser/ui/FolderTreeModel.h"
+#include "browser/ui/LocationChildren.h"
 #include "core/CRUtils.h"
 #include "db/NavigatorQueries.h"
 #include "db/SampleDB.h"
@@ -45,24 +46,32 @@ void TFolderTreeFrame::Load() {
 void TFolderTreeFrame::LoadLocations() {
     TFolderNode* locations =
         AddChild(FLibraryNode, ftLocationsRoot, 0, QStringLiteral("Locations"), nullptr, 9, 9);
+    TLocationChildren made;
     for (const QString& folder : LocationFolders(DB()))
-        AddLocationPath(locations, folder);
+        AddLocationPath(locations, folder, made);
 }
 
 // Folder paths are absolute: the first step is the root "/", shown as a drive,
 // then one step per folder. A folder node shows the samples of exactly that
 // folder; its "All from here" shows the folder and everything below it.
-void TFolderTreeFrame::AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath) {
-    if (!AFolderPath.startsWith(FolderDelimiter))
-        return; // not a folder this program records; nothing sensible to show it under
-    QStringList steps = AFolderPath.split(FolderDelimiter, Qt::SkipEmptyParts);
-    steps.prepend(QString(FolderDelimiter));
-    TFolderNode* node = ALocationsNode;
+// Folders come in order, so most of a folder's steps are those of the folder
+// before it, whose nodes are taken up again without walking those steps anew.
+void TFolderTreeFrame::AddLocationPath(TFolderNode* locationsNode, const QString& folderPath,
+                                       TLocationChildren& made) {
+    if (!folderPath.startsWith(FolderDelimiter))
+        return;     // not a folder this program records; nothing sensible to show it under
     QString prefix; // the folder of the current node, ending with "/"; empty above the root
+    TFolderNode* node = made.Resume(folderPath, prefix);
+    QStringList steps =
+        QStringView(folderPath).mid(prefix.size()).toString().split(FolderDelimiter, Qt::SkipEmptyParts);
+    if (!node) {
+        node = locationsNode;
+        steps.prepend(QString(FolderDelimiter));
+    }
     for (const QString& step : steps) {
         const QString folder = prefix.isEmpty() ? step : prefix + step + FolderDelimiter;
         // A folder that happens to be called "All from here" is a folder all the same.
-        TFolderNode* next = node->FindChild(step, ftLocation);
+        TFolderNode* next = made.Find(node, step);
         if (!next) {
             if (node->Children.empty())
                 AddChild(node, ftAllFromHereLocation, 0, QStringLiteral("All from here"),
@@ -70,9 +79,11 @@ void TFolderTreeFrame::AddLocationPath(TFolderNode* ALocationsNode, const QStrin
             const bool isRoot = prefix.isEmpty();
             next = AddChild(node, ftLocation, 0, step, Filter(riPath, rcIs, folder), isRoot ? 0 : 1,
                             isRoot ? 0 : 2);
+            made.Add(next);
         }
         node = next;
         prefix = folder;
+        made.Reached(folder, node);
     }
 }
 

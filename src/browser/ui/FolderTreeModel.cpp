@@ -29,10 +29,9 @@ int TFolderNode::Row() const {
     return 0;
 }
 
-TFolderNode* TFolderNode::FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType) const {
+TFolderNode* TFolderNode::FindChild(const QString& caption) const {
     for (const auto& child : Children)
-        if ((!AFolderType || child->Data.FolderType == *AFolderType) &&
-            child->Data.Name.compare(ACaption, Qt::CaseInsensitive) == 0)
+        if (child->Data.Name.compare(caption, Qt::CaseInsensitive) == 0)
             return child.get();
     return nullptr;
 }

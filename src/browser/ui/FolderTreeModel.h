@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // One node of the navigator tree. Children are owned; the parent is not.
@@ -15,9 +14,8 @@ struct TFolderNode {
     std::vector<std::unique_ptr<TFolderNode>> Children;
 
     int Row() const;
-    // The first child whose caption equals ACaption ignoring case, or none;
-    // only among the children of that kind when a kind is given.
-    TFolderNode* FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType = {}) const;
+    // The first child whose caption equals caption ignoring case, or none.
+    TFolderNode* FindChild(const QString& caption) const;
 };
 
 // The navigator's tree: nodes that own their TNodeData, one column, the caption
