@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,31 +26,67 @@
 // once with libsndfile, and one stat per file of an unchanged tree.
 namespace {
 
+// Small 16-bit WAV files (a tenth of a second, stereo) spread over folders, in
+// a folder of their own under the temporary folder (crateon-bench-scan) that
+// later runs take up again: two hundred thousand files take minutes to write
+// and fill 3.5 GB. Remove that folder when done with the benchmarks.
 struct TTree {
-    QTemporaryDir Dir;
     QString Root;
     QStringList Files;
 };
 
-// Small 16-bit WAV files (a tenth of a second, stereo) spread over folders.
+QString TreeFile(const QString& root, int file, int folders) {
+    return root + QStringLiteral("/Pack %1/Hit %2.wav").arg(file % folders).arg(file);
+}
+
+void WriteTree(const QString& root, int files, int folders) {
+    QDir().mkpath(root);
+    const QString first = root + QStringLiteral("/../template.wav");
+    WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 4410});
+    for (int i = 0; i < files; ++i) {
+        if (i < folders)
+            QDir().mkpath(root + QStringLiteral("/Pack %1").arg(i));
+        QFile::copy(first, TreeFile(root, i, folders));
+    }
+}
+
 const TTree& Tree(int files, int folders) {
     static std::map<std::pair<int, int>, std::unique_ptr<TTree>> trees;
     auto& tree = trees[{files, folders}];
     if (tree)
         return *tree;
     tree = std::make_unique<TTree>();
-    tree->Root = tree->Dir.filePath(QStringLiteral("Samples"));
-    const QString first = tree->Dir.filePath(QStringLiteral("template.wav"));
-    WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 4410});
-    for (int i = 0; i < files; ++i) {
-        const QString folder = tree->Root + QStringLiteral("/Pack %1").arg(i % folders);
-        if (i < folders)
-            QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/Hit %1.wav").arg(i);
-        QFile::copy(first, path);
-        tree->Files.append(path);
+    const QString home =
+        QDir::tempPath() + QStringLiteral("/crateon-bench-scan/%1-files-in-%2").arg(files).arg(folders);
+    tree->Root = home + QStringLiteral("/Samples");
+    const QString complete = home + QStringLiteral("/complete");
+    if (!QFile::exists(complete)) {
+        QDir(home).removeRecursively();
+        WriteTree(tree->Root, files, folders);
+        QFile(complete).open(QIODevice::WriteOnly);
     }
+    for (int i = 0; i < files; ++i)
+        tree->Files.append(TreeFile(tree->Root, i, folders));
     return *tree;
+}
+
+// The bare costs measured in this run, by benchmark and file count, for the scans' ratios.
+std::map<std::pair<std::string, qsizetype>, double> BareSeconds;
+
+void NoteBare(benchmark::State& state, const std::string& name, qsizetype files, double seconds) {
+    BareSeconds[{name, files}] = seconds / double(state.iterations());
+}
+
+void SetRatio(benchmark::State& state, const std::string& bareName, qsizetype files, double seconds) {
+    const double bare = BareSeconds[{bareName, files}];
+    if (bare > 0)
+        state.counters["x_bare"] = seconds / double(state.iterations()) / bare;
+}
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
 struct TScanRun {
@@ -79,39 +116,37 @@ void SetMaxRss(benchmark::State& state) {
     state.counters["max_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_FirstScan(benchmark::State& state) {
-    const TTree& tree = Tree(5000, 100);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto run = std::make_unique<TScanRun>();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(run->Scan(tree.Root));
-        state.PauseTiming();
-        run.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * tree.Files.size());
-    SetMaxRss(state);
-}
-
 void BM_BareSndFileOpen(benchmark::State& state) {
-    const TTree& tree = Tree(5000, 100);
-    for (auto _ : state)
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    double seconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
         for (const QString& file : tree.Files) {
             SF_INFO info = {};
             SNDFILE* handle = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
             sf_close(handle);
         }
+        seconds += SecondsSince(start);
+    }
+    NoteBare(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
-void BM_Rescan(benchmark::State& state) {
-    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
-    TScanRun run;
-    run.Scan(tree.Root);
-    for (auto _ : state)
-        if (run.Scan(tree.Root) != 0)
-            state.SkipWithError("an unchanged tree produced writes");
+void BM_FirstScan(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<TScanRun>();
+        state.ResumeTiming();
+        const TClock::time_point start = TClock::now();
+        benchmark::DoNotOptimize(run->Scan(tree.Root));
+        seconds += SecondsSince(start);
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
+    }
+    SetRatio(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
     SetMaxRss(state);
 }
@@ -120,7 +155,9 @@ void BM_Rescan(benchmark::State& state) {
 void BM_BareStatWalk(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
     const std::string root = QFile::encodeName(tree.Root).toStdString();
+    double seconds = 0;
     for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
         int64_t total = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             struct stat status = {};
@@ -128,8 +165,26 @@ void BM_BareStatWalk(benchmark::State& state) {
             total += status.st_size + status.st_mtim.tv_nsec;
         }
         benchmark::DoNotOptimize(total);
+        seconds += SecondsSince(start);
     }
+    NoteBare(state, "stat walk", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
+void BM_Rescan(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
+    TScanRun run;
+    run.Scan(tree.Root);
+    double seconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        if (run.Scan(tree.Root) != 0)
+            state.SkipWithError("an unchanged tree produced writes");
+        seconds += SecondsSince(start);
+    }
+    SetRatio(state, "stat walk", tree.Files.size(), seconds);
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+    SetMaxRss(state);
 }
 
 // The scan's longest stretch without a chance to repaint (OnPump, which the
@@ -137,7 +192,6 @@ void BM_BareStatWalk(benchmark::State& state) {
 // the scan's hooks as a network share or a waking drive would be: range(0)
 // files in range(1) folders, range(2) ms per folder listing, range(3) ms per file read.
 void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
-    using TClock = std::chrono::steady_clock;
     const TTree& tree = Tree(int(state.range(0)), int(state.range(1)));
     const std::chrono::milliseconds listing(state.range(2));
     const std::chrono::milliseconds reading(state.range(3));
@@ -177,10 +231,11 @@ void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareSndFileOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rescan)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareStatWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Each bare cost runs before the scan it is the ratio's base for.
+BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorstPumpGapOnSlowStorage)
     ->Args({300, 1, 0, 20})   // 20 ms a file: the read-ahead's last files are recorded while it reads
     ->Args({300, 300, 10, 0}) // 10 ms a listing, one file a folder

@@ -1,7 +1,7 @@
 #include "BrowseFixture.h"
 
 #include "app/DataModule.h"
-#include "browser/CaptionKey.h"
+#include "browser/CaptionHash.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/FolderTreeModel.h"
 #include "db/SampleDB.h"
@@ -427,28 +427,21 @@ TEST_F(TBrowseTest, LocationsMergeFoldersIgnoringCaseWhereverTheyAreListed) {
     EXPECT_EQ(lines, expected);
 }
 
-// The navigator finds a folder's node through CaptionKey: two captions share a
-// key exactly when the tree's own comparison ignoring case finds them equal.
-TEST(CaptionKeyTest, CaptionsShareAKeyExactlyWhenEqualIgnoringCase) {
+// The navigator finds a folder's node through CaptionHash: captions that the
+// tree's own comparison finds equal ignoring case must share it.
+TEST(CaptionHashTest, CaptionsEqualIgnoringCaseShareTheirHash) {
     const char* const pairs[][2] = {
-        {"Drums", "drums"},
-        {"Drums", "Drum"},
-        {"Äx", "äx"},
-        {"ΣΑΣ", "σας"},
-        {"ß", "ss"},
-        {"ẞ", "ß"},
-        {"İ", "i"},
-        {"\u212A", "k"},
-        {"a\u0301", "á"},
-        {"\U00010400", "\U00010428"},
-        {"\U00010400", "\U00010401"},
-        {"", ""},
+        {"Drums", "drums"},           {"Äx", "äx"}, {"ΣΑΣ", "σας"}, {"ẞ", "ß"}, {"\u212A", "k"}, {"İ", "i"},
+        {"\U00010400", "\U00010428"}, {"", ""},
     };
     for (const auto& [first, second] : pairs) {
         const QString a = QString::fromUtf8(first);
         const QString b = QString::fromUtf8(second);
         SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
-        EXPECT_EQ(CaptionKey(a) == CaptionKey(b), a.compare(b, Qt::CaseInsensitive) == 0);
+        if (a.compare(b, Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(CaptionHash(a, 7), CaptionHash(b, 7));
+        }
+        EXPECT_NE(CaptionHash(a, 7), CaptionHash(a + QLatin1Char('x'), 7));
     }
 }
 

@@ -46,8 +46,9 @@ void TFolderTreeFrame::Load() {
 void TFolderTreeFrame::LoadLocations() {
     TFolderNode* locations =
         AddChild(FLibraryNode, ftLocationsRoot, 0, QStringLiteral("Locations"), nullptr, 9, 9);
-    TLocationChildren made;
-    for (const QString& folder : LocationFolders(DB()))
+    const QStringList folders = LocationFolders(DB());
+    TLocationChildren made(folders.size());
+    for (const QString& folder : folders)
         AddLocationPath(locations, folder, made);
 }
 

@@ -1,19 +1,35 @@
 #include "browser/ui/LocationChildren.h"
 
-#include "browser/CaptionKey.h"
+#include "browser/CaptionHash.h"
 #include "browser/ui/FolderTreeModel.h"
 
-TFolderNode* TLocationChildren::Find(const TFolderNode* parent, const QString& caption) const {
-    const auto siblings = FChildren.find(parent);
-    if (siblings == FChildren.end())
-        return nullptr;
-    const auto found = siblings->second.find(CaptionKey(caption));
-    return found == siblings->second.end() ? nullptr : found->second;
+#include <cstdint>
+
+namespace {
+
+std::size_t Key(const TFolderNode* parent, const QString& caption) {
+    return CaptionHash(caption, reinterpret_cast<std::uintptr_t>(parent));
 }
 
-// The first folder of a caption stays the one found, as a search in order would.
+} // namespace
+
+TLocationChildren::TLocationChildren(qsizetype folders) {
+    FChildren.reserve(std::size_t(folders));
+}
+
+TFolderNode* TLocationChildren::Find(const TFolderNode* parent, const QString& caption) const {
+    const auto [first, last] = FChildren.equal_range(Key(parent, caption));
+    for (auto candidate = first; candidate != last; ++candidate) {
+        TFolderNode* node = candidate->second;
+        if (node->Parent == parent && node->Data.Name.compare(caption, Qt::CaseInsensitive) == 0)
+            return node;
+    }
+    return nullptr;
+}
+
+// Only a caption not found is added, so a parent never holds two that match.
 void TLocationChildren::Add(TFolderNode* folder) {
-    FChildren[folder->Parent].try_emplace(CaptionKey(folder->Data.Name), folder);
+    FChildren.emplace(Key(folder->Parent, folder->Data.Name), folder);
 }
 
 // The trail's folder texts lie inside one another, so the shared part is what

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <string>
+#include <cstddef>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,6 +15,8 @@ struct TFolderNode;
 // for the next folder to start from the steps the two share.
 class TLocationChildren {
 public:
+    explicit TLocationChildren(qsizetype folders);
+
     // The folder under parent captioned as caption ignoring case, or none.
     TFolderNode* Find(const TFolderNode* parent, const QString& caption) const;
     void Add(TFolderNode* folder);
@@ -26,7 +28,7 @@ public:
     void Reached(const QString& folder, TFolderNode* node);
 
 private:
-    using TByCaption = std::unordered_map<std::u32string, TFolderNode*>;
-    std::unordered_map<const TFolderNode*, TByCaption> FChildren;
+    // By the hash of the caption, seeded with the parent.
+    std::unordered_multimap<std::size_t, TFolderNode*> FChildren;
     std::vector<std::pair<QString, TFolderNode*>> FTrail; // the last walk, step by step
 };
