@@ -238,6 +238,28 @@ TEST_F(FolderTreeTest, StateKeepsExpandedAndFocusedNodes) {
     EXPECT_EQ(tree.SelectedPath(), QStringLiteral("Library\\Format\\Tempo\\80 - 99"));
 }
 
+// Folder nodes are made when the tree first asks for them: a rebuild after a
+// scan keeps the open folders and the focused one, whether or not the tree has
+// been on screen to ask for them.
+TEST_F(FolderTreeTest, OpenAndFocusedFoldersSurviveARebuild) {
+    const QString drums = QStringLiteral("Library\\Locations\\/\\samples\\Drums");
+    for (const QString& path : {QStringLiteral("Library\\Locations"), QStringLiteral("Library\\Locations\\/"),
+                                QStringLiteral("Library\\Locations\\/\\samples"), drums})
+        FTree->Tree()->expand(NodeIndex(*FTree, path));
+    FTree->SelectByPath(drums + QStringLiteral("\\Acoustic"));
+    FTree->SaveState();
+    const QStringList expanded = DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes"));
+    EXPECT_TRUE(expanded.contains(drums));
+
+    FTree->Load();
+    FTree->LoadState();
+    FTree->SaveState();
+    EXPECT_EQ(DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes")), expanded);
+    EXPECT_EQ(FTree->SelectedPath(), drums + QStringLiteral("\\Acoustic"));
+    EXPECT_EQ(FTree->Selected()->SmartGroup->GetRule(0)->Value1(),
+              QStringLiteral("/samples/Drums/Acoustic/"));
+}
+
 TEST_F(FolderTreeTest, AFocusedPathThatIsGoneFallsBackToLibrary) {
     for (const char* saved : {"Library\\Groups\\Gone", "Library\\Groups\\Back\\slash", ""}) {
         DM->RegIniFile.WriteString(QStringLiteral("FolderTreeFrame"), QStringLiteral("Focused Tree Node"),
@@ -381,14 +403,16 @@ TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
     EXPECT_EQ(folder->Data.SmartGroup->GetRule(0)->Value1(), QStringLiteral("/x/All from here/"));
 }
 
-// Each location node as "caption | kind | filter value", indented by depth.
-void DumpLocations(const TFolderNode& node, int depth, QStringList& lines) {
-    for (const auto& child : node.Children) {
-        const TSmartGroup* filter = child->Data.SmartGroup.get();
-        lines.append(QString(depth * 2, QLatin1Char(' ')) + child->Data.Name + QStringLiteral(" | ") +
-                     QString::number(int(child->Data.FolderType)) + QStringLiteral(" | ") +
-                     (filter ? filter->GetRule(0)->Value1() : QString()));
-        DumpLocations(*child, depth + 1, lines);
+// Each location node as "caption | kind | filter value", indented by depth, as
+// the tree's model gives them.
+void DumpLocations(const TFolderTreeModel& model, const QModelIndex& parent, int depth, QStringList& lines) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const TNodeData& data = model.NodeOf(index)->Data;
+        lines.append(QString(depth * 2, QLatin1Char(' ')) + data.Name + QStringLiteral(" | ") +
+                     QString::number(int(data.FolderType)) + QStringLiteral(" | ") +
+                     (data.SmartGroup ? data.SmartGroup->GetRule(0)->Value1() : QString()));
+        DumpLocations(model, index, depth + 1, lines);
     }
 }
 
@@ -403,9 +427,10 @@ TEST_F(TBrowseTest, LocationsMergeFoldersIgnoringCaseWhereverTheyAreListed) {
         AddSample(sample);
     }
     TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     tree.Load();
     QStringList lines;
-    DumpLocations(*tree.Model()->NodeOf(NodeIndex(tree, QStringLiteral("Library\\Locations"))), 0, lines);
+    DumpLocations(*tree.Model(), NodeIndex(tree, QStringLiteral("Library\\Locations")), 0, lines);
     const QStringList expected = QString::fromUtf8("All from here | 3 | \n"
                                                    "/ | 2 | /\n"
                                                    "  All from here | 3 | /\n"

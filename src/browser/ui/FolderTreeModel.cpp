@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -54,7 +55,8 @@ QModelIndex TFolderTreeModel::IndexOf(const TFolderNode* ANode) const {
 }
 
 QModelIndex TFolderTreeModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
-    const TFolderNode* parentNode = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    TFolderNode* parentNode = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    MakeChildren(parentNode);
     if (!parentNode || AColumn != 0 || ARow < 0 || ARow >= int(parentNode->Children.size()))
         return {};
     return createIndex(ARow, 0, parentNode->Children[size_t(ARow)].get());
@@ -68,7 +70,8 @@ QModelIndex TFolderTreeModel::parent(const QModelIndex& AChild) const {
 int TFolderTreeModel::rowCount(const QModelIndex& AParent) const {
     if (AParent.column() > 0)
         return 0;
-    const TFolderNode* node = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    TFolderNode* node = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    MakeChildren(node);
     return node ? int(node->Children.size()) : 0;
 }
 
@@ -124,6 +127,15 @@ QIcon TFolderTreeModel::NodeIcon(const TNodeData& AData) const {
         found = icons.insert(key, icon);
     }
     return *found;
+}
+
+void TFolderTreeModel::MakeChildren(TFolderNode* node) const {
+    if (!node || node->PendingChildren < 0 || !FChildMaker)
+        return;
+    const int key = std::exchange(node->PendingChildren, -1);
+    const bool loading = std::exchange(FLoading, true);
+    FChildMaker(*node, key);
+    FLoading = loading;
 }
 
 void TFolderTreeModel::BeginLoad() {

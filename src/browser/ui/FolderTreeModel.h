@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct TFolderNode {
     TNodeData Data;
     TFolderNode* Parent = nullptr;
     std::vector<std::unique_ptr<TFolderNode>> Children;
+    // The key the model's child maker makes the children from while they are
+    // still to be made; -1 once they are (or for a node made with its children).
+    int PendingChildren = -1;
 
     int Row() const;
     // The first child whose caption equals caption ignoring case, or none.
@@ -36,6 +40,13 @@ public:
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
+    // Makes the children of a node whose children are pending, given the node and its key.
+    using TChildMaker = std::function<void(TFolderNode& node, int key)>;
+    void SetChildMaker(TChildMaker maker) { FChildMaker = std::move(maker); }
+    // Makes the node's children if they are still pending, without row signals:
+    // to the views they were there all along.
+    void MakeChildren(TFolderNode* node) const;
+
     // Empties the tree and holds back row signals until EndLoad.
     void BeginLoad();
     void EndLoad();
@@ -58,5 +69,7 @@ private:
     QIcon NodeIcon(const TNodeData& AData) const;
 
     std::unique_ptr<TFolderNode> FRoot;
-    bool FLoading = false;
+    TChildMaker FChildMaker;
+    // While loading or making pending children: rows appear without signals.
+    mutable bool FLoading = false;
 };
