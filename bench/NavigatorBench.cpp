@@ -1,4 +1,5 @@
 #include "LibraryGenerator.h"
+#include "NavigatorState.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "core/RegIniFile.h"
 #include "db/NavigatorQueries.h"
@@ -12,11 +13,11 @@
 #include <map>
 #include <memory>
 
-// The navigator's load, shown as the main window shows it (the saved state
-// restored), over generated libraries: 1,000,000 samples in 50,000 folders, and
-// 100,000 samples in 5,000 to 50,000 folders to show how the time grows with
-// the folders. Beside it the bare cost no load can avoid: reading the folder
-// names from the library.
+// The navigator's load, shown as the main window shows it with the saved state
+// of a user who browses a folder (every node down to it open), over generated
+// libraries: 1,000,000 samples in 50,000 folders, and 100,000 samples in 5,000
+// to 50,000 folders to show how the time grows with the folders. Beside it the
+// bare cost no load can avoid: reading the folder names from the library.
 namespace {
 
 constexpr double BudgetMs = 300;
@@ -68,6 +69,7 @@ void BM_BareFolderNames(benchmark::State& state) {
 void BM_NavigatorLoad(benchmark::State& state) {
     const std::pair<int, int> size{int(state.range(0)), int(state.range(1))};
     TLibrary& library = Library(size.first, size.second);
+    SaveFolderOpenState(library.Store, GeneratedFolderName(0));
     TFolderTreeFrame tree(library.DB, library.Store);
     tree.resize(300, 700);
     tree.show();
@@ -79,6 +81,8 @@ void BM_NavigatorLoad(benchmark::State& state) {
         QApplication::processEvents();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    if (!tree.SelectedPath().endsWith(QStringLiteral("\\Folder0")))
+        state.SkipWithError("the saved folder is not focused");
     const double ms = MeanMs(state, seconds);
     state.counters["x_bare"] = BareMs[size] > 0 ? ms / BareMs[size] : 0;
     state.counters["x_300ms_budget"] = ms / BudgetMs;

@@ -29,7 +29,8 @@ const QString FocusedNodeKey = QStringLiteral("Focused Tree Node");
 TFolderTreeFrame::TFolderTreeFrame(TSamplesDatabase& db, TRegIniFile& store, QWidget* owner)
     : QWidget(owner), FDB(db), FStore(store), FModel(new TFolderTreeModel(this)) {
     setObjectName(QStringLiteral("FolderTreeFrame"));
-    FModel->SetChildMaker([this](TFolderNode& node, int entry) { MakeLocationChildren(node, entry); });
+    FModel->SetChildMaker([this](TFolderNode& node, int entry) { MakeLocationChildren(node, entry); },
+                          [this](int entry) { return FLocations->HasChildren(entry); });
     CreateControls();
 }
 

@@ -75,6 +75,17 @@ int TFolderTreeModel::rowCount(const QModelIndex& AParent) const {
     return node ? int(node->Children.size()) : 0;
 }
 
+bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
+    if (parent.column() > 0)
+        return false;
+    const TFolderNode* node = parent.isValid() ? NodeOf(parent) : FRoot.get();
+    if (!node)
+        return false;
+    if (node->PendingChildren >= 0 && FChildCheck)
+        return FChildCheck(node->PendingChildren);
+    return !node->Children.empty();
+}
+
 int TFolderTreeModel::columnCount(const QModelIndex&) const {
     return 1;
 }
@@ -127,6 +138,11 @@ QIcon TFolderTreeModel::NodeIcon(const TNodeData& AData) const {
         found = icons.insert(key, icon);
     }
     return *found;
+}
+
+void TFolderTreeModel::SetChildMaker(TChildMaker maker, TChildCheck check) {
+    FChildMaker = std::move(maker);
+    FChildCheck = std::move(check);
 }
 
 void TFolderTreeModel::MakeChildren(TFolderNode* node) const {

@@ -36,13 +36,17 @@ public:
     QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
     QModelIndex parent(const QModelIndex& AChild) const override;
     int rowCount(const QModelIndex& AParent = {}) const override;
+    // Answered without making pending children: a view asks it of every row it lays out.
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& AParent = {}) const override;
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
-    // Makes the children of a node whose children are pending, given the node and its key.
+    // Makes the children of a node whose children are pending, given the node
+    // and its key; tells whether there are any without making them.
     using TChildMaker = std::function<void(TFolderNode& node, int key)>;
-    void SetChildMaker(TChildMaker maker) { FChildMaker = std::move(maker); }
+    using TChildCheck = std::function<bool(int key)>;
+    void SetChildMaker(TChildMaker maker, TChildCheck check);
     // Makes the node's children if they are still pending, without row signals:
     // to the views they were there all along.
     void MakeChildren(TFolderNode* node) const;
@@ -70,6 +74,7 @@ private:
 
     std::unique_ptr<TFolderNode> FRoot;
     TChildMaker FChildMaker;
+    TChildCheck FChildCheck;
     // While loading or making pending children: rows appear without signals.
     mutable bool FLoading = false;
 };
