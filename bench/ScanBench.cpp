@@ -116,16 +116,22 @@ void SetMaxRss(benchmark::State& state) {
     state.counters["max_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
+void OpenEach(const TTree& tree) {
+    for (const QString& file : tree.Files) {
+        SF_INFO info = {};
+        SNDFILE* handle = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
+        sf_close(handle);
+    }
+}
+
+// Both this and the scan after it read files the previous pass left in the page cache.
 void BM_BareSndFileOpen(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    OpenEach(tree);
     double seconds = 0;
     for (auto _ : state) {
         const TClock::time_point start = TClock::now();
-        for (const QString& file : tree.Files) {
-            SF_INFO info = {};
-            SNDFILE* handle = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
-            sf_close(handle);
-        }
+        OpenEach(tree);
         seconds += SecondsSince(start);
     }
     NoteBare(state, "sf_open", tree.Files.size(), seconds);
@@ -151,20 +157,41 @@ void BM_FirstScan(benchmark::State& state) {
     SetMaxRss(state);
 }
 
+// The reading thread's share of a first scan on its own: what the scan reads
+// of each file (the audio engine's stream information and, for a WAV, its
+// acid chunk), without the walk and without writing the library.
+void BM_ReadPropertiesOnly(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    TScanRun run;
+    for (auto _ : state)
+        for (const QString& file : tree.Files) {
+            TSampleFileInfo info;
+            benchmark::DoNotOptimize(
+                run.Reader.ReadSampleProperties(file, QStringLiteral("WAV"), info, [](const QString&) {}));
+        }
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
 // What `find ROOT -printf '%T@ %s'` does: walk and stat every entry.
+int64_t StatEach(const std::string& root) {
+    int64_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat status = {};
+        ::stat(entry.path().c_str(), &status);
+        total += status.st_size + status.st_mtim.tv_nsec;
+    }
+    return total;
+}
+
+// Both this and the rescan after it walk folders the previous pass left in the cache.
 void BM_BareStatWalk(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
     const std::string root = QFile::encodeName(tree.Root).toStdString();
+    StatEach(root);
     double seconds = 0;
     for (auto _ : state) {
         const TClock::time_point start = TClock::now();
-        int64_t total = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            struct stat status = {};
-            ::stat(entry.path().c_str(), &status);
-            total += status.st_size + status.st_mtim.tv_nsec;
-        }
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(StatEach(root));
         seconds += SecondsSince(start);
     }
     NoteBare(state, "stat walk", tree.Files.size(), seconds);
@@ -233,6 +260,7 @@ void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
 
 // Each bare cost runs before the scan it is the ratio's base for.
 BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPropertiesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
