@@ -1,7 +1,10 @@
 #include "audio/BassAudio.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
+#include "db/ScanJournal.h"
+#include "db/ScanWriter.h"
 #include "db/SchemaUpdater.h"
+#include "db/Transaction.h"
 #include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
@@ -172,6 +175,44 @@ void BM_ReadPropertiesOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
+// The writing share of a first scan on its own: the same rows written as the
+// scan writes them (a folder row per folder, transactions of 200 samples, the
+// scan's journal), without reading a file.
+void BM_WritesOnly(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    const int folders = int(state.range(0)) / 50;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<TScanRun>();
+        state.ResumeTiming();
+        {
+            const TScanJournal journal(run->DB);
+            TScanWriter writer(run->DB);
+            TTransaction transaction(run->DB, TTransaction::TOnExit::Commit);
+            std::vector<qint64> pathIDs;
+            for (int folder = 0; folder < folders; ++folder)
+                pathIDs.push_back(writer.InsertPath(tree.Root + QStringLiteral("/Pack %1/").arg(folder)));
+            for (qsizetype file = 0; file < tree.Files.size(); ++file) {
+                const std::string name = QStringLiteral("Hit %1").arg(file).toStdString();
+                TScannedSample sample{name,          "wav", pathIDs[size_t(file % folders)], 1, {},
+                                      1700000000000, 17684};
+                sample.Info.SampleRate = 44100;
+                sample.Info.Channels = 2;
+                sample.Info.BitsPerSample = 16;
+                sample.Info.Duration = 100;
+                writer.InsertSample(sample);
+                if (file % 200 == 199)
+                    transaction.CommitAndContinue();
+            }
+            transaction.Commit();
+        }
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
 // What `find ROOT -printf '%T@ %s'` does: walk and stat every entry.
 int64_t StatEach(const std::string& root) {
     int64_t total = 0;
@@ -261,6 +302,7 @@ void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
 // Each bare cost runs before the scan it is the ratio's base for.
 BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPropertiesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
