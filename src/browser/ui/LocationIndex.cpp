@@ -35,6 +35,10 @@ std::size_t FirstSlot(std::size_t hash, std::size_t mask) {
     return (hash ^ (hash >> 29) ^ (hash >> 47)) & mask;
 }
 
+std::uint32_t Tag(std::size_t hash) {
+    return std::uint32_t(hash >> 32);
+}
+
 } // namespace
 
 TLocationIndex::TLocationIndex(QStringList folders) : FFolders(std::move(folders)) {
@@ -51,6 +55,7 @@ TLocationIndex::TLocationIndex(QStringList folders) : FFolders(std::move(folders
 void TLocationIndex::Arrange() {
     if (std::exchange(FArranged, true))
         return;
+    FEntries.reserve(size_t(FFolders.size()) + 2);
     FEntries.emplace_back(); // Top
     FSlots.assign(SlotsFor(FFolders.size() + 1), {});
     FPaths.reserve(FFolders.size());
@@ -110,7 +115,8 @@ int TLocationIndex::Find(int parent, QStringView caption, std::size_t hash) cons
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t slot = FirstSlot(hash, mask); FSlots[slot].Entry >= 0; slot = (slot + 1) & mask) {
         const int entry = FSlots[slot].Entry;
-        if (FSlots[slot].Hash == hash && FEntries[size_t(entry)].Parent == parent &&
+        if (FSlots[slot].Tag == Tag(hash) && FEntries[size_t(entry)].Hash == hash &&
+            FEntries[size_t(entry)].Parent == parent &&
             StoredCaption(entry).compare(caption, Qt::CaseInsensitive) == 0)
             return entry;
     }
@@ -128,7 +134,7 @@ void TLocationIndex::Remember(int entry) {
     std::size_t slot = FirstSlot(hash, mask);
     while (FSlots[slot].Entry >= 0)
         slot = (slot + 1) & mask;
-    FSlots[slot] = {hash, entry};
+    FSlots[slot] = {Tag(hash), entry};
 }
 
 QStringView TLocationIndex::Text(int path, int length) const {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The library's folders as the navigator's Locations branch arranges them: the
@@ -59,12 +60,12 @@ private:
     bool FArranged = false;
     QStringList FPaths; // the folders arranged, as their steps write them
     std::vector<TEntry> FEntries;
-    // Entries by their hash, open addressing, the hash beside each entry so
-    // that a probe rarely reaches the entries. Kept at most half full, its
-    // size a power of two.
+    // Entries by their hash, open addressing, the hash's high half beside each
+    // entry so that a probe rarely reaches the entries. Kept at most half full,
+    // its size a power of two; eight bytes a slot keep it in the cache.
     struct TSlot {
-        std::size_t Hash = 0;
-        int Entry = -1; // -1: free
+        std::uint32_t Tag = 0;
+        std::int32_t Entry = -1; // -1: free
     };
     std::vector<TSlot> FSlots;
     // The entries the last path went through, and that path: the next path,
