@@ -32,7 +32,7 @@ namespace {
 // Small 16-bit WAV files (a tenth of a second, stereo) spread over folders, in
 // a folder of their own under the temporary folder (crateon-bench-scan) that
 // later runs take up again: two hundred thousand files take minutes to write
-// and fill 3.5 GB. Remove that folder when done with the benchmarks.
+// and fill 3.5 GB (4.5 GB with the smaller trees). Remove that folder when done with the benchmarks.
 struct TTree {
     QString Root;
     QStringList Files;
