@@ -416,40 +416,65 @@ void DumpLocations(const TFolderTreeModel& model, const QModelIndex& parent, int
     }
 }
 
-// Folders that differ only in case share one node, whether the library lists
-// them side by side (ASCII letters) or apart (other letters, which the
-// library's order does not fold); the first path to reach a node names it.
-TEST_F(TBrowseTest, LocationsMergeFoldersIgnoringCaseWhereverTheyAreListed) {
-    for (const char* folder : {"/a/Äx/1/", "/a/Äy/", "/a/äx/2/", "/a/Beta/", "/a/beta/b/", "/a/ΣΑΣ/",
-                               "/a/σας/", "/a/ß/", "/a/SS/", "/a/\U00010400/", "/a/\U00010428/"}) {
-        TTestSample sample;
-        sample.Path = QString::fromUtf8(folder);
-        AddSample(sample);
+// The Locations branch as the tree's model gives it. Folders that differ only
+// in case share one node, whether the library lists them side by side (ASCII
+// letters) or apart (other letters, which the library's order does not fold);
+// the first path to reach a node names it. Folder paths written oddly by some
+// other program are walked step by step all the same, and one that is not
+// absolute is left out.
+TEST_F(TBrowseTest, LocationsArrangeTheLibrarysFoldersStepByStep) {
+    const struct {
+        const char* Case;
+        std::initializer_list<const char*> Folders;
+        const char* Expected;
+    } cases[] = {
+        {"case variants",
+         {"/a/Äx/1/", "/a/Äy/", "/a/äx/2/", "/a/Beta/", "/a/beta/b/", "/a/ΣΑΣ/", "/a/σας/", "/a/ß/", "/a/SS/",
+          "/a/\U00010400/", "/a/\U00010428/"},
+         "All from here | 3 | \n"
+         "/ | 2 | /\n"
+         "  All from here | 3 | /\n"
+         "  a | 2 | /a/\n"
+         "    All from here | 3 | /a/\n"
+         "    Beta | 2 | /a/Beta/\n"
+         "      All from here | 3 | /a/beta/\n"
+         "      b | 2 | /a/beta/b/\n"
+         "    SS | 2 | /a/SS/\n"
+         "    Äx | 2 | /a/Äx/\n"
+         "      All from here | 3 | /a/Äx/\n"
+         "      1 | 2 | /a/Äx/1/\n"
+         "      2 | 2 | /a/äx/2/\n"
+         "    Äy | 2 | /a/Äy/\n"
+         "    ß | 2 | /a/ß/\n"
+         "    ΣΑΣ | 2 | /a/ΣΑΣ/\n"
+         "    \U00010400 | 2 | /a/\U00010400/"},
+        {"odd paths",
+         {"/", "/a//b/", "/a/b/c", "relative/x/"},
+         "All from here | 3 | \n"
+         "/ | 2 | /\n"
+         "  All from here | 3 | /\n"
+         "  a | 2 | /a/\n"
+         "    All from here | 3 | /a/\n"
+         "    b | 2 | /a/b/\n"
+         "      All from here | 3 | /a/b/\n"
+         "      c | 2 | /a/b/c/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QueryInt(QStringLiteral("DELETE FROM Sample"));
+        QueryInt(QStringLiteral("DELETE FROM Path"));
+        for (const char* folder : c.Folders) {
+            TTestSample sample;
+            sample.Path = QString::fromUtf8(folder);
+            AddSample(sample);
+        }
+        TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+        QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tree.Load();
+        QStringList lines;
+        DumpLocations(*tree.Model(), NodeIndex(tree, QStringLiteral("Library\\Locations")), 0, lines);
+        EXPECT_EQ(lines, QString::fromUtf8(c.Expected).split(QLatin1Char('\n')));
     }
-    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
-    QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    tree.Load();
-    QStringList lines;
-    DumpLocations(*tree.Model(), NodeIndex(tree, QStringLiteral("Library\\Locations")), 0, lines);
-    const QStringList expected = QString::fromUtf8("All from here | 3 | \n"
-                                                   "/ | 2 | /\n"
-                                                   "  All from here | 3 | /\n"
-                                                   "  a | 2 | /a/\n"
-                                                   "    All from here | 3 | /a/\n"
-                                                   "    Beta | 2 | /a/Beta/\n"
-                                                   "      All from here | 3 | /a/beta/\n"
-                                                   "      b | 2 | /a/beta/b/\n"
-                                                   "    SS | 2 | /a/SS/\n"
-                                                   "    Äx | 2 | /a/Äx/\n"
-                                                   "      All from here | 3 | /a/Äx/\n"
-                                                   "      1 | 2 | /a/Äx/1/\n"
-                                                   "      2 | 2 | /a/äx/2/\n"
-                                                   "    Äy | 2 | /a/Äy/\n"
-                                                   "    ß | 2 | /a/ß/\n"
-                                                   "    ΣΑΣ | 2 | /a/ΣΑΣ/\n"
-                                                   "    \U00010400 | 2 | /a/\U00010400/")
-                                     .split(QLatin1Char('\n'));
-    EXPECT_EQ(lines, expected);
 }
 
 // The navigator finds a folder's node through CaptionHash: captions that the
