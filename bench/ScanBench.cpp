@@ -8,13 +8,16 @@
 #include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
+#include "scan/ui/ScanSamplesForm.h"
+#include "scan/ui/ScanSummaryForm.h"
 
 #include "support/AudioFiles.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -158,6 +161,34 @@ void BM_FirstScan(benchmark::State& state) {
     SetRatio(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
     SetMaxRss(state);
+}
+
+// The first scan as the user has it: in the scanning window on screen, which
+// keeps itself painted and its counts up to date, to the summary (closed at once).
+void BM_FirstScanInWindow(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    QTimer summaryCloser;
+    QObject::connect(&summaryCloser, &QTimer::timeout, [] {
+        if (auto* summary = qobject_cast<TScanSummaryForm*>(QApplication::activeModalWidget()))
+            summary->accept();
+    });
+    summaryCloser.start(5);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<TScanRun>();
+        state.ResumeTiming();
+        const TClock::time_point start = TClock::now();
+        TScanSamplesForm::Execute({run->DB, run->Audio, run->Rex, {tree.Root}, run->Dir.path()});
+        seconds += SecondsSince(start);
+        state.PauseTiming();
+        if (run->DB.SampleCount() != tree.Files.size())
+            state.SkipWithError("not every file was recorded");
+        run.reset();
+        state.ResumeTiming();
+    }
+    SetRatio(state, "sf_open", tree.Files.size(), seconds);
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
 // The reading thread's share of a first scan on its own: what the scan reads
@@ -304,6 +335,7 @@ BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ReadPropertiesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstScanInWindow)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorstPumpGapOnSlowStorage)
@@ -314,7 +346,8 @@ BENCHMARK(BM_WorstPumpGapOnSlowStorage)
     ->Iterations(1);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Log.SetEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
