@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sndfile.h>
 #include <sys/resource.h>
@@ -144,20 +145,31 @@ void BM_BareSndFileOpen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
-void BM_FirstScan(benchmark::State& state) {
-    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+// Runs work once per iteration on a library of its own, made and removed (and
+// checked) outside the timing; the seconds work took.
+double TimeOnNewLibraries(benchmark::State& state, const std::function<void(TScanRun&)>& work,
+                          const std::function<void(TScanRun&)>& check = {}) {
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<TScanRun>();
         state.ResumeTiming();
         const TClock::time_point start = TClock::now();
-        benchmark::DoNotOptimize(run->Scan(tree.Root));
+        work(*run);
         seconds += SecondsSince(start);
         state.PauseTiming();
+        if (check)
+            check(*run);
         run.reset();
         state.ResumeTiming();
     }
+    return seconds;
+}
+
+void BM_FirstScan(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    const double seconds =
+        TimeOnNewLibraries(state, [&](TScanRun& run) { benchmark::DoNotOptimize(run.Scan(tree.Root)); });
     SetRatio(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
     SetMaxRss(state);
@@ -173,20 +185,15 @@ void BM_FirstScanInWindow(benchmark::State& state) {
             summary->accept();
     });
     summaryCloser.start(5);
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto run = std::make_unique<TScanRun>();
-        state.ResumeTiming();
-        const TClock::time_point start = TClock::now();
-        TScanSamplesForm::Execute({run->DB, run->Audio, run->Rex, {tree.Root}, run->Dir.path()});
-        seconds += SecondsSince(start);
-        state.PauseTiming();
-        if (run->DB.SampleCount() != tree.Files.size())
-            state.SkipWithError("not every file was recorded");
-        run.reset();
-        state.ResumeTiming();
-    }
+    const double seconds = TimeOnNewLibraries(
+        state,
+        [&](TScanRun& run) {
+            TScanSamplesForm::Execute({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()});
+        },
+        [&](TScanRun& run) {
+            if (run.DB.SampleCount() != tree.Files.size())
+                state.SkipWithError("not every file was recorded");
+        });
     SetRatio(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
@@ -209,38 +216,31 @@ void BM_ReadPropertiesOnly(benchmark::State& state) {
 // The writing share of a first scan on its own: the same rows written as the
 // scan writes them (a folder row per folder, transactions of 200 samples, the
 // scan's journal), without reading a file.
+void WriteRowsAsAScan(TSamplesDatabase& db, const TTree& tree, int folders) {
+    const TScanJournal journal(db);
+    TScanWriter writer(db);
+    TTransaction transaction(db, TTransaction::TOnExit::Commit);
+    std::vector<qint64> pathIDs;
+    for (int folder = 0; folder < folders; ++folder)
+        pathIDs.push_back(writer.InsertPath(tree.Root + QStringLiteral("/Pack %1/").arg(folder)));
+    for (qsizetype file = 0; file < tree.Files.size(); ++file) {
+        const std::string name = QStringLiteral("Hit %1").arg(file).toStdString();
+        TScannedSample sample{name, "wav", pathIDs[size_t(file % folders)], 1, {}, 1700000000000, 17684};
+        sample.Info.SampleRate = 44100;
+        sample.Info.Channels = 2;
+        sample.Info.BitsPerSample = 16;
+        sample.Info.Duration = 100;
+        writer.InsertSample(sample);
+        if (file % 200 == 199)
+            transaction.CommitAndContinue();
+    }
+    transaction.Commit();
+}
+
 void BM_WritesOnly(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
-    const int folders = int(state.range(0)) / 50;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto run = std::make_unique<TScanRun>();
-        state.ResumeTiming();
-        {
-            const TScanJournal journal(run->DB);
-            TScanWriter writer(run->DB);
-            TTransaction transaction(run->DB, TTransaction::TOnExit::Commit);
-            std::vector<qint64> pathIDs;
-            for (int folder = 0; folder < folders; ++folder)
-                pathIDs.push_back(writer.InsertPath(tree.Root + QStringLiteral("/Pack %1/").arg(folder)));
-            for (qsizetype file = 0; file < tree.Files.size(); ++file) {
-                const std::string name = QStringLiteral("Hit %1").arg(file).toStdString();
-                TScannedSample sample{name,          "wav", pathIDs[size_t(file % folders)], 1, {},
-                                      1700000000000, 17684};
-                sample.Info.SampleRate = 44100;
-                sample.Info.Channels = 2;
-                sample.Info.BitsPerSample = 16;
-                sample.Info.Duration = 100;
-                writer.InsertSample(sample);
-                if (file % 200 == 199)
-                    transaction.CommitAndContinue();
-            }
-            transaction.Commit();
-        }
-        state.PauseTiming();
-        run.reset();
-        state.ResumeTiming();
-    }
+    TimeOnNewLibraries(state,
+                       [&](TScanRun& run) { WriteRowsAsAScan(run.DB, tree, int(state.range(0)) / 50); });
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
