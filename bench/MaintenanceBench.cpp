@@ -13,26 +13,29 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
-// The purge wizard's search over a library of 100,000 samples in 1,000 folders
-// of which half the files are gone, beside a bare loop of stat calls over the
-// same paths, and the longest time the wizard's window goes without serving
-// its events while the search runs.
+// The purge wizard's search over libraries of 100,000 and 1,000,000 samples, a
+// hundred to a folder, of which half the files are gone, beside a bare loop of
+// stat calls over the same paths, and the longest time the wizard's window goes
+// without serving its events while the search runs.
 namespace {
 
-constexpr int SampleTotal = 100000;
-constexpr int FolderTotal = 1000;
+constexpr int SamplesPerFolder = 100;
 
 struct TGeneratedLibrary {
     QTemporaryDir Dir;
     QString Root;
     TSamplesDatabase DB;
     std::vector<std::string> Paths; // every sample's file, as the library records it
+    const int SampleTotal;
+    const int FolderTotal;
 
-    TGeneratedLibrary() {
+    explicit TGeneratedLibrary(int samples) : SampleTotal(samples), FolderTotal(samples / SamplesPerFolder) {
         Root = Dir.path() + QStringLiteral("/Samples/");
         DB.SetDatabaseName(Dir.filePath(QStringLiteral("Crateon.db3")));
         DB.OpenWithAutoCreate();
@@ -77,38 +80,59 @@ struct TGeneratedLibrary {
     }
 };
 
-TGeneratedLibrary& Library() {
-    static TGeneratedLibrary library;
-    return library;
+TGeneratedLibrary& Library(int samples) {
+    static std::map<int, std::unique_ptr<TGeneratedLibrary>> libraries;
+    auto& library = libraries[samples];
+    if (!library)
+        library = std::make_unique<TGeneratedLibrary>(samples);
+    return *library;
+}
+
+// The bare loop's time per library size, measured first, for the search's ratio.
+std::map<int, double> BareSeconds;
+
+double SecondsSince(QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void BM_BareStatLoop(benchmark::State& state) {
-    const std::vector<std::string>& paths = Library().Paths;
+    const TGeneratedLibrary& library = Library(int(state.range(0)));
+    double seconds = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         int present = 0;
         struct stat info;
-        for (const std::string& path : paths)
+        for (const std::string& path : library.Paths)
             present += ::stat(path.c_str(), &info) == 0;
-        if (present != SampleTotal / 2)
+        seconds += SecondsSince(timer);
+        if (present != library.SampleTotal / 2)
             state.SkipWithError("the files on disk are not as generated");
     }
+    BareSeconds[library.SampleTotal] = seconds / double(state.iterations());
 }
 
 void BM_ObsoleteSampleSearch(benchmark::State& state) {
-    TGeneratedLibrary& library = Library();
+    TGeneratedLibrary& library = Library(int(state.range(0)));
+    double seconds = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         TObsoleteSampleSearch search(library.DB, {library.Root});
         while (!search.Continue(std::chrono::milliseconds(20))) {
         }
-        if (search.Found().size() != SampleTotal / 2)
+        seconds += SecondsSince(timer);
+        if (search.Found().size() != library.SampleTotal / 2)
             state.SkipWithError("the search did not find the missing half");
     }
+    if (const double bare = BareSeconds[library.SampleTotal]; bare > 0)
+        state.counters["x_bare"] = seconds / double(state.iterations()) / bare;
 }
 
 // A zero-interval timer notes the longest gap between its turns while the
 // wizard searches; the window serves its events at least that often.
 void BM_PurgeWizardLongestEventGap(benchmark::State& state) {
-    TGeneratedLibrary& library = Library();
+    TGeneratedLibrary& library = Library(int(state.range(0)));
     double longest = 0;
     for (auto _ : state) {
         TPurgeSamplesForm form(library.DB, {library.Root});
@@ -124,6 +148,11 @@ void BM_PurgeWizardLongestEventGap(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareStatLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ObsoleteSampleSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PurgeWizardLongestEventGap)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareStatLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObsoleteSampleSearch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PurgeWizardLongestEventGap)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -1,20 +1,28 @@
 #include "audio/BassAudio.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
+#include "db/ScanJournal.h"
+#include "db/ScanWriter.h"
 #include "db/SchemaUpdater.h"
+#include "db/Transaction.h"
 #include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
+#include "scan/ui/ScanSamplesForm.h"
+#include "scan/ui/ScanSummaryForm.h"
 
 #include "support/AudioFiles.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,31 +33,67 @@
 // once with libsndfile, and one stat per file of an unchanged tree.
 namespace {
 
+// Small 16-bit WAV files (a tenth of a second, stereo) spread over folders, in
+// a folder of their own under the temporary folder (crateon-bench-scan) that
+// later runs take up again: two hundred thousand files take minutes to write
+// and fill 3.5 GB (4.5 GB with the smaller trees). Remove that folder when done with the benchmarks.
 struct TTree {
-    QTemporaryDir Dir;
     QString Root;
     QStringList Files;
 };
 
-// Small 16-bit WAV files (a tenth of a second, stereo) spread over folders.
+QString TreeFile(const QString& root, int file, int folders) {
+    return root + QStringLiteral("/Pack %1/Hit %2.wav").arg(file % folders).arg(file);
+}
+
+void WriteTree(const QString& root, int files, int folders) {
+    QDir().mkpath(root);
+    const QString first = root + QStringLiteral("/../template.wav");
+    WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 4410});
+    for (int i = 0; i < files; ++i) {
+        if (i < folders)
+            QDir().mkpath(root + QStringLiteral("/Pack %1").arg(i));
+        QFile::copy(first, TreeFile(root, i, folders));
+    }
+}
+
 const TTree& Tree(int files, int folders) {
     static std::map<std::pair<int, int>, std::unique_ptr<TTree>> trees;
     auto& tree = trees[{files, folders}];
     if (tree)
         return *tree;
     tree = std::make_unique<TTree>();
-    tree->Root = tree->Dir.filePath(QStringLiteral("Samples"));
-    const QString first = tree->Dir.filePath(QStringLiteral("template.wav"));
-    WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 4410});
-    for (int i = 0; i < files; ++i) {
-        const QString folder = tree->Root + QStringLiteral("/Pack %1").arg(i % folders);
-        if (i < folders)
-            QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/Hit %1.wav").arg(i);
-        QFile::copy(first, path);
-        tree->Files.append(path);
+    const QString home =
+        QDir::tempPath() + QStringLiteral("/crateon-bench-scan/%1-files-in-%2").arg(files).arg(folders);
+    tree->Root = home + QStringLiteral("/Samples");
+    const QString complete = home + QStringLiteral("/complete");
+    if (!QFile::exists(complete)) {
+        QDir(home).removeRecursively();
+        WriteTree(tree->Root, files, folders);
+        QFile(complete).open(QIODevice::WriteOnly);
     }
+    for (int i = 0; i < files; ++i)
+        tree->Files.append(TreeFile(tree->Root, i, folders));
     return *tree;
+}
+
+// The bare costs measured in this run, by benchmark and file count, for the scans' ratios.
+std::map<std::pair<std::string, qsizetype>, double> BareSeconds;
+
+void NoteBare(benchmark::State& state, const std::string& name, qsizetype files, double seconds) {
+    BareSeconds[{name, files}] = seconds / double(state.iterations());
+}
+
+void SetRatio(benchmark::State& state, const std::string& bareName, qsizetype files, double seconds) {
+    const double bare = BareSeconds[{bareName, files}];
+    if (bare > 0)
+        state.counters["x_bare"] = seconds / double(state.iterations()) / bare;
+}
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
 struct TScanRun {
@@ -79,29 +123,150 @@ void SetMaxRss(benchmark::State& state) {
     state.counters["max_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_FirstScan(benchmark::State& state) {
-    const TTree& tree = Tree(5000, 100);
+void OpenEach(const TTree& tree) {
+    for (const QString& file : tree.Files) {
+        SF_INFO info = {};
+        SNDFILE* handle = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
+        sf_close(handle);
+    }
+}
+
+// Both this and the scan after it read files the previous pass left in the page cache.
+void BM_BareSndFileOpen(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    OpenEach(tree);
+    double seconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        OpenEach(tree);
+        seconds += SecondsSince(start);
+    }
+    NoteBare(state, "sf_open", tree.Files.size(), seconds);
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
+// Runs work once per iteration on a library of its own, made and removed (and
+// checked) outside the timing; the seconds work took.
+double TimeOnNewLibraries(benchmark::State& state, const std::function<void(TScanRun&)>& work,
+                          const std::function<void(TScanRun&)>& check = {}) {
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<TScanRun>();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(run->Scan(tree.Root));
+        const TClock::time_point start = TClock::now();
+        work(*run);
+        seconds += SecondsSince(start);
         state.PauseTiming();
+        if (check)
+            check(*run);
         run.reset();
         state.ResumeTiming();
     }
+    return seconds;
+}
+
+void BM_FirstScan(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    const double seconds =
+        TimeOnNewLibraries(state, [&](TScanRun& run) { benchmark::DoNotOptimize(run.Scan(tree.Root)); });
+    SetRatio(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
     SetMaxRss(state);
 }
 
-void BM_BareSndFileOpen(benchmark::State& state) {
-    const TTree& tree = Tree(5000, 100);
+// The first scan as the user has it: in the scanning window on screen, which
+// keeps itself painted and its counts up to date, to the summary (closed at once).
+void BM_FirstScanInWindow(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    QTimer summaryCloser;
+    QObject::connect(&summaryCloser, &QTimer::timeout, [] {
+        if (auto* summary = qobject_cast<TScanSummaryForm*>(QApplication::activeModalWidget()))
+            summary->accept();
+    });
+    summaryCloser.start(5);
+    const double seconds = TimeOnNewLibraries(
+        state,
+        [&](TScanRun& run) {
+            TScanSamplesForm::Execute({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()});
+        },
+        [&](TScanRun& run) {
+            if (run.DB.SampleCount() != tree.Files.size())
+                state.SkipWithError("not every file was recorded");
+        });
+    SetRatio(state, "sf_open", tree.Files.size(), seconds);
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
+// The reading thread's share of a first scan on its own: what the scan reads
+// of each file (the audio engine's stream information and, for a WAV, its
+// acid chunk), without the walk and without writing the library.
+void BM_ReadPropertiesOnly(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    TScanRun run;
     for (auto _ : state)
         for (const QString& file : tree.Files) {
-            SF_INFO info = {};
-            SNDFILE* handle = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
-            sf_close(handle);
+            TSampleFileInfo info;
+            benchmark::DoNotOptimize(
+                run.Reader.ReadSampleProperties(file, QStringLiteral("WAV"), info, [](const QString&) {}));
         }
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
+// The writing share of a first scan on its own: the same rows written as the
+// scan writes them (a folder row per folder, transactions of 200 samples, the
+// scan's journal), without reading a file.
+void WriteRowsAsAScan(TSamplesDatabase& db, const TTree& tree, int folders) {
+    const TScanJournal journal(db);
+    TScanWriter writer(db);
+    TTransaction transaction(db, TTransaction::TOnExit::Commit);
+    std::vector<qint64> pathIDs;
+    for (int folder = 0; folder < folders; ++folder)
+        pathIDs.push_back(writer.InsertPath(tree.Root + QStringLiteral("/Pack %1/").arg(folder)));
+    for (qsizetype file = 0; file < tree.Files.size(); ++file) {
+        const std::string name = QStringLiteral("Hit %1").arg(file).toStdString();
+        TScannedSample sample{name, "wav", pathIDs[size_t(file % folders)], 1, {}, 1700000000000, 17684};
+        sample.Info.SampleRate = 44100;
+        sample.Info.Channels = 2;
+        sample.Info.BitsPerSample = 16;
+        sample.Info.Duration = 100;
+        writer.InsertSample(sample);
+        if (file % 200 == 199)
+            transaction.CommitAndContinue();
+    }
+    transaction.Commit();
+}
+
+void BM_WritesOnly(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    TimeOnNewLibraries(state,
+                       [&](TScanRun& run) { WriteRowsAsAScan(run.DB, tree, int(state.range(0)) / 50); });
+    state.SetItemsProcessed(state.iterations() * tree.Files.size());
+}
+
+// What `find ROOT -printf '%T@ %s'` does: walk and stat every entry.
+int64_t StatEach(const std::string& root) {
+    int64_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat status = {};
+        ::stat(entry.path().c_str(), &status);
+        total += status.st_size + status.st_mtim.tv_nsec;
+    }
+    return total;
+}
+
+// Both this and the rescan after it walk folders the previous pass left in the cache.
+void BM_BareStatWalk(benchmark::State& state) {
+    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
+    const std::string root = QFile::encodeName(tree.Root).toStdString();
+    StatEach(root);
+    double seconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        benchmark::DoNotOptimize(StatEach(root));
+        seconds += SecondsSince(start);
+    }
+    NoteBare(state, "stat walk", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
@@ -109,27 +274,16 @@ void BM_Rescan(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
     TScanRun run;
     run.Scan(tree.Root);
-    for (auto _ : state)
+    double seconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
         if (run.Scan(tree.Root) != 0)
             state.SkipWithError("an unchanged tree produced writes");
+        seconds += SecondsSince(start);
+    }
+    SetRatio(state, "stat walk", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
     SetMaxRss(state);
-}
-
-// What `find ROOT -printf '%T@ %s'` does: walk and stat every entry.
-void BM_BareStatWalk(benchmark::State& state) {
-    const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 100);
-    const std::string root = QFile::encodeName(tree.Root).toStdString();
-    for (auto _ : state) {
-        int64_t total = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            struct stat status = {};
-            ::stat(entry.path().c_str(), &status);
-            total += status.st_size + status.st_mtim.tv_nsec;
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
 // The scan's longest stretch without a chance to repaint (OnPump, which the
@@ -137,7 +291,6 @@ void BM_BareStatWalk(benchmark::State& state) {
 // the scan's hooks as a network share or a waking drive would be: range(0)
 // files in range(1) folders, range(2) ms per folder listing, range(3) ms per file read.
 void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
-    using TClock = std::chrono::steady_clock;
     const TTree& tree = Tree(int(state.range(0)), int(state.range(1)));
     const std::chrono::milliseconds listing(state.range(2));
     const std::chrono::milliseconds reading(state.range(3));
@@ -177,10 +330,14 @@ void BM_WorstPumpGapOnSlowStorage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareSndFileOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rescan)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareStatWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Each bare cost runs before the scan it is the ratio's base for.
+BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPropertiesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstScanInWindow)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorstPumpGapOnSlowStorage)
     ->Args({300, 1, 0, 20})   // 20 ms a file: the read-ahead's last files are recorded while it reads
     ->Args({300, 300, 10, 0}) // 10 ms a listing, one file a folder
@@ -189,7 +346,8 @@ BENCHMARK(BM_WorstPumpGapOnSlowStorage)
     ->Iterations(1);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Log.SetEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -19,8 +19,24 @@ void ReleaseSplash() {
     SplashScreenForm = nullptr;
 }
 
+// SIGTERM and SIGINT are served from the start: until the main window runs
+// they end the start-up at its next turn of the event loop (the library is
+// closed as usual), afterwards they close the window. A signal that arrives
+// while the window is made waits in the watcher's socket for the event loop.
+struct TTermination {
+    QWidget* MainWindow = nullptr; // once the event loop runs it
+    bool Requested = false;
+
+    void Request() {
+        Requested = true;
+        if (MainWindow)
+            TCrateonApplication::CloseAllWindows(MainWindow);
+    }
+};
+
 // The main window: raised by later starts, and closing the splash once it is on screen.
-int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard, TDM& dataModule) {
+int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard, TDM& dataModule,
+                  TTermination& termination) {
     TMainForm mainForm(dataModule.BrowserContext());
     QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
         Log.SendDebug(QStringLiteral("Activated by a later start"));
@@ -31,16 +47,20 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
         mainForm.raise();
         mainForm.activateWindow();
     });
-    TTerminationSignalWatcher signalWatcher([&mainForm] { TCrateonApplication::CloseAllWindows(&mainForm); });
     // The splash stays on screen long enough to be read before the window takes over.
     if (SplashScreenForm)
         SplashScreenForm->PauseIfNecessary();
+    if (termination.Requested)
+        return 0;
     mainForm.show();
     ReleaseSplash();
     Log.SendDebug(QStringLiteral("Main window shown"));
     if (IsBetaVersion())
         QTimer::singleShot(0, &mainForm, [&mainForm] { TBetaReleaseForm::Execute(&mainForm); });
-    return app.exec();
+    termination.MainWindow = &mainForm;
+    const int exitCode = app.exec();
+    termination.MainWindow = nullptr;
+    return exitCode;
 }
 
 } // namespace
@@ -53,6 +73,9 @@ int main(int argc, char** argv) {
     TSingleInstanceGuard instanceGuard;
     if (instanceGuard.HandOverOrListen(QCoreApplication::arguments()))
         return 0;
+
+    TTermination termination;
+    TTerminationSignalWatcher signalWatcher([&termination] { termination.Request(); });
 
     SplashScreenForm = new TSplashScreenForm();
     // The splash stays on top of everything: a start-up box would open under it.
@@ -75,9 +98,9 @@ int main(int argc, char** argv) {
         });
         if (StartupFailed) {
             exitCode = 1; // scripts can tell a failed start from a normal end
-        } else {
+        } else if (!termination.Requested) {
             SplashScreenForm->ShowProgress(QStringLiteral("Initialising"));
-            exitCode = RunMainWindow(app, instanceGuard, dataModule);
+            exitCode = RunMainWindow(app, instanceGuard, dataModule, termination);
         }
         ReleaseSplash();
     }

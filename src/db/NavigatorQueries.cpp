@@ -3,6 +3,8 @@
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 // Runs a query and hands each row to the reader.
@@ -27,6 +29,19 @@ QStringList TextColumn(TSamplesDatabase& db, const QString& sql, const QString& 
     return values;
 }
 
+// The distinct values of an indexed column of Sample other than 0, ascending.
+// A plain SELECT DISTINCT reads every entry of the index, a tenth of a second
+// at a million samples; this seeks from one value to the next, a few index
+// lookups for the handful of values there are.
+QList<int> DistinctNonZeroValues(TSamplesDatabase& db, const QString& column) {
+    const QString sql = QStringLiteral("WITH RECURSIVE Step(Value) AS (SELECT MIN(%1) FROM Sample UNION ALL "
+                                       "SELECT (SELECT %1 FROM Sample WHERE %1 > Value ORDER BY %1 LIMIT 1) "
+                                       "FROM Step WHERE Value IS NOT NULL) "
+                                       "SELECT Value AS %1 FROM Step WHERE Value IS NOT NULL AND Value <> 0")
+                            .arg(column);
+    return IntegerColumn(db, sql, column);
+}
+
 void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
     TDISQLite3UniDirQuery query(&db);
     query.SetSelectSQL(QStringLiteral("SELECT Item, Comparison, Value1, Value2 FROM SmartGroupRule WHERE "
@@ -46,21 +61,24 @@ void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
 
 } // namespace
 
+// Read as the UTF-8 the library holds: asking SQLite for UTF-16 converts each
+// name twice, a third of the time it takes to read 50,000 folders.
 QStringList LocationFolders(TSamplesDatabase& db) {
-    return TextColumn(db, QStringLiteral("SELECT Name FROM Path ORDER BY Name"), QStringLiteral("Name"));
+    TDISQLite3StatementEx select = db.PrepareEx(QStringLiteral("SELECT Name FROM Path ORDER BY Name"));
+    QStringList folders;
+    while (select.Step() == SQLITE_ROW) {
+        const QByteArrayView name = select.Column_StrView(0);
+        folders.append(QString::fromUtf8(name.data(), name.size()));
+    }
+    return folders;
 }
 
 QList<int> DistinctChannelCounts(TSamplesDatabase& db) {
-    return IntegerColumn(
-        db, QStringLiteral("SELECT DISTINCT Channels FROM Sample WHERE Channels <> 0 ORDER BY Channels"),
-        QStringLiteral("Channels"));
+    return DistinctNonZeroValues(db, QStringLiteral("Channels"));
 }
 
 QList<int> DistinctBitDepths(TSamplesDatabase& db) {
-    return IntegerColumn(db,
-                         QStringLiteral("SELECT DISTINCT BitsPerSample FROM Sample WHERE BitsPerSample "
-                                        "<> 0 ORDER BY BitsPerSample"),
-                         QStringLiteral("BitsPerSample"));
+    return DistinctNonZeroValues(db, QStringLiteral("BitsPerSample"));
 }
 
 QStringList EnabledFileTypeNames(TSamplesDatabase& db) {

@@ -56,6 +56,22 @@ TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
     }
 }
 
+// A signal that arrives while the library is still being opened ends the
+// start-up as cleanly as a closed window: the library is closed and the
+// settings saved, and the program is not killed halfway.
+TEST_F(ProgramFixture, ATerminationSignalDuringStartUpEndsItCleanly) {
+    program.setProcessEnvironment(Environment());
+    program.start(QStringLiteral(CRATEON_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return LogText().contains(QStringLiteral("Initialising database")); }, 20000));
+    SignalProcess(program, SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
+}
+
 TEST_F(ProgramFixture, ASecondStartActivatesTheFirstAndEndsWithoutTouchingFiles) {
     Start();
     const QString logBefore = LogText();

@@ -1,6 +1,7 @@
 #include "BrowseFixture.h"
 
 #include "app/DataModule.h"
+#include "browser/CaptionHash.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/FolderTreeModel.h"
 #include "db/SampleDB.h"
@@ -237,6 +238,28 @@ TEST_F(FolderTreeTest, StateKeepsExpandedAndFocusedNodes) {
     EXPECT_EQ(tree.SelectedPath(), QStringLiteral("Library\\Format\\Tempo\\80 - 99"));
 }
 
+// Folder nodes are made when the tree first asks for them: a rebuild after a
+// scan keeps the open folders and the focused one, whether or not the tree has
+// been on screen to ask for them.
+TEST_F(FolderTreeTest, OpenAndFocusedFoldersSurviveARebuild) {
+    const QString drums = QStringLiteral("Library\\Locations\\/\\samples\\Drums");
+    for (const QString& path : {QStringLiteral("Library\\Locations"), QStringLiteral("Library\\Locations\\/"),
+                                QStringLiteral("Library\\Locations\\/\\samples"), drums})
+        FTree->Tree()->expand(NodeIndex(*FTree, path));
+    FTree->SelectByPath(drums + QStringLiteral("\\Acoustic"));
+    FTree->SaveState();
+    const QStringList expanded = DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes"));
+    EXPECT_TRUE(expanded.contains(drums));
+
+    FTree->Load();
+    FTree->LoadState();
+    FTree->SaveState();
+    EXPECT_EQ(DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes")), expanded);
+    EXPECT_EQ(FTree->SelectedPath(), drums + QStringLiteral("\\Acoustic"));
+    EXPECT_EQ(FTree->Selected()->SmartGroup->GetRule(0)->Value1(),
+              QStringLiteral("/samples/Drums/Acoustic/"));
+}
+
 TEST_F(FolderTreeTest, AFocusedPathThatIsGoneFallsBackToLibrary) {
     for (const char* saved : {"Library\\Groups\\Gone", "Library\\Groups\\Back\\slash", ""}) {
         DM->RegIniFile.WriteString(QStringLiteral("FolderTreeFrame"), QStringLiteral("Focused Tree Node"),
@@ -378,6 +401,98 @@ TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
     const TFolderNode* folder = tree.Model()->NodeOf(tree.Model()->index(2, 0, x));
     EXPECT_EQ(folder->Data.FolderType, ftLocation);
     EXPECT_EQ(folder->Data.SmartGroup->GetRule(0)->Value1(), QStringLiteral("/x/All from here/"));
+}
+
+// Each location node as "caption | kind | filter value", indented by depth, as
+// the tree's model gives them.
+void DumpLocations(const TFolderTreeModel& model, const QModelIndex& parent, int depth, QStringList& lines) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const TNodeData& data = model.NodeOf(index)->Data;
+        lines.append(QString(depth * 2, QLatin1Char(' ')) + data.Name + QStringLiteral(" | ") +
+                     QString::number(int(data.FolderType)) + QStringLiteral(" | ") +
+                     (data.SmartGroup ? data.SmartGroup->GetRule(0)->Value1() : QString()));
+        DumpLocations(model, index, depth + 1, lines);
+    }
+}
+
+// The Locations branch as the tree's model gives it. Folders that differ only
+// in case share one node, whether the library lists them side by side (ASCII
+// letters) or apart (other letters, which the library's order does not fold);
+// the first path to reach a node names it. Folder paths written oddly by some
+// other program are walked step by step all the same, and one that is not
+// absolute is left out.
+TEST_F(TBrowseTest, LocationsArrangeTheLibrarysFoldersStepByStep) {
+    const struct {
+        const char* Case;
+        std::initializer_list<const char*> Folders;
+        const char* Expected;
+    } cases[] = {
+        {"case variants",
+         {"/a/Äx/1/", "/a/Äy/", "/a/äx/2/", "/a/Beta/", "/a/beta/b/", "/a/ΣΑΣ/", "/a/σας/", "/a/ß/", "/a/SS/",
+          "/a/\U00010400/", "/a/\U00010428/"},
+         "All from here | 3 | \n"
+         "/ | 2 | /\n"
+         "  All from here | 3 | /\n"
+         "  a | 2 | /a/\n"
+         "    All from here | 3 | /a/\n"
+         "    Beta | 2 | /a/Beta/\n"
+         "      All from here | 3 | /a/beta/\n"
+         "      b | 2 | /a/beta/b/\n"
+         "    SS | 2 | /a/SS/\n"
+         "    Äx | 2 | /a/Äx/\n"
+         "      All from here | 3 | /a/Äx/\n"
+         "      1 | 2 | /a/Äx/1/\n"
+         "      2 | 2 | /a/äx/2/\n"
+         "    Äy | 2 | /a/Äy/\n"
+         "    ß | 2 | /a/ß/\n"
+         "    ΣΑΣ | 2 | /a/ΣΑΣ/\n"
+         "    \U00010400 | 2 | /a/\U00010400/"},
+        {"odd paths",
+         {"/", "/a//b/", "/a/b/c", "relative/x/"},
+         "All from here | 3 | \n"
+         "/ | 2 | /\n"
+         "  All from here | 3 | /\n"
+         "  a | 2 | /a/\n"
+         "    All from here | 3 | /a/\n"
+         "    b | 2 | /a/b/\n"
+         "      All from here | 3 | /a/b/\n"
+         "      c | 2 | /a/b/c/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QueryInt(QStringLiteral("DELETE FROM Sample"));
+        QueryInt(QStringLiteral("DELETE FROM Path"));
+        for (const char* folder : c.Folders) {
+            TTestSample sample;
+            sample.Path = QString::fromUtf8(folder);
+            AddSample(sample);
+        }
+        TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+        QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tree.Load();
+        QStringList lines;
+        DumpLocations(*tree.Model(), NodeIndex(tree, QStringLiteral("Library\\Locations")), 0, lines);
+        EXPECT_EQ(lines, QString::fromUtf8(c.Expected).split(QLatin1Char('\n')));
+    }
+}
+
+// The navigator finds a folder's node through CaptionHash: captions that the
+// tree's own comparison finds equal ignoring case must share it.
+TEST(CaptionHashTest, CaptionsEqualIgnoringCaseShareTheirHash) {
+    const char* const pairs[][2] = {
+        {"Drums", "drums"},           {"Äx", "äx"}, {"ΣΑΣ", "σας"}, {"ẞ", "ß"}, {"\u212A", "k"}, {"İ", "i"},
+        {"\U00010400", "\U00010428"}, {"", ""},
+    };
+    for (const auto& [first, second] : pairs) {
+        const QString a = QString::fromUtf8(first);
+        const QString b = QString::fromUtf8(second);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        if (a.compare(b, Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(CaptionHash(a, 7), CaptionHash(b, 7));
+        }
+        EXPECT_NE(CaptionHash(a, 7), CaptionHash(a + QLatin1Char('x'), 7));
+    }
 }
 
 } // namespace

@@ -33,6 +33,7 @@ struct ScanWindowFixture : ::testing::Test {
     std::unique_ptr<TDM> dm;
     QStringList summaries; // the counts sentence of each summary shown
     QString statusAtSummary;
+    QString countsAtSummary; // the window's own counts behind the summary
     QTimer watcher;
 
     void SetUp() override {
@@ -47,8 +48,10 @@ struct ScanWindowFixture : ::testing::Test {
             if (!summary)
                 return;
             summaries.append(summary->lblScanSummary->text());
-            if (auto* scanning = qobject_cast<TScanSamplesForm*>(summary->parentWidget()))
+            if (auto* scanning = qobject_cast<TScanSamplesForm*>(summary->parentWidget())) {
                 statusAtSummary = scanning->lblStatus->text();
+                countsAtSummary = scanning->lblNumNewFiles->text();
+            }
             summary->accept();
         });
         watcher.start(5);
@@ -78,6 +81,7 @@ TEST_F(ScanWindowFixture, AScanRunsToTheSummaryAndReturnsTrue) {
     AddFiles(3);
     EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
     EXPECT_EQ(summaries, QStringList({QStringLiteral("3 new files found. No updated files found. ")}));
+    EXPECT_EQ(countsAtSummary, QStringLiteral("3 new files found."));
     EXPECT_EQ(statusAtSummary, QStringLiteral("Complete"));
     EXPECT_EQ(DM->DB->SampleCount(), 3);
     EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));

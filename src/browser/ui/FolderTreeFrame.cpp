@@ -1,6 +1,7 @@
 #include "browser/ui/FolderTreeFrame.h"
 
 #include "browser/ui/FolderTreeModel.h"
+#include "browser/ui/LocationIndex.h"
 #include "core/CclCheck.h"
 #include "core/RegIniFile.h"
 #include "db/SampleDB.h"
@@ -30,6 +31,8 @@ const QString FocusedNodeKey = QStringLiteral("Focused Tree Node");
 TFolderTreeFrame::TFolderTreeFrame(TSamplesDatabase& db, TRegIniFile& store, QWidget* owner)
     : QWidget(owner), FDB(db), FStore(store), FModel(new TFolderTreeModel(this)) {
     setObjectName(QStringLiteral("FolderTreeFrame"));
+    FModel->SetChildMaker([this](TFolderNode& node, int entry) { MakeLocationChildren(node, entry); },
+                          [this](int entry) { return FLocations->HasChildren(entry); });
     CreateControls();
 }
 
@@ -150,6 +153,7 @@ TFolderNode* TFolderTreeFrame::FindNodeByPath(const QString& APath) const {
         return nullptr;
     TFolderNode* node = FModel->Root();
     for (const QString& step : APath.split(PathDelimiter)) {
+        FModel->MakeChildren(node);
         node = node->FindChild(step);
         if (!node)
             return nullptr;
@@ -228,12 +232,13 @@ void TFolderTreeFrame::SaveState() {
     batch.Commit();
 }
 
-void TFolderTreeFrame::SaveExpandedNodes(const TFolderNode* ANode) {
+void TFolderTreeFrame::SaveExpandedNodes(TFolderNode* node) {
     // A collapsed node ends its branch: what lies below it is not visible anyway.
-    if (!ANode || !vtFolders->isExpanded(FModel->IndexOf(ANode)))
+    if (!node || !vtFolders->isExpanded(FModel->IndexOf(node)))
         return;
-    FStore.WriteString(ExpandedNodesSection, GetNodePath(ANode), {});
-    for (const auto& child : ANode->Children)
+    FStore.WriteString(ExpandedNodesSection, GetNodePath(node), {});
+    FModel->MakeChildren(node); // a view not laid out yet may not have asked for them
+    for (const auto& child : node->Children)
         SaveExpandedNodes(child.get());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -12,6 +13,7 @@ class QModelIndex;
 class QToolButton;
 class QTreeView;
 class TFolderTreeModel;
+class TLocationIndex;
 class TRegIniFile;
 class TSamplesDatabase;
 struct TFolderNode;
@@ -76,7 +78,7 @@ private:
     TFolderNode* AddChild(TFolderNode* AParent, TFolderType AFolderType, int AID, const QString& ACaption,
                           std::unique_ptr<TSmartGroup> AFilter, int AImageIndex,
                           int ASelectedImageIndex = -1);
-    void AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath);
+    void MakeLocationChildren(TFolderNode& node, int entry);
     void DeleteNodeAndFocusNeighbour(TFolderNode* ANode);
     void ShowNode(TFolderNode* ANode);
     void CentreNode(const QModelIndex& AIndex);
@@ -97,7 +99,7 @@ private:
     void LoadTags();
     void LoadGroups();
     void LoadSmartGroups();
-    void SaveExpandedNodes(const TFolderNode* ANode);
+    void SaveExpandedNodes(TFolderNode* node);
 
     bool RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor,
                         void (TSamplesDatabase::*ARename)(int, const QString&));
@@ -119,4 +121,5 @@ private:
     QMenu* FPopupMenu = nullptr;
     TFolderNode* FLibraryNode = nullptr;
     TFolderNode* FSearchResultsNode = nullptr;
+    std::unique_ptr<TLocationIndex> FLocations; // of the last load
 };

@@ -2,6 +2,7 @@
 #include "browser/ui/FolderTreeFrame.h"
 
 #include "browser/ui/FolderTreeModel.h"
+#include "browser/ui/LocationIndex.h"
 #include "core/CRUtils.h"
 #include "db/NavigatorQueries.h"
 #include "db/SampleDB.h"
@@ -9,8 +10,6 @@
 #include <QTreeView>
 
 namespace {
-
-const QChar FolderDelimiter = QLatin1Char('/');
 
 std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison, const QString& AValue) {
     return std::make_unique<TSmartGroup>(AItem, AComparison, AValue);
@@ -42,37 +41,33 @@ void TFolderTreeFrame::Load() {
     vtFolders->expand(FModel->IndexOf(FLibraryNode));
 }
 
+// The Locations branch holds a node for every folder step, tens of thousands
+// in a large library: it is arranged at load, and a folder's nodes are made
+// when the tree first asks for them.
 void TFolderTreeFrame::LoadLocations() {
     TFolderNode* locations =
         AddChild(FLibraryNode, ftLocationsRoot, 0, QStringLiteral("Locations"), nullptr, 9, 9);
-    for (const QString& folder : LocationFolders(DB()))
-        AddLocationPath(locations, folder);
+    FLocations = std::make_unique<TLocationIndex>(LocationFolders(DB()));
+    locations->PendingChildren = TLocationIndex::Top;
 }
 
 // Folder paths are absolute: the first step is the root "/", shown as a drive,
 // then one step per folder. A folder node shows the samples of exactly that
-// folder; its "All from here" shows the folder and everything below it.
-void TFolderTreeFrame::AddLocationPath(TFolderNode* ALocationsNode, const QString& AFolderPath) {
-    if (!AFolderPath.startsWith(FolderDelimiter))
-        return; // not a folder this program records; nothing sensible to show it under
-    QStringList steps = AFolderPath.split(FolderDelimiter, Qt::SkipEmptyParts);
-    steps.prepend(QString(FolderDelimiter));
-    TFolderNode* node = ALocationsNode;
-    QString prefix; // the folder of the current node, ending with "/"; empty above the root
-    for (const QString& step : steps) {
-        const QString folder = prefix.isEmpty() ? step : prefix + step + FolderDelimiter;
-        // A folder that happens to be called "All from here" is a folder all the same.
-        TFolderNode* next = node->FindChild(step, ftLocation);
-        if (!next) {
-            if (node->Children.empty())
-                AddChild(node, ftAllFromHereLocation, 0, QStringLiteral("All from here"),
-                         Filter(riPath, rcStartsWith, prefix), 3, 3);
-            const bool isRoot = prefix.isEmpty();
-            next = AddChild(node, ftLocation, 0, step, Filter(riPath, rcIs, folder), isRoot ? 0 : 1,
-                            isRoot ? 0 : 2);
-        }
-        node = next;
-        prefix = folder;
+// folder; its "All from here", always its first child, shows the folder and
+// everything below it. A folder that happens to be called "All from here" is
+// a folder all the same.
+void TFolderTreeFrame::MakeLocationChildren(TFolderNode& node, int entry) {
+    const std::vector<int> children = FLocations->Children(entry);
+    if (children.empty())
+        return;
+    AddChild(&node, ftAllFromHereLocation, 0, QStringLiteral("All from here"),
+             Filter(riPath, rcStartsWith, FLocations->AllFromHere(entry).toString()), 3, 3);
+    const bool isDrive = entry == TLocationIndex::Top; // the root "/", straight under Locations
+    for (const int child : children) {
+        TFolderNode* folder = AddChild(&node, ftLocation, 0, FLocations->Caption(child).toString(),
+                                       Filter(riPath, rcIs, FLocations->Folder(child).toString()),
+                                       isDrive ? 0 : 1, isDrive ? 0 : 2);
+        folder->PendingChildren = child;
     }
 }
 

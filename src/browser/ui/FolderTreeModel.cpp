@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,10 +30,9 @@ int TFolderNode::Row() const {
     return 0;
 }
 
-TFolderNode* TFolderNode::FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType) const {
+TFolderNode* TFolderNode::FindChild(const QString& caption) const {
     for (const auto& child : Children)
-        if ((!AFolderType || child->Data.FolderType == *AFolderType) &&
-            child->Data.Name.compare(ACaption, Qt::CaseInsensitive) == 0)
+        if (child->Data.Name.compare(caption, Qt::CaseInsensitive) == 0)
             return child.get();
     return nullptr;
 }
@@ -55,7 +55,8 @@ QModelIndex TFolderTreeModel::IndexOf(const TFolderNode* ANode) const {
 }
 
 QModelIndex TFolderTreeModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
-    const TFolderNode* parentNode = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    TFolderNode* parentNode = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    MakeChildren(parentNode);
     if (!parentNode || AColumn != 0 || ARow < 0 || ARow >= int(parentNode->Children.size()))
         return {};
     return createIndex(ARow, 0, parentNode->Children[size_t(ARow)].get());
@@ -69,8 +70,20 @@ QModelIndex TFolderTreeModel::parent(const QModelIndex& AChild) const {
 int TFolderTreeModel::rowCount(const QModelIndex& AParent) const {
     if (AParent.column() > 0)
         return 0;
-    const TFolderNode* node = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    TFolderNode* node = AParent.isValid() ? NodeOf(AParent) : FRoot.get();
+    MakeChildren(node);
     return node ? int(node->Children.size()) : 0;
+}
+
+bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
+    if (parent.column() > 0)
+        return false;
+    const TFolderNode* node = parent.isValid() ? NodeOf(parent) : FRoot.get();
+    if (!node)
+        return false;
+    if (node->PendingChildren >= 0 && FChildCheck)
+        return FChildCheck(node->PendingChildren);
+    return !node->Children.empty();
 }
 
 int TFolderTreeModel::columnCount(const QModelIndex&) const {
@@ -125,6 +138,20 @@ QIcon TFolderTreeModel::NodeIcon(const TNodeData& AData) const {
         found = icons.insert(key, icon);
     }
     return *found;
+}
+
+void TFolderTreeModel::SetChildMaker(TChildMaker maker, TChildCheck check) {
+    FChildMaker = std::move(maker);
+    FChildCheck = std::move(check);
+}
+
+void TFolderTreeModel::MakeChildren(TFolderNode* node) const {
+    if (!node || node->PendingChildren < 0 || !FChildMaker)
+        return;
+    const int key = std::exchange(node->PendingChildren, -1);
+    const bool loading = std::exchange(FLoading, true);
+    FChildMaker(*node, key);
+    FLoading = loading;
 }
 
 void TFolderTreeModel::BeginLoad() {

@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // One node of the navigator tree. Children are owned; the parent is not.
@@ -13,11 +13,13 @@ struct TFolderNode {
     TNodeData Data;
     TFolderNode* Parent = nullptr;
     std::vector<std::unique_ptr<TFolderNode>> Children;
+    // The key the model's child maker makes the children from while they are
+    // still to be made; -1 once they are (or for a node made with its children).
+    int PendingChildren = -1;
 
     int Row() const;
-    // The first child whose caption equals ACaption ignoring case, or none;
-    // only among the children of that kind when a kind is given.
-    TFolderNode* FindChild(const QString& ACaption, std::optional<TFolderType> AFolderType = {}) const;
+    // The first child whose caption equals caption ignoring case, or none.
+    TFolderNode* FindChild(const QString& caption) const;
 };
 
 // The navigator's tree: nodes that own their TNodeData, one column, the caption
@@ -34,9 +36,20 @@ public:
     QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
     QModelIndex parent(const QModelIndex& AChild) const override;
     int rowCount(const QModelIndex& AParent = {}) const override;
+    // Answered without making pending children: a view asks it of every row it lays out.
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& AParent = {}) const override;
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+    // Makes the children of a node whose children are pending, given the node
+    // and its key; tells whether there are any without making them.
+    using TChildMaker = std::function<void(TFolderNode& node, int key)>;
+    using TChildCheck = std::function<bool(int key)>;
+    void SetChildMaker(TChildMaker maker, TChildCheck check);
+    // Makes the node's children if they are still pending, without row signals:
+    // to the views they were there all along.
+    void MakeChildren(TFolderNode* node) const;
 
     // Empties the tree and holds back row signals until EndLoad.
     void BeginLoad();
@@ -60,5 +73,8 @@ private:
     QIcon NodeIcon(const TNodeData& AData) const;
 
     std::unique_ptr<TFolderNode> FRoot;
-    bool FLoading = false;
+    TChildMaker FChildMaker;
+    TChildCheck FChildCheck;
+    // While loading or making pending children: rows appear without signals.
+    mutable bool FLoading = false;
 };

@@ -142,16 +142,18 @@ void TScanSamplesForm::RunScan() {
     scanner.OnBeginDirectory = [this](const QString& directory) { ShowDirectory(directory); };
     scanner.OnPump = [this] { PumpMessages(); };
     scanner.StorageHooks = StorageHooks;
-    scanner.OnCountsChanged = [this] { UpdateCountLabel(); };
+    scanner.OnCountsChanged = [this] { FCountsChanged = true; };
     FScanner = &scanner;
     lblStatus->setText(QStringLiteral("Scanning for new files..."));
     FSincePump.start();
     try {
         scanner.Scan(directories);
     } catch (...) {
+        UpdateCountLabel();
         FScanner = nullptr;
         throw;
     }
+    UpdateCountLabel();
     FScanner = nullptr;
     if (!FCancel) {
         lblDirectory->clear();
@@ -171,7 +173,7 @@ void TScanSamplesForm::ShowDirectory(const QString& directory) {
 }
 
 void TScanSamplesForm::UpdateCountLabel() {
-    if (!FScanner)
+    if (!FScanner || !std::exchange(FCountsChanged, false))
         return;
     const QString added = CountSentence(FScanner->NumNewSamples(), "%.0n new %s found.");
     const QString updated = CountSentence(FScanner->NumUpdatedSamples(), "%.0n updated %s found.");
@@ -179,10 +181,13 @@ void TScanSamplesForm::UpdateCountLabel() {
 }
 
 // Keeps the window painted and the Stop button working without paying for a
-// full event round on every one of thousands of files.
+// full event round on every one of thousands of files. The counts go into their
+// label only here, where they can be painted: set for every file, the label
+// took a sixth of the time of a first scan.
 void TScanSamplesForm::PumpMessages() {
     if (FSincePump.isValid() && FSincePump.elapsed() < PumpIntervalMs)
         return;
     FSincePump.restart();
+    UpdateCountLabel();
     QCoreApplication::processEvents();
 }

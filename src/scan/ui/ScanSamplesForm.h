@@ -69,6 +69,7 @@ private:
     QString FForceScanFromDirectory;
     QString FErrorLogFileName;
     TSampleScanner* FScanner = nullptr; // while a scan runs
+    bool FCountsChanged = false;        // since the label last showed them
     bool FCancel = false;
     bool FRunning = false;
     bool FStartRequested = false;
