@@ -71,6 +71,7 @@ void BM_Startup(benchmark::State& state) {
     qputenv("XDG_DATA_HOME", folder.Dir.path().toUtf8());
     SaveSettings(start);
     double seconds = 0;
+    double wholeListSeconds = 0;
     int rows = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
@@ -80,6 +81,10 @@ void BM_Startup(benchmark::State& state) {
         QApplication::processEvents();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         state.PauseTiming();
+        // A large library's list shows its first screenful at once; the rest follows between events.
+        while (!form->SampleList()->IsComplete())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wholeListSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         rows = form->SampleList()->Count();
         form.reset();
         dataModule.reset();
@@ -91,6 +96,7 @@ void BM_Startup(benchmark::State& state) {
     else if (EmptyMs[start] > 0)
         state.counters["x_empty"] = ms / EmptyMs[start];
     state.counters["rows"] = rows;
+    state.counters["whole_list_ms"] = wholeListSeconds * 1000.0 / double(state.iterations());
     if (start == stAllSamples && rows != samples)
         state.SkipWithError("the list does not show every sample");
 }

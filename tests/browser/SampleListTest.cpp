@@ -430,6 +430,12 @@ TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollow
     list.OnFocusChanged = [&](const TSampleData&) { ++previews; };
     list.resize(600, 400);
     list.show();
+    const TSmartGroup fewHits(riName, rcStartsWith, QStringLiteral("Hit 000"));
+    list.SetSmartGroup(&fewHits);
+    list.Load();
+    EXPECT_TRUE(list.IsComplete()); // fewer rows than a first screenful are the whole list
+    EXPECT_EQ(list.Count(), 10);
+    list.SetSmartGroup(nullptr);
     list.Load();
     const auto name = [&](int row) { return list.List()->model()->index(row, scName).data().toString(); };
     ASSERT_FALSE(list.IsComplete());

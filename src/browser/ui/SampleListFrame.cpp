@@ -125,15 +125,17 @@ TSampleListRequest TSampleListFrame::Request() const {
 // statement gives at once; the rest of the list follows when they are in.
 void TSampleListFrame::Load() {
     FListingRest->stop();
-    FComplete = SampleListKeysReady(FDB) || LoadSampleListKeys(FDB, FFirstLoadBudget, Request());
-    std::vector<qint64> ids = FComplete ? SelectSampleIDs(FDB, Request())
+    const bool keysReady = SampleListKeysReady(FDB) || LoadSampleListKeys(FDB, FFirstLoadBudget, Request());
+    std::vector<qint64> ids = keysReady ? SelectSampleIDs(FDB, Request())
                                         : SelectFirstSampleIDs(FDB, Request(), FirstScreenfulRows);
+    // Fewer rows than asked for are all there are: a folder's few samples are whole at once.
+    FComplete = keysReady || ids.size() < size_t(FirstScreenfulRows);
     FLastFocusedNode = QPersistentModelIndex();
     FSelectedRows.clear();
     FModel->Load(std::move(ids));
     vtSamples->scrollToTop(); // a new folder or order opens at its start, not where the last one was
-    if (!FComplete)
-        FListingRest->start();
+    if (!keysReady)
+        FListingRest->start(); // the keys are read on, for this list's rest or for the next loads
 }
 
 void TSampleListFrame::hideEvent(QHideEvent* event) {
@@ -143,7 +145,7 @@ void TSampleListFrame::hideEvent(QHideEvent* event) {
 
 void TSampleListFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!FComplete)
+    if (!SampleListKeysReady(FDB))
         FListingRest->start();
 }
 
@@ -151,7 +153,8 @@ void TSampleListFrame::ContinueListing() {
     if (!LoadSampleListKeys(FDB, FListingSliceBudget, Request()))
         return;
     FListingRest->stop();
-    CompleteListing();
+    if (!FComplete)
+        CompleteListing();
 }
 
 // The whole list replaces the first screenful under the user's hands: the
