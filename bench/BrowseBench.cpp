@@ -1,4 +1,5 @@
 #include "LibraryGenerator.h"
+#include "ListBenchSupport.h"
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
 #include "browser/SampleListColumns.h"
@@ -84,18 +85,15 @@ static void BM_PaintScreenfulUncached(benchmark::State& state) {
 }
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    UseBenchHome(home);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto dm = std::make_unique<TDM>();
     if (StartupFailed)
         return 1;
     CreateLibrary();
-    GList = std::make_unique<TSampleListFrame>(*DM->DB, *DM->Audio, DM->RegIniFile);
-    GList->resize(1400, 24 + ScreenRows * 20);
-    GList->show();
+    GList = ShownSampleList(ScreenRows);
 
     benchmark::RegisterBenchmark("BM_NavigatorLoad", BM_NavigatorLoad)->Unit(benchmark::kMillisecond);
     for (int column = 0; column < SampleColumnCount; ++column)

@@ -1,4 +1,5 @@
 #include "EventGapMeter.h"
+#include "ListBenchSupport.h"
 #include "RealisticLibrary.h"
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
@@ -236,18 +237,15 @@ void Register() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    UseBenchHome(home);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     InstallLibrary(home.path());
     auto dm = std::make_unique<TDM>();
     if (StartupFailed)
         return 1;
-    GList = std::make_unique<TSampleListFrame>(*DM->DB, *DM->Audio, DM->RegIniFile);
-    GList->resize(1400, 24 + ScreenRows * 20);
-    GList->show();
+    GList = ShownSampleList(ScreenRows);
     Register();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
