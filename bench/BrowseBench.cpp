@@ -53,8 +53,10 @@ static void BM_NavigatorLoad(benchmark::State& state) {
 static void BM_SampleListLoad(benchmark::State& state) {
     GList->SetSmartGroup(nullptr);
     GList->SetSortOrder(int(state.range(0)), state.range(1) != 0);
-    for (auto _ : state)
+    for (auto _ : state) {
         GList->Load();
+        WaitForWholeList(*GList);
+    }
     state.counters["rows"] = GList->Count();
 }
 

@@ -4,6 +4,8 @@
 #include "browser/ui/SampleListFrame.h"
 #include "db/SampleDB.h"
 
+#include <QCoreApplication>
+
 void UseBenchHome(const QTemporaryDir& home) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -14,4 +16,9 @@ std::unique_ptr<TSampleListFrame> ShownSampleList(int screenRows) {
     list->resize(1400, 24 + screenRows * 20);
     list->show();
     return list;
+}
+
+void WaitForWholeList(const TSampleListFrame& list) {
+    while (!list.IsComplete())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -12,3 +12,6 @@ class TSampleListFrame;
 void UseBenchHome(const QTemporaryDir& home);
 // A sample list over the data module's library, shown with room for screenRows rows.
 std::unique_ptr<TSampleListFrame> ShownSampleList(int screenRows);
+// Serves the window's events until the list is whole: a large library's list
+// shows a first screenful at once and its rest between events.
+void WaitForWholeList(const TSampleListFrame& list);

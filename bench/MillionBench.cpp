@@ -75,15 +75,9 @@ void RunBare(benchmark::State& state, const std::string& name, const QString& sq
     state.counters["rows"] = double(ids.size());
 }
 
-// Serves the window's events until the list is whole (at once when the keys are in memory).
-void WaitForWholeList() {
-    while (!GList->IsComplete())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 void LoadWholeList() {
     GList->Load();
-    WaitForWholeList();
+    WaitForWholeList(*GList);
 }
 
 // Loads the list as a navigator click or a header click does, timed per load until
@@ -98,7 +92,7 @@ void RunLoads(benchmark::State& state, const std::string& bareName, const std::f
         if (untilWhole)
             untilWhole(std::chrono::duration<double>(TClock::now() - start).count());
         else
-            WaitForWholeList();
+            WaitForWholeList(*GList);
         seconds += std::chrono::duration<double>(TClock::now() - start).count();
     }
     state.counters["rows"] = GList->Count();
