@@ -139,8 +139,7 @@ void BM_ListLoadCold(benchmark::State& state) {
         [&](double loadSeconds) {
             firstScreenful = std::max(firstScreenful, loadSeconds);
             TEventGapMeter meter;
-            while (!GList->IsComplete())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            WaitForWholeList(*GList);
             longestGap = std::max(longestGap, meter.LongestMs());
         });
     state.counters["first_screenful_ms"] = firstScreenful * 1000.0;
