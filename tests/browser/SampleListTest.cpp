@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -416,14 +417,19 @@ namespace {
 // A library whose keys are still being read shows a first screenful from the
 // statement at once, then the whole list in the same order, with the user's
 // selection, focus and scroll position kept and the focused sample not previewed again.
-TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollows) {
-    DM->DB->StartTransaction();
+// "Hit 0000" to "Hit 1499", added in no particular order.
+void AddNumberedHits(TSamplesDatabase& db) {
+    db.StartTransaction();
     for (int i = 0; i < 1500; ++i) {
         TTestSample sample;
         sample.Name = QStringLiteral("Hit %1").arg((i * 7919) % 1500, 4, 10, QLatin1Char('0'));
-        AddTestSample(*DM->DB, sample);
+        AddTestSample(db, sample);
     }
-    DM->DB->Commit();
+    db.Commit();
+}
+
+TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollows) {
+    AddNumberedHits(*DM->DB);
     TSampleListFrame list(*DM->DB, *DM->Audio, DM->RegIniFile);
     list.SetListingBudgets(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
     int previews = 0;
@@ -459,6 +465,22 @@ TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollow
     EXPECT_EQ(list.SelectedCount(), 2);
     EXPECT_EQ(list.List()->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(previews, 1);
+}
+
+// An export while the list is still coming writes every sample, not the first screenful.
+TEST_F(TBrowseTest, AnExportWhileTheListIsComingWritesEverySample) {
+    AddNumberedHits(*DM->DB);
+    TSampleListFrame list(*DM->DB, *DM->Audio, DM->RegIniFile);
+    list.SetListingBudgets(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    list.Load();
+    ASSERT_FALSE(list.IsComplete());
+    const QString path = FDir.filePath(QStringLiteral("export.txt"));
+    list.ExportFilenames(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 1500);
+    EXPECT_TRUE(list.IsComplete());
+    EXPECT_EQ(list.Count(), 1500);
 }
 
 } // namespace

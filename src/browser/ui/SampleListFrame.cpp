@@ -138,6 +138,15 @@ void TSampleListFrame::Load() {
         FListingRest->start(); // the keys are read on, for this list's rest or for the next loads
 }
 
+void TSampleListFrame::CompleteNow() {
+    if (FComplete)
+        return;
+    while (!LoadSampleListKeys(FDB, std::chrono::hours(1), Request())) {
+    }
+    FListingRest->stop();
+    CompleteListing();
+}
+
 void TSampleListFrame::hideEvent(QHideEvent* event) {
     FListingRest->stop();
     QWidget::hideEvent(event);
@@ -258,7 +267,9 @@ void TSampleListFrame::SelectByID(qint64 AID) {
         }
 }
 
+// The export writes every sample of the list, not the first screenful of one still coming.
 void TSampleListFrame::ExportFilenames(const QString& AFilename) {
+    CompleteNow();
     QFile file(AFilename);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(file.errorString());

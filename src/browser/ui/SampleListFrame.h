@@ -97,6 +97,7 @@ private:
     TSampleListRequest Request() const;
     void ContinueListing();
     void CompleteListing();
+    void CompleteNow();
     PSampleData NodeSample(int ARow) const;
     void SelectNode(int ARow);
     void ApplyColumnState(const std::vector<int>& APositions);
