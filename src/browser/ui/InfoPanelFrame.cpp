@@ -19,6 +19,7 @@ namespace {
 
 constexpr int PictureSize = 64;
 constexpr int ReflectionOpacity = 150;
+constexpr int NarrowWidth = 420;
 
 // The picture with a mirrored reflection under it that fades out over half its height.
 QPixmap PictureWithReflection(const QIcon& icon, qreal pixelRatio) {
@@ -127,6 +128,11 @@ void TInfoPanelFrame::CreateControls() {
     layout->addLayout(upper, 1);
     layout->addWidget(bvlCapacityDivider);
     layout->addWidget(CapacityBar);
+}
+
+void TInfoPanelFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    imgIcon->setVisible(width() >= NarrowWidth);
 }
 
 void TInfoPanelFrame::ShowPage(const TNodeHelpPage& page) {

@@ -53,6 +53,10 @@ public:
     // A clicked link's target: "folder:" and a navigator path, or "action:" and a command name.
     std::function<void(const QString& link)> OnLinkClick;
 
+protected:
+    // A narrow pane (the mini window) gives the picture's room to the text.
+    void resizeEvent(QResizeEvent* event) override;
+
 Q_SIGNALS:
     // The chart shows the counts for StatsColumn, or is hidden for good (no
     // samples, or the count failed).
