@@ -5,25 +5,25 @@
 #include "browser/ui/SampleListModel.h"
 #include "browser/ui/SampleListView.h"
 #include "browser/ui/SampleListWidths.h"
+#include "core/ChLog.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
 #include "db/SampleListQuery.h"
-
 #include "smartgroups/SmartGroup.h"
 #include "widgets/ExtensionIconCache.h"
 #include "widgets/WindowUtils.h"
-#include <QScrollBar>
-#include <QTimer>
-#include <unordered_set>
 
 #include <QDrag>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_set>
 
 TSampleListFrame::TSampleListFrame(TSamplesDatabase& db, TBassAudio& audio, TRegIniFile& store,
                                    QWidget* owner)
@@ -154,16 +154,24 @@ void TSampleListFrame::hideEvent(QHideEvent* event) {
 
 void TSampleListFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!SampleListKeysReady(FDB))
-        FListingRest->start();
+    FListingRest->start(); // stops at its first tick when the keys are ready
 }
 
+// Runs from a timer: a failing read ends the listing with what the list shows
+// (the next load begins the keys again) rather than raising at every tick.
 void TSampleListFrame::ContinueListing() {
-    if (!LoadSampleListKeys(FDB, FListingSliceBudget, Request()))
-        return;
-    FListingRest->stop();
-    if (!FComplete)
-        CompleteListing();
+    try {
+        if (!LoadSampleListKeys(FDB, FListingSliceBudget, Request()))
+            return;
+        FListingRest->stop();
+        if (!FComplete)
+            CompleteListing();
+    } catch (const std::exception& error) {
+        FListingRest->stop();
+        FComplete = true;
+        Log.SendError(QStringLiteral("The sample list could not be read whole: ") +
+                      QString::fromUtf8(error.what()));
+    }
 }
 
 // The whole list replaces the first screenful under the user's hands: the
