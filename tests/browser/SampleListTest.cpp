@@ -337,6 +337,7 @@ TEST_F(SampleListTest, ALoadStartsAtTheTop) {
     }
     FList->resize(600, 300);
     FList->show();
+    FList->SetListingBudgets(std::chrono::minutes(1), std::chrono::minutes(1)); // whole at once
     FList->Load();
     QApplication::processEvents();
     QScrollBar* bar = FList->List()->verticalScrollBar();
