@@ -1,5 +1,7 @@
 #include "db/SampleChangeWatch.h"
 
+#include "db/RawStatement.h"
+
 #include <cstring>
 #include <sqlite3.h>
 
@@ -20,13 +22,10 @@ qint64 TSampleChangeWatch::TotalChanges() const {
 // Changes by another connection to the same file leave no trace in this one's
 // hooks; this counter moves only for those.
 unsigned TSampleChangeWatch::DataVersion() const {
-    sqlite3_stmt* statement = nullptr;
-    unsigned version = 0;
-    if (sqlite3_prepare_v2(FDB, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        version = unsigned(sqlite3_column_int64(statement, 0));
-    sqlite3_finalize(statement);
-    return version;
+    sqlite3_stmt* raw = nullptr;
+    const bool prepared = sqlite3_prepare_v2(FDB, "PRAGMA data_version", -1, &raw, nullptr) == SQLITE_OK;
+    const TRawStatement statement(raw);
+    return prepared && sqlite3_step(raw) == SQLITE_ROW ? unsigned(sqlite3_column_int64(raw, 0)) : 0;
 }
 
 // Runs inside SQLite's statement: it only takes notes.

@@ -15,14 +15,6 @@ constexpr const char* KeySelect =
 
 constexpr double ExactIntegerLimit = 9007199254740992.0; // 2^53
 
-using TStatement = std::unique_ptr<sqlite3_stmt, TSampleKeys::TStatementCloser>;
-
-TStatement Prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    SQLite3Check(db, sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr));
-    return TStatement(statement);
-}
-
 // A number as SQLite compares it, or nothing when a double would not keep its order.
 std::optional<double> NumberOf(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
@@ -40,10 +32,6 @@ std::optional<double> NumberOf(sqlite3_stmt* statement, int column) {
 }
 
 } // namespace
-
-void TSampleKeys::TStatementCloser::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
 
 uint32_t TTextPool::Add(std::string_view text) {
     if (const auto found = FIndex.find(text); found != FIndex.end())
@@ -99,7 +87,7 @@ bool TSampleKeys::LoadAll(sqlite3* db) {
 
 void TSampleKeys::BeginLoad(sqlite3* db) {
     *this = TSampleKeys();
-    FLoading = Prepare(db, KeySelect);
+    FLoading = PrepareRaw(db, KeySelect);
 }
 
 TSampleKeys::TLoad TSampleKeys::ContinueLoad(std::chrono::milliseconds budget) {
@@ -126,7 +114,7 @@ TSampleKeys::TLoad TSampleKeys::ContinueLoad(std::chrono::milliseconds budget) {
 
 bool TSampleKeys::Reload(sqlite3* db, const std::unordered_set<qint64>& ids,
                          std::vector<uint32_t>& touchedRows) {
-    const TStatement statement = Prepare(db, std::string(KeySelect) + " WHERE ID = ?");
+    const TRawStatement statement = PrepareRaw(db, std::string(KeySelect) + " WHERE ID = ?");
     for (const qint64 id : ids) {
         sqlite3_bind_int64(statement.get(), 1, id);
         TSampleKeyRow row;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RawStatement.h"
+
 #include <QtGlobal>
 #include <array>
 #include <chrono>
@@ -62,10 +64,6 @@ struct TSampleKeyRow {
 // deleted sample leaves a row without identifier.
 class TSampleKeys {
 public:
-    struct TStatementCloser {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-
     // Reads every sample. False when a value is of a kind the keys do not hold as
     // SQLite compares it (text in a number column, a blob, a huge integer): the
     // list then asks SQLite to sort.
@@ -95,5 +93,5 @@ private:
     std::vector<TSampleKeyRow> FRows;
     std::unordered_map<qint64, uint32_t> FRowOfID;
     TTextPool FTexts;
-    std::unique_ptr<sqlite3_stmt, TStatementCloser> FLoading;
+    TRawStatement FLoading;
 };

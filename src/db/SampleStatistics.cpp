@@ -1,5 +1,6 @@
 #include "db/SampleStatistics.h"
 
+#include "db/RawStatement.h"
 #include "db/SQLite3Error.h"
 #include "db/SampleDB.h"
 
@@ -10,11 +11,6 @@ namespace {
 
 const char* const ChartColumns[] = {"Channels", "BitsPerSample", "SampleRate", "FileType", "Rating"};
 constexpr int ProgressInstructions = 1000;
-
-struct TStatementCloser {
-    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using TStatement = std::unique_ptr<sqlite3_stmt, TStatementCloser>;
 
 // Installs the cancel check for the duration of one query.
 class TProgressHandler {
@@ -69,10 +65,8 @@ std::vector<TStatisticsRow> TSampleStatisticsQuery::Run() {
         throw EDatabaseError(QStringLiteral("The library is not open"));
     sqlite3* db = FDB.Handle();
     FRunningThread = std::this_thread::get_id();
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray sql = Sql(FColumn).toUtf8();
-    SQLite3Check(db, sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr));
-    const TStatement statement(raw);
+    const TRawStatement statement = PrepareRaw(db, Sql(FColumn).toUtf8().toStdString());
+    sqlite3_stmt* raw = statement.get();
     const TProgressHandler progress(db, &TSampleStatisticsQuery::Progress, this);
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(raw)) == SQLITE_ROW) {
