@@ -106,6 +106,7 @@ void BM_Startup(benchmark::State& state) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(resources); // the window's pictures, as the program has them
     Log.SetEnabled(false);
     benchmark::Initialize(&argc, argv);
     const std::pair<TStart, const char*> starts[] = {{stNavigatorOnly, "BM_Startup/NavigatorOnly"},

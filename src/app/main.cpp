@@ -54,7 +54,8 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
         return 0;
     mainForm.show();
     ReleaseSplash();
-    Log.SendDebug(QStringLiteral("Main window shown"));
+    // Once the event loop has turned, the window and its list are painted.
+    QTimer::singleShot(0, &mainForm, [] { Log.SendDebug(QStringLiteral("Main window shown")); });
     if (IsBetaVersion())
         QTimer::singleShot(0, &mainForm, [&mainForm] { TBetaReleaseForm::Execute(&mainForm); });
     termination.MainWindow = &mainForm;

@@ -58,6 +58,11 @@ void TDISQLite3Database::CheckConnected() const {
 }
 
 TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
     sqlite3* raw = nullptr;
     // Serialized: the info panel's statistics read through this connection from a worker thread.
     const int resultCode =

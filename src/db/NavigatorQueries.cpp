@@ -73,6 +73,22 @@ QStringList LocationFolders(TSamplesDatabase& db) {
     return folders;
 }
 
+namespace {
+
+// Folders beginning with "/" lie between "/" and "0" in the index's order.
+bool AnyFolder(TSamplesDatabase& db, const QString& condition) {
+    TDISQLite3StatementEx select =
+        db.PrepareEx(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Path WHERE Name >= '/' AND Name < '0'%1)")
+                         .arg(condition));
+    return select.Step() == SQLITE_ROW && select.Column_Int(0) == 1;
+}
+
+} // namespace
+
+TLocationsOutline LocationsOutline(TSamplesDatabase& db) {
+    return {AnyFolder(db, {}), AnyFolder(db, QStringLiteral(" AND Name GLOB '/*[^/]*'"))};
+}
+
 QList<int> DistinctChannelCounts(TSamplesDatabase& db) {
     return DistinctNonZeroValues(db, QStringLiteral("Channels"));
 }

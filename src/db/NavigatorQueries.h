@@ -13,6 +13,13 @@ class TSamplesDatabase;
 
 // Every recorded folder (with its trailing "/"), by name.
 QStringList LocationFolders(TSamplesDatabase& db);
+// What the Locations branch shows closed, known without reading every folder:
+// whether any folder is recorded under the root "/", and any below the root itself.
+struct TLocationsOutline {
+    bool HasRoot = false;
+    bool RootHasChildren = false;
+};
+TLocationsOutline LocationsOutline(TSamplesDatabase& db);
 // The channel counts and bit depths that samples have, ascending, without 0.
 QList<int> DistinctChannelCounts(TSamplesDatabase& db);
 QList<int> DistinctBitDepths(TSamplesDatabase& db);

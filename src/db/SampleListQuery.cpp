@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <iterator>
+#include <sqlite3.h>
 
 namespace {
 
@@ -80,6 +81,11 @@ std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListReque
 std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request, int count) {
     return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending) +
                                    QStringLiteral("\r\nLIMIT %1").arg(count));
+}
+
+qint64 SampleCountBound(TSamplesDatabase& db) {
+    TDISQLite3StatementEx statement = db.PrepareEx(QStringLiteral("SELECT MAX(ID) FROM Sample"));
+    return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : 0;
 }
 
 bool SampleListKeysReady(TSamplesDatabase& db) {

@@ -58,6 +58,10 @@ std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListReque
 // the list shows at once while the keys of a large library are still being read.
 std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request, int count);
 
+// At least the number of samples the library holds (its largest identifier),
+// known at once however large the library.
+qint64 SampleCountBound(TSamplesDatabase& db);
+
 // Whether SelectSampleIDs would answer from the keys in memory now, without
 // reading the library whole first.
 bool SampleListKeysReady(TSamplesDatabase& db);

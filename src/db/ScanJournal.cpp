@@ -7,6 +7,7 @@ TScanJournal::TScanJournal(TDISQLite3Database& db)
       FSynchronous(db.PragmaValue(QStringLiteral("synchronous"))) {
     FDB.Execute16(QStringLiteral("PRAGMA journal_mode=WAL"));
     FDB.Execute16(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    FDB.Execute16(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
 }
 
 TScanJournal::~TScanJournal() {

@@ -18,7 +18,7 @@ namespace {
 constexpr int WritesPerTransaction = 200;
 // Files read ahead of the one being recorded: enough to keep the reader busy
 // while a batch is committed.
-constexpr int ReadAheadFiles = 256;
+constexpr int ReadAheadFiles = 2048;
 
 // Compared as stored, in Julian days: converting every stored date back to a
 // date-time would cost more than the rest of a rescan of an unchanged tree.

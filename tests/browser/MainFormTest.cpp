@@ -151,7 +151,6 @@ TEST_F(MainFormTest, StatusBarCountsRowsAndSelectionWithGrouping) {
         AddSample(sample);
     }
     DM->DB->Commit();
-    FForm->SampleList()->SetListingBudgets(std::chrono::minutes(1), std::chrono::minutes(1)); // whole at once
     FForm->SampleList()->Load();
     auto* list = FForm->SampleList()->List();
     list->selectionModel()->select(list->model()->index(0, 0),

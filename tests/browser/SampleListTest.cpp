@@ -337,7 +337,6 @@ TEST_F(SampleListTest, ALoadStartsAtTheTop) {
     }
     FList->resize(600, 300);
     FList->show();
-    FList->SetListingBudgets(std::chrono::minutes(1), std::chrono::minutes(1)); // whole at once
     FList->Load();
     QApplication::processEvents();
     QScrollBar* bar = FList->List()->verticalScrollBar();
@@ -432,7 +431,7 @@ void AddNumberedHits(TSamplesDatabase& db) {
 TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollows) {
     AddNumberedHits(*DM->DB);
     TSampleListFrame list(*DM->DB, *DM->Audio, DM->RegIniFile);
-    list.SetListingBudgets(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    list.SetListingLimits(0, std::chrono::milliseconds(0));
     int previews = 0;
     list.OnFocusChanged = [&](const TSampleData&) { ++previews; };
     list.resize(600, 400);
@@ -472,7 +471,7 @@ TEST_F(TBrowseTest, AFirstScreenfulShowsWhileTheKeysAreReadAndTheWholeListFollow
 TEST_F(TBrowseTest, AnExportWhileTheListIsComingWritesEverySample) {
     AddNumberedHits(*DM->DB);
     TSampleListFrame list(*DM->DB, *DM->Audio, DM->RegIniFile);
-    list.SetListingBudgets(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    list.SetListingLimits(0, std::chrono::milliseconds(0));
     list.Load();
     ASSERT_FALSE(list.IsComplete());
     const QString path = FDir.filePath(QStringLiteral("export.txt"));

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 
+#include "core/SqlText.h"
 #include "db/NavigatorQueries.h"
 
 namespace {
@@ -34,6 +35,37 @@ TEST_F(NavigatorQueriesTest, FormatValuesAreDistinctAscendingAndNonZero) {
         for (const int channels : c.Expected)
             bits.append(channels * 8);
         EXPECT_EQ(DistinctBitDepths(FDB), bits);
+    }
+}
+
+// The closed Locations branch is drawn from the outline, before any folder is
+// read: it must say what the folders themselves would.
+TEST_F(NavigatorQueriesTest, TheLocationsOutlineTellsWhatTheFoldersWould) {
+    const struct {
+        const char* Case;
+        QStringList Folders;
+        bool HasRoot;
+        bool RootHasChildren;
+    } cases[] = {
+        {"no folders", {}, false, false},
+        {"the root alone", {"/"}, true, false},
+        {"the root written twice", {"/", "//"}, true, false},
+        {"a folder below the root", {"/Samples/"}, true, true},
+        {"only folders this program does not record", {"Samples/", "-x/"}, false, false},
+        {"steps beginning with a digit, a capital, a letter beyond ASCII",
+         {"/0/", "/Kicks/", "/\u00e4/"},
+         true,
+         true},
+        {"a folder beside ones not recorded", {"-x/", "/a/", "~/"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        FDB.Execute("DELETE FROM Path");
+        for (const QString& folder : c.Folders)
+            FDB.Execute16(QStringLiteral("INSERT INTO Path (Name) VALUES (%1)").arg(QuotedStr(folder)));
+        const TLocationsOutline outline = LocationsOutline(FDB);
+        EXPECT_EQ(outline.HasRoot, c.HasRoot);
+        EXPECT_EQ(outline.RootHasChildren, c.RootHasChildren);
     }
 }
 

@@ -71,6 +71,9 @@ void TFolderTreeFrame::CreateControls() {
     // Deep pack folders keep their names whole: the column grows with them and
     // the pane scrolls sideways instead of cutting them with "…".
     vtFolders->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Measured over the rows in view: a branch of 50,000 open folders would
+    // otherwise be measured a thousand rows deep at every layout.
+    vtFolders->header()->setResizeContentsPrecision(0);
     vtFolders->header()->setStretchLastSection(false);
     vtFolders->setTextElideMode(Qt::ElideNone);
     vtFolders->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -4,6 +4,7 @@
 #include "browser/ui/FolderTreeModel.h"
 #include "browser/ui/LocationIndex.h"
 #include "core/CRUtils.h"
+#include "core/ChLog.h"
 #include "db/NavigatorQueries.h"
 #include "db/SampleDB.h"
 
@@ -47,7 +48,19 @@ void TFolderTreeFrame::Load() {
 void TFolderTreeFrame::LoadLocations() {
     TFolderNode* locations =
         AddChild(FLibraryNode, ftLocationsRoot, 0, QStringLiteral("Locations"), nullptr, 9, 9);
-    FLocations = std::make_unique<TLocationIndex>(LocationFolders(DB()));
+    // Read when the tree first opens a folder below the root; a library that
+    // cannot be read then shows no folders, as the log says.
+    FLocations = std::make_unique<TLocationIndex>(
+        [this] {
+            try {
+                return LocationFolders(DB());
+            } catch (const std::exception& error) {
+                Log.SendError(QStringLiteral("The library's folders could not be read: ") +
+                              QString::fromUtf8(error.what()));
+                return QStringList();
+            }
+        },
+        LocationsOutline(DB()));
     locations->PendingChildren = TLocationIndex::Top;
 }
 

@@ -52,9 +52,15 @@ TLocationIndex::TLocationIndex(QStringList folders) : FFolders(std::move(folders
     }
 }
 
+TLocationIndex::TLocationIndex(std::function<QStringList()> readFolders, TLocationsOutline outline)
+    : FReadFolders(std::move(readFolders)), FHasRoot(outline.HasRoot),
+      FRootHasChildren(outline.RootHasChildren) {}
+
 void TLocationIndex::Arrange() {
     if (std::exchange(FArranged, true))
         return;
+    if (FReadFolders)
+        FFolders = std::exchange(FReadFolders, {})();
     FEntries.reserve(size_t(FFolders.size()) + 2);
     FEntries.emplace_back(); // Top
     FSlots.assign(SlotsFor(FFolders.size() + 1), {});

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/NavigatorQueries.h"
+
 #include <QStringList>
 #include <QStringView>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The library's folders as the navigator's Locations branch arranges them: the
@@ -22,6 +25,10 @@ public:
 
     // folders: paths with a trailing "/", in the order the branch lists them.
     explicit TLocationIndex(QStringList folders);
+    // The folders read only when first needed, the outline telling what the
+    // closed branch shows until then: a start that never opens Locations never
+    // reads the folders of a large library.
+    TLocationIndex(std::function<QStringList()> readFolders, TLocationsOutline outline);
 
     // The entries directly under entry, in order.
     std::vector<int> Children(int entry);
@@ -54,7 +61,8 @@ private:
     QStringView Text(int path, int length) const;
     QStringView StoredCaption(int entry) const;
 
-    QStringList FFolders; // as given, until arranged
+    std::function<QStringList()> FReadFolders; // until arranged, when not given
+    QStringList FFolders;                      // as given, until arranged
     bool FHasRoot = false;
     bool FRootHasChildren = false;
     bool FArranged = false;

@@ -14,6 +14,7 @@
 #include "widgets/WindowUtils.h"
 
 #include <QDrag>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
@@ -63,6 +64,7 @@ void TSampleListFrame::CreateControls() {
     vtSamples->setDefaultDropAction(Qt::CopyAction);
     vtSamples->setItemDelegate(new TSampleListDelegate(vtSamples));
     vtSamples->setContextMenuPolicy(Qt::CustomContextMenu);
+    vtSamples->viewport()->installEventFilter(this);
     SetSelectionColours(vtSamples);
     vtSamples->OnStartDrag = [this] { vtSamplesStartDrag(); };
 
@@ -122,10 +124,13 @@ TSampleListRequest TSampleListFrame::Request() const {
 }
 
 // A large library's keys are read in slices after the first screenful, which the
-// statement gives at once; the rest of the list follows when they are in.
+// statement gives at once; the rest of the list follows when they are in. A small
+// library's are read at once, so that its list never comes in two steps.
 void TSampleListFrame::Load() {
     FListingRest->stop();
-    const bool keysReady = SampleListKeysReady(FDB) || LoadSampleListKeys(FDB, FFirstLoadBudget, Request());
+    const bool keysReady =
+        SampleListKeysReady(FDB) || (SampleCountBound(FDB) <= FWholeAtOnceSamples &&
+                                     LoadSampleListKeys(FDB, std::chrono::hours(1), Request()));
     std::vector<qint64> ids = keysReady ? SelectSampleIDs(FDB, Request())
                                         : SelectFirstSampleIDs(FDB, Request(), FirstScreenfulRows);
     // Fewer rows than asked for are all there are: a folder's few samples are whole at once.
@@ -135,7 +140,24 @@ void TSampleListFrame::Load() {
     FModel->Load(std::move(ids));
     vtSamples->scrollToTop(); // a new folder or order opens at its start, not where the last one was
     if (!keysReady)
-        FListingRest->start(); // the keys are read on, for this list's rest or for the next loads
+        ReadKeysAfterPaint(); // for this list's rest, or for the next loads
+}
+
+// The first screenful is painted before the first slice of keys is read, so that
+// a window opening on a large library shows at once. A list that is not painted
+// soon (hidden, or too small to show a row) reads on after a short wait.
+void TSampleListFrame::ReadKeysAfterPaint() {
+    constexpr int PaintWaitMs = 50;
+    FListingAfterPaint = true;
+    FListingRest->start(PaintWaitMs);
+}
+
+bool TSampleListFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && FListingAfterPaint) {
+        FListingAfterPaint = false;
+        FListingRest->start(0); // its first tick comes once this paint is done
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSampleListFrame::CompleteNow() {
@@ -154,12 +176,14 @@ void TSampleListFrame::hideEvent(QHideEvent* event) {
 
 void TSampleListFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FListingRest->start(); // stops at its first tick when the keys are ready
+    ReadKeysAfterPaint(); // stops at its first tick when the keys are ready
 }
 
 // Runs from a timer: a failing read ends the listing with what the list shows
 // (the next load begins the keys again) rather than raising at every tick.
 void TSampleListFrame::ContinueListing() {
+    FListingAfterPaint = false;
+    FListingRest->setInterval(0);
     try {
         if (!LoadSampleListKeys(FDB, FListingSliceBudget, Request()))
             return;

@@ -42,10 +42,11 @@ public:
     void Load();
     // False while a large library's list shows its first screenful and the rest is on its way.
     bool IsComplete() const { return FComplete; }
-    // How long a load reads keys before it shows a first screenful, and how long
-    // each later slice reads; tests make them short to see the first screenful.
-    void SetListingBudgets(std::chrono::milliseconds firstLoad, std::chrono::milliseconds slice) {
-        FFirstLoadBudget = firstLoad;
+    // Up to how many samples a library is listed whole at its first load, and how
+    // long each slice of reading a larger one's keys takes; tests set them to see
+    // the first screenful, or a whole list at once.
+    void SetListingLimits(qint64 wholeAtOnceSamples, std::chrono::milliseconds slice) {
+        FWholeAtOnceSamples = wholeAtOnceSamples;
         FListingSliceBudget = slice;
     }
     void Repaint();
@@ -88,6 +89,7 @@ protected:
     // the library's connection for its whole step, must not hold up the window.
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TSamplesDatabase& FDB;
@@ -95,6 +97,7 @@ private:
     TRegIniFile& FStore;
     void CreateControls();
     TSampleListRequest Request() const;
+    void ReadKeysAfterPaint();
     void ContinueListing();
     void CompleteListing();
     void CompleteNow();
@@ -125,8 +128,10 @@ private:
     size_t FGetNextSelectedNode = 0;
     bool FIsMini = false;
     bool FComplete = true;
-    QTimer* FListingRest = nullptr;                 // reads the keys between events until the list is whole
-    std::chrono::milliseconds FFirstLoadBudget{30}; // keys read before a first screenful is shown instead
+    QTimer* FListingRest = nullptr;  // reads the keys between events until the list is whole
+    bool FListingAfterPaint = false; // the reading waits for the list to be painted
+    // Keys of this many samples are read in about the time a first screenful takes.
+    qint64 FWholeAtOnceSamples = 10000;
     std::chrono::milliseconds FListingSliceBudget{15};
     static constexpr int FirstScreenfulRows = 200;
     std::vector<int> FWidths; // a hidden column's header answers 0 for its width

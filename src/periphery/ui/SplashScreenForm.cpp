@@ -1,5 +1,6 @@
 #include "periphery/ui/SplashScreenForm.h"
 
+#include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "core/VersionInfo.h"
 
@@ -50,6 +51,8 @@ void TSplashScreenForm::PauseIfNecessary() {
     const qint64 elapsed = FStartTime.msecsTo(QDateTime::currentDateTime());
     if (elapsed >= MinimumVisibleMs)
         return;
+    // Logged, so that a measured start-up can leave the wait out.
+    Log.SendDebugFmt(QStringLiteral("Splash screen held for %d ms"), {int(MinimumVisibleMs - elapsed)});
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::this_thread::sleep_for(std::chrono::milliseconds(MinimumVisibleMs - elapsed));
