@@ -16,7 +16,8 @@ public:
         FTicker.start(0);
         FGap.start();
     }
-    double LongestMs() const { return FLongestMs; }
+    // The stretch since the last turn counts too: work that ends the wait is often the longest.
+    double LongestMs() const { return std::max(FLongestMs, FGap.nsecsElapsed() / 1e6); }
 
 private:
     QElapsedTimer FGap;

@@ -15,6 +15,13 @@ constexpr const char* KeySelect =
 
 constexpr double ExactIntegerLimit = 9007199254740992.0; // 2^53
 
+size_t CountSamples(sqlite3* db) {
+    const TRawStatement count = PrepareRaw(db, "SELECT COUNT(*) FROM Sample");
+    return sqlite3_step(count.get()) == SQLITE_ROW
+               ? size_t(std::max<sqlite3_int64>(sqlite3_column_int64(count.get(), 0), 0))
+               : 0;
+}
+
 // A number as SQLite compares it, or nothing when a double would not keep its order.
 std::optional<double> NumberOf(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
@@ -32,6 +39,11 @@ std::optional<double> NumberOf(sqlite3_stmt* statement, int column) {
 }
 
 } // namespace
+
+void TTextPool::Reserve(size_t texts) {
+    FIndex.reserve(texts);
+    FTexts.reserve(texts);
+}
 
 uint32_t TTextPool::Add(std::string_view text) {
     if (const auto found = FIndex.find(text); found != FIndex.end())
@@ -85,8 +97,15 @@ bool TSampleKeys::LoadAll(sqlite3* db) {
     return state == TLoad::Done;
 }
 
+// Room is made for every row at once: growing a million rows, or rehashing
+// their maps, in the middle of a slice would hold up the window for longer than
+// the slice. Most samples' names are texts of their own.
 void TSampleKeys::BeginLoad(sqlite3* db) {
     *this = TSampleKeys();
+    const size_t samples = CountSamples(db);
+    FRows.reserve(samples);
+    FRowOfID.reserve(samples);
+    FTexts.Reserve(samples);
     FLoading = PrepareRaw(db, KeySelect);
 }
 

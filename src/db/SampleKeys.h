@@ -41,6 +41,7 @@ enum TNumberColumn {
 class TTextPool {
 public:
     uint32_t Add(std::string_view text);
+    void Reserve(size_t texts);
     const std::string& Text(uint32_t id) const { return *FTexts[id]; }
     uint32_t Size() const { return uint32_t(FTexts.size()); }
 
