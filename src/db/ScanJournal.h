@@ -5,8 +5,8 @@
 class TDISQLite3Database;
 
 // While a scan writes, the library keeps a write-ahead log that reaches the
-// disk at checkpoints rather than at every commit, so a batch commits without
-// waiting for the disk. A crash or a power cut can cost the last batches (the
+// disk at checkpoints, every 40 MB of it, rather than at every commit, so a
+// batch commits without waiting for the disk. A crash or a power cut can cost the last batches (the
 // next scan finds their files again) but cannot damage the library. Its own
 // journal and flushing come back when the scan ends, as far as they can: a
 // library left with its log (another connection holds it open) works all the
@@ -23,4 +23,5 @@ private:
     TDISQLite3Database& FDB;
     QString FJournalMode;
     QString FSynchronous;
+    QString FAutoCheckpoint;
 };

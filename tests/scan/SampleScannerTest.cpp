@@ -232,11 +232,13 @@ TEST_F(ScanFixture, TheLibraryGetsItsJournalBackAfterAScan) {
     const auto pragma = [this](const char* name) { return db.PragmaValue(QString::fromLatin1(name)); };
     const QString journal = pragma("journal_mode");
     const QString synchronous = pragma("synchronous");
+    const QString checkpoint = pragma("wal_autocheckpoint");
     for (int i = 0; i < 3; ++i)
         Wav(QStringLiteral("f%1.wav").arg(i));
     EXPECT_EQ(Scan(), std::pair(3, 0));
     EXPECT_EQ(pragma("journal_mode"), journal);
     EXPECT_EQ(pragma("synchronous"), synchronous);
+    EXPECT_EQ(pragma("wal_autocheckpoint"), checkpoint);
     EXPECT_FALSE(QFile::exists(db.DatabaseName() + QStringLiteral("-wal")));
     db.Close();
     db.Open();
