@@ -373,6 +373,17 @@ TEST_F(TBrowseTest, AnEmptyLibraryHasNoLocationsAndOnlyItsFileTypes) {
     EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Format\\File type")).size(), FileTypeCount());
 }
 
+// The folders are read when Locations is first opened: a library that cannot
+// give them then shows no folders instead of failing inside the view.
+TEST_F(TBrowseTest, FoldersThatCannotBeReadWhenFirstOpenedShowNone) {
+    AddSample(TTestSample());
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    tree.Load();
+    DM->DB->Execute("ALTER TABLE Path RENAME TO PathGone");
+    EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Locations")), QStringList({"All from here", "/"}));
+    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Locations\\/")).isEmpty());
+}
+
 TEST_F(TBrowseTest, FoldersDifferingOnlyInCaseShareANode) {
     TTestSample lower;
     lower.Path = QStringLiteral("/loops/");

@@ -152,6 +152,9 @@ std::vector<int> TLocationIndex::Children(int entry) {
     if (entry == Top && !FArranged)
         return FHasRoot ? std::vector<int>{Root} : std::vector<int>{};
     Arrange();
+    // The root that the outline promised may be missing from folders read later.
+    if (size_t(entry) >= FEntries.size())
+        return {};
     std::vector<int> children;
     for (int child = FEntries[size_t(entry)].FirstChild; child >= 0;
          child = FEntries[size_t(child)].NextSibling)
@@ -192,6 +195,8 @@ QStringView TLocationIndex::AllFromHere(int entry) {
     if (entry == Top)
         return {};
     Arrange();
+    if (size_t(entry) >= FEntries.size())
+        return {};
     const TEntry& e = FEntries[size_t(entry)];
     return e.ChildrenPath < 0 ? QStringView() : Text(e.ChildrenPath, e.FolderLength);
 }
