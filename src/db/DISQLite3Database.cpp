@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -18,6 +19,14 @@ const QString OpenDatabaseText = QStringLiteral("Cannot perform this operation o
 void EnableDoubleQuotedStrings(sqlite3* handle) {
     SQLite3Check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 1, nullptr));
     SQLite3Check(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr));
+}
+
+// SQLite keeps memory statistics under one process-wide lock taken at every
+// allocation, which a scan's inserts make by the million; nothing here reads
+// them. Only possible before SQLite's first use, so once, before the first open.
+void LeaveMemoryStatisticsOff() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 const char* TransactionWord(TTransactionType AType) {
@@ -58,11 +67,7 @@ void TDISQLite3Database::CheckConnected() const {
 }
 
 TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
-    static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        return true;
-    }();
-    (void)configured;
+    LeaveMemoryStatisticsOff();
     sqlite3* raw = nullptr;
     // Serialized: the info panel's statistics read through this connection from a worker thread.
     const int resultCode =
