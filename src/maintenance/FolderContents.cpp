@@ -23,7 +23,9 @@ bool FileExistsByStat(const std::string& path) {
 
 } // namespace
 
-TFolderContents::TFolderContents(QStringList foldersAhead) : FFoldersAhead(std::move(foldersAhead)) {
+TFolderContents::TFolderContents(QStringList foldersAhead,
+                                 std::function<void(const QString& Folder)> beforeListing)
+    : FFoldersAhead(std::move(foldersAhead)), FBeforeListing(std::move(beforeListing)) {
     if (!FFoldersAhead.isEmpty())
         FWorker = std::thread([this] { ListAhead(); });
 }
@@ -38,36 +40,45 @@ TFolderContents::~TFolderContents() {
         FWorker.join();
 }
 
-bool TFolderContents::FileExists(const QString& folder, const std::string& fileName) {
-    const TListing& listing = ListingOf(folder);
-    if (!listing.Listed)
+std::optional<bool> TFolderContents::FileExists(const QString& folder, const std::string& fileName,
+                                                TClock::time_point deadline) {
+    const TListing* listing = ListingOf(folder, deadline);
+    if (!listing)
+        return std::nullopt;
+    if (!listing->Listed)
         return FileExistsByStat(QFile::encodeName(folder).toStdString() + fileName);
-    return listing.Files.count(fileName) != 0;
+    return listing->Files.count(fileName) != 0;
 }
 
-const TFolderContents::TListing& TFolderContents::ListingOf(const QString& folder) {
+const TFolderContents::TListing* TFolderContents::ListingOf(const QString& folder,
+                                                            TClock::time_point deadline) {
     for (auto it = FListings.begin(); it != FListings.end(); ++it) {
         if (it->Folder != folder)
             continue;
         if (it != FListings.begin())
             std::rotate(FListings.begin(), it, it + 1);
-        return FListings.front();
+        return &FListings.front();
     }
-    FListings.push_front(TakeListing(folder));
+    std::optional<TListing> listing = TakeListing(folder, deadline);
+    if (!listing)
+        return nullptr;
+    FListings.push_front(std::move(*listing));
     if (FListings.size() > KeptListings)
         FListings.pop_back();
-    return FListings.front();
+    return &FListings.front();
 }
 
 // Listings of folders the caller passed over are dropped on the way; a folder
 // the thread does not list is listed here.
-TFolderContents::TListing TFolderContents::TakeListing(const QString& folder) {
+std::optional<TFolderContents::TListing> TFolderContents::TakeListing(const QString& folder,
+                                                                      TClock::time_point deadline) {
     const qsizetype position = FFoldersAhead.indexOf(folder, FNextAhead);
     if (position < 0)
         return List(folder);
     std::unique_lock lock(FLock);
     for (; FNextAhead <= position; ++FNextAhead) {
-        FChanged.wait(lock, [this] { return !FListedAhead.empty(); });
+        if (!FChanged.wait_until(lock, deadline, [this] { return !FListedAhead.empty(); }))
+            return std::nullopt; // the folders taken so far stay taken
         TListing listing = std::move(FListedAhead.front());
         FListedAhead.pop_front();
         FChanged.notify_all();
@@ -87,6 +98,8 @@ void TFolderContents::ListAhead() {
             if (FStop)
                 break;
         }
+        if (FBeforeListing)
+            FBeforeListing(folder);
         TListing listing = List(folder);
         std::lock_guard lock(FLock);
         FListedAhead.push_back(std::move(listing));

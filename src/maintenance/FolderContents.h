@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -12,17 +15,25 @@
 // Answers whether files exist, folder by folder: each folder is listed once and
 // its names are looked up, which costs far less than one stat per file. The
 // folders the caller will ask about, in that order, are listed ahead on a
-// thread of its own, so the listing overlaps the caller's own work.
+// thread of its own, so the listing overlaps the caller's own work, and the
+// caller waits for a listing only as long as it says.
 class TFolderContents {
 public:
-    explicit TFolderContents(QStringList foldersAhead = {});
+    using TClock = std::chrono::steady_clock;
+
+    // beforeListing runs on the listing thread before each folder is listed: a
+    // seam where tests stand in for slow storage.
+    explicit TFolderContents(QStringList foldersAhead = {},
+                             std::function<void(const QString& Folder)> beforeListing = {});
     ~TFolderContents();
     TFolderContents(const TFolderContents&) = delete;
     TFolderContents& operator=(const TFolderContents&) = delete;
 
     // True when folder (ending with "/") holds a file (not a folder) whose name
-    // has exactly these bytes.
-    bool FileExists(const QString& folder, const std::string& fileName);
+    // has exactly these bytes; nothing when the folder's listing has not come by
+    // the deadline (ask again later).
+    std::optional<bool> FileExists(const QString& folder, const std::string& fileName,
+                                   TClock::time_point deadline);
 
 private:
     struct TListing {
@@ -31,9 +42,10 @@ private:
         std::unordered_set<std::string> Files;
     };
 
-    const TListing& ListingOf(const QString& folder);
-    // The listing from the thread when it reached the folder; listed here otherwise.
-    TListing TakeListing(const QString& folder);
+    const TListing* ListingOf(const QString& folder, TClock::time_point deadline);
+    // The listing from the thread when it reached the folder (nothing when it has
+    // not by the deadline); listed here otherwise.
+    std::optional<TListing> TakeListing(const QString& folder, TClock::time_point deadline);
     void ListAhead();
     static TListing List(const QString& folder);
 
@@ -42,6 +54,7 @@ private:
     std::deque<TListing> FListings; // most recent first
 
     QStringList FFoldersAhead;
+    std::function<void(const QString& Folder)> FBeforeListing;
     std::mutex FLock;
     std::condition_variable FChanged;
     qsizetype FNextAhead = 0;          // the next folder the thread hands over

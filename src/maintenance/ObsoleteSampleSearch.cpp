@@ -18,9 +18,10 @@ QString ObsoleteReasonText(TObsoleteReason reason) {
                                                      : QStringLiteral("Missing file");
 }
 
-TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories)
+TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories,
+                                             std::function<void(const QString& Folder)> beforeListing)
     : FScanDirectories(std::move(scanDirectories)), FTotal(db.SampleCount()), FCursor(db),
-      FFolders(FoldersToList()) {}
+      FFolders(FoldersToList(), std::move(beforeListing)) {}
 
 // Only the folders inside the scan directories are asked about their files.
 QStringList TObsoleteSampleSearch::FoldersToList() const {
@@ -30,8 +31,11 @@ QStringList TObsoleteSampleSearch::FoldersToList() const {
 }
 
 bool TObsoleteSampleSearch::Continue(std::chrono::milliseconds budget) {
-    using TClock = std::chrono::steady_clock;
+    using TClock = TFolderContents::TClock;
     const TClock::time_point end = TClock::now() + budget;
+    if (FWaiting && !Examine(*FWaiting, end))
+        return false;
+    FWaiting.reset();
     TRecordedFileRow row;
     while (!FComplete) {
         if (!FCursor.Load(RowsBetweenClockReads)) {
@@ -44,7 +48,10 @@ bool TObsoleteSampleSearch::Continue(std::chrono::milliseconds budget) {
                 FComplete = true;
                 break;
             }
-            Examine(row);
+            if (!Examine(row, end)) {
+                FWaiting = row;
+                return false;
+            }
         }
         if (TClock::now() >= end)
             break;
@@ -69,24 +76,29 @@ QList<qint64> TObsoleteSampleSearch::FoundIDs() const {
 
 // A sample outside the scan directories is not tested for its file. Names are
 // compared as the bytes the library and the file system hold.
-void TObsoleteSampleSearch::Examine(const TRecordedFileRow& row) {
-    ++FDone;
+bool TObsoleteSampleSearch::Examine(const TRecordedFileRow& row,
+                                    TFolderContents::TClock::time_point deadline) {
     if (row.Path != FFolder) {
         FFolder = row.Path;
         FFolderInside = InsideScanDirectories(*row.Path);
     }
-    TObsoleteReason reason = TObsoleteReason::OutsideLibrary;
+    std::optional<bool> exists = false; // outside the scan directories no file is tested
     if (FFolderInside) {
         FFileName.assign(row.Name.data(), size_t(row.Name.size()));
         FFileName.push_back('.');
         FFileName.append(row.Extension.data(), size_t(row.Extension.size()));
-        if (FFolders.FileExists(*row.Path, FFileName))
-            return;
-        reason = TObsoleteReason::MissingFile;
+        exists = FFolders.FileExists(*row.Path, FFileName, deadline);
+        if (!exists)
+            return false;
     }
+    ++FDone;
+    if (*exists)
+        return true;
     const QString fileName =
         QString::fromUtf8(row.Name) + QLatin1Char('.') + QString::fromUtf8(row.Extension);
-    FFound.append({row.ID, fileName, *row.Path, reason});
+    FFound.append({row.ID, fileName, *row.Path,
+                   FFolderInside ? TObsoleteReason::MissingFile : TObsoleteReason::OutsideLibrary});
+    return true;
 }
 
 bool TObsoleteSampleSearch::InsideScanDirectories(const QString& path) const {

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TSamplesDatabase;
@@ -28,10 +30,13 @@ struct TObsoleteSample {
 // serving its events and its Cancel button between them.
 class TObsoleteSampleSearch {
 public:
-    TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories);
+    // beforeListing: see TFolderContents.
+    TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories,
+                          std::function<void(const QString& Folder)> beforeListing = {});
 
     // Examines samples until about budget has passed or every sample was seen;
-    // true once the search is complete.
+    // true once the search is complete. A folder listing that has not come
+    // within the budget is waited for in the next slice, not in this one.
     bool Continue(std::chrono::milliseconds budget);
 
     int Total() const { return FTotal; }
@@ -42,7 +47,8 @@ public:
     QList<qint64> FoundIDs() const;
 
 private:
-    void Examine(const TRecordedFileRow& row);
+    // False when the row's folder listing has not come by the deadline.
+    bool Examine(const TRecordedFileRow& row, TFolderContents::TClock::time_point deadline);
     bool InsideScanDirectories(const QString& path) const;
     QStringList FoldersToList() const;
 
@@ -54,6 +60,7 @@ private:
     TFolderContents FFolders;
     const QString* FFolder = nullptr; // the folder of the rows being examined
     bool FFolderInside = false;
-    std::string FFileName; // reused for every row
+    std::string FFileName;                    // reused for every row
+    std::optional<TRecordedFileRow> FWaiting; // examined again in the next slice
     QList<TObsoleteSample> FFound;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <thread>
 
 namespace {
 
@@ -65,6 +66,27 @@ TEST_F(ObsoleteSearchTest, AnUnreadableFolderIsAskedFileByFileRatherThanCountedA
     const QStringList found = Describe(Search({FDir.path()}));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(found, QStringList{QStringLiteral("Lost.wav Missing file")});
+}
+
+// Folders on slow storage (a waking drive, a network share) hold up the search,
+// not the window: no slice waits for a listing much past its budget, and the
+// rows that waited are examined in a later slice.
+TEST_F(ObsoleteSearchTest, ASlowFolderListingNeverHoldsASlicePastItsBudget) {
+    for (const char* name : {"a", "b", "c"}) {
+        const QString folder = Folder(QString::fromLatin1(name));
+        AddFileSample(folder, QStringLiteral("Kept"), true);
+        AddFileSample(folder, QStringLiteral("Lost"), false);
+    }
+    TObsoleteSampleSearch search(FDB, {FDir.path()},
+                                 [](const QString&) { std::this_thread::sleep_for(300ms); });
+    int slices = 0;
+    for (bool complete = false; !complete; ++slices) {
+        const auto start = std::chrono::steady_clock::now();
+        complete = search.Continue(5ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms) << "slice " << slices;
+    }
+    EXPECT_GT(slices, 3);
+    EXPECT_EQ(Describe(search.Found()), QStringList(3, QStringLiteral("Lost.wav Missing file")));
 }
 
 TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {

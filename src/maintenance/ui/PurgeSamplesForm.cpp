@@ -23,8 +23,8 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,11 +119,19 @@ void TPurgeSamplesForm::CreateResultsPage() {
     lblMissingSamples->setObjectName(QStringLiteral("lblMissingSamples"));
     lblDeleteWarning = WrappedLabel(PurgeDeleteWarning, tsResults);
     lblDeleteWarning->setObjectName(QStringLiteral("lblDeleteWarning"));
-    lvMissingSamples = new QTreeView(tsResults);
+    // A flat table: a tree view lays out every row when it is shown, which for
+    // half a million missing files held up the window for tens of milliseconds.
+    lvMissingSamples = new QTableView(tsResults);
     lvMissingSamples->setObjectName(QStringLiteral("lvMissingSamples"));
     lvMissingSamples->setModel(FModel);
-    lvMissingSamples->setRootIsDecorated(false);
-    lvMissingSamples->setUniformRowHeights(true);
+    lvMissingSamples->setShowGrid(false);
+    lvMissingSamples->setWordWrap(false);
+    lvMissingSamples->verticalHeader()->hide();
+    lvMissingSamples->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lvMissingSamples->verticalHeader()->setDefaultSectionSize(lvMissingSamples->fontMetrics().height() + 4);
+    lvMissingSamples->horizontalHeader()->setStretchLastSection(true);
+    lvMissingSamples->horizontalHeader()->setHighlightSections(false);
+    lvMissingSamples->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lvMissingSamples->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvMissingSamples->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvMissingSamples->setColumnWidth(TObsoleteSampleModel::colFilename, 200);

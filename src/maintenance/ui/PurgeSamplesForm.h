@@ -9,7 +9,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
-class QTreeView;
+class QTableView;
 class TObsoleteSampleModel;
 class TObsoleteSampleSearch;
 class TSamplesDatabase;
@@ -39,7 +39,7 @@ public:
     QProgressBar* pbProgress;
     QLabel* lblMissingSamples;
     QLabel* lblDeleteWarning;
-    QTreeView* lvMissingSamples;
+    QTableView* lvMissingSamples;
     QPushButton* btnHelp;
     QPushButton* btnNext;
     QPushButton* btnCancel;
