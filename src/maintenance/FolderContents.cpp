@@ -23,21 +23,65 @@ bool FileExistsByStat(const std::string& path) {
 
 } // namespace
 
+// Everything the listing thread touches lives here, so that a listing held up by
+// its storage may outlast the object that started it.
+struct TFolderContents::TShared {
+    static constexpr size_t MaxListedAhead = 64;
+
+    const QStringList FoldersAhead;
+    const std::function<void(const QString& Folder)> BeforeListing;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<TListing> ListedAhead; // guarded by Lock
+    bool Stop = false;                // guarded by Lock
+    bool Finished = false;            // guarded by Lock
+
+    void ListAhead();
+};
+
+void TFolderContents::TShared::ListAhead() {
+    for (const QString& folder : FoldersAhead) {
+        {
+            std::unique_lock lock(Lock);
+            Changed.wait(lock, [this] { return Stop || ListedAhead.size() < MaxListedAhead; });
+            if (Stop)
+                break;
+        }
+        if (BeforeListing)
+            BeforeListing(folder);
+        TListing listing = List(folder);
+        std::lock_guard lock(Lock);
+        ListedAhead.push_back(std::move(listing));
+        Changed.notify_all();
+    }
+    std::lock_guard lock(Lock);
+    Finished = true;
+    Changed.notify_all();
+}
+
 TFolderContents::TFolderContents(QStringList foldersAhead,
                                  std::function<void(const QString& Folder)> beforeListing)
-    : FFoldersAhead(std::move(foldersAhead)), FBeforeListing(std::move(beforeListing)) {
-    if (!FFoldersAhead.isEmpty())
-        FWorker = std::thread([this] { ListAhead(); });
+    : FShared(std::make_shared<TShared>(std::move(foldersAhead), std::move(beforeListing))) {
+    if (!FShared->FoldersAhead.isEmpty())
+        FWorker = std::thread([shared = FShared] { shared->ListAhead(); });
 }
 
 TFolderContents::~TFolderContents() {
+    if (!FWorker.joinable())
+        return;
+    // How long the end waits for the thread to notice it was stopped.
+    constexpr std::chrono::milliseconds EndingWait(50);
+    bool finished = false;
     {
-        std::lock_guard lock(FLock);
-        FStop = true;
+        std::unique_lock lock(FShared->Lock);
+        FShared->Stop = true;
+        FShared->Changed.notify_all();
+        finished = FShared->Changed.wait_for(lock, EndingWait, [this] { return FShared->Finished; });
     }
-    FChanged.notify_all();
-    if (FWorker.joinable())
+    if (finished)
         FWorker.join();
+    else
+        FWorker.detach(); // it holds its own share of the state
 }
 
 std::optional<bool> TFolderContents::FileExists(const QString& folder, const std::string& fileName,
@@ -72,39 +116,23 @@ const TFolderContents::TListing* TFolderContents::ListingOf(const QString& folde
 // the thread does not list is listed here.
 std::optional<TFolderContents::TListing> TFolderContents::TakeListing(const QString& folder,
                                                                       TClock::time_point deadline) {
-    const qsizetype position = FFoldersAhead.indexOf(folder, FNextAhead);
+    TShared& shared = *FShared;
+    const qsizetype position = shared.FoldersAhead.indexOf(folder, FNextAhead);
     if (position < 0)
         return List(folder);
-    std::unique_lock lock(FLock);
+    std::unique_lock lock(shared.Lock);
     for (; FNextAhead <= position; ++FNextAhead) {
-        if (!FChanged.wait_until(lock, deadline, [this] { return !FListedAhead.empty(); }))
+        if (!shared.Changed.wait_until(lock, deadline, [&shared] { return !shared.ListedAhead.empty(); }))
             return std::nullopt; // the folders taken so far stay taken
-        TListing listing = std::move(FListedAhead.front());
-        FListedAhead.pop_front();
-        FChanged.notify_all();
+        TListing listing = std::move(shared.ListedAhead.front());
+        shared.ListedAhead.pop_front();
+        shared.Changed.notify_all();
         if (FNextAhead == position) {
             ++FNextAhead;
             return listing;
         }
     }
     return List(folder); // not reached: the position lies ahead
-}
-
-void TFolderContents::ListAhead() {
-    for (const QString& folder : std::as_const(FFoldersAhead)) {
-        {
-            std::unique_lock lock(FLock);
-            FChanged.wait(lock, [this] { return FStop || FListedAhead.size() < MaxListedAhead; });
-            if (FStop)
-                break;
-        }
-        if (FBeforeListing)
-            FBeforeListing(folder);
-        TListing listing = List(folder);
-        std::lock_guard lock(FLock);
-        FListedAhead.push_back(std::move(listing));
-        FChanged.notify_all();
-    }
 }
 
 TFolderContents::TListing TFolderContents::List(const QString& folder) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ public:
     // seam where tests stand in for slow storage.
     explicit TFolderContents(QStringList foldersAhead = {},
                              std::function<void(const QString& Folder)> beforeListing = {});
+    // Stops the listing. A listing held up by its storage is left to end on its own.
     ~TFolderContents();
     TFolderContents(const TFolderContents&) = delete;
     TFolderContents& operator=(const TFolderContents&) = delete;
@@ -41,24 +43,17 @@ private:
         bool Listed = false; // false: the folder could not be read, files are tested one by one
         std::unordered_set<std::string> Files;
     };
+    struct TShared; // between the caller and the listing thread, kept alive by both
 
     const TListing* ListingOf(const QString& folder, TClock::time_point deadline);
     // The listing from the thread when it reached the folder (nothing when it has
     // not by the deadline); listed here otherwise.
     std::optional<TListing> TakeListing(const QString& folder, TClock::time_point deadline);
-    void ListAhead();
     static TListing List(const QString& folder);
 
     static constexpr size_t KeptListings = 4;
-    static constexpr size_t MaxListedAhead = 64;
     std::deque<TListing> FListings; // most recent first
-
-    QStringList FFoldersAhead;
-    std::function<void(const QString& Folder)> FBeforeListing;
-    std::mutex FLock;
-    std::condition_variable FChanged;
-    qsizetype FNextAhead = 0;          // the next folder the thread hands over
-    std::deque<TListing> FListedAhead; // guarded by FLock
-    bool FStop = false;                // guarded by FLock
+    qsizetype FNextAhead = 0;       // the next folder the thread hands over
+    std::shared_ptr<TShared> FShared;
     std::thread FWorker;
 };

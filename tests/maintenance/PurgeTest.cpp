@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -87,6 +89,23 @@ TEST_F(ObsoleteSearchTest, ASlowFolderListingNeverHoldsASlicePastItsBudget) {
     }
     EXPECT_GT(slices, 3);
     EXPECT_EQ(Describe(search.Found()), QStringList(3, QStringLiteral("Lost.wav Missing file")));
+}
+
+// Closing the wizard on a hung network share must not hang the window with it:
+// the listing is left to end on its own.
+TEST_F(ObsoleteSearchTest, EndingASearchDoesNotWaitForAListingHeldUpByItsStorage) {
+    AddFileSample(Folder(QStringLiteral("a")), QStringLiteral("Kept"), true);
+    auto listing = std::make_shared<std::atomic<bool>>(false);
+    auto search =
+        std::make_unique<TObsoleteSampleSearch>(FDB, QStringList{FDir.path()}, [listing](const QString&) {
+            *listing = true;
+            std::this_thread::sleep_for(2s);
+        });
+    while (!*listing)
+        std::this_thread::sleep_for(1ms);
+    const auto start = std::chrono::steady_clock::now();
+    search.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
 }
 
 TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {
