@@ -9,6 +9,7 @@
 #include "core/FileStreamErrors.h"
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
+#include "db/LibraryFixUps.h"
 #include "db/SQLite3Error.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
@@ -71,7 +72,7 @@ void TDM::DataModuleCreate() {
     InitDataPath();
     InitLogFile();
     for (void (TDM::*step)() : {&TDM::InitAudio, &TDM::InitRex, &TDM::InitIniFile, &TDM::InitSettings,
-                                &TDM::InitDatabase, &TDM::CheckLibraryWritable})
+                                &TDM::InitDatabase, &TDM::CheckLibraryWritable, &TDM::FixUpLibrary})
         if (!StartupFailed)
             (this->*step)();
 }
@@ -215,6 +216,16 @@ void TDM::CheckLibraryWritable() {
                        "preview samples, but ratings, tags, groups, the preview history and scans "
                        "cannot be saved until the library can be written again."),
         {DB->DatabaseName(), reason});
+}
+
+// A library that cannot be written gets its fix-ups when it next can.
+void TDM::FixUpLibrary() {
+    if (DB->ReadOnly())
+        return;
+    CatchDatabaseErrors(QStringLiteral("Unable to update the library: "), DB->DatabaseName(), [this] {
+        if (const int made = ApplyLibraryFixUps(*DB))
+            Log.SendInfoFmt(QStringLiteral("Library fix-ups made: %d"), {made});
+    });
 }
 
 void TDM::BackupDatabase(const QString& ADatabaseFilename) {

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -94,6 +95,8 @@ TEST_F(PreviewFlowTest, AFocusedRexLoopIsRenderedAndPlayed) {
     EXPECT_TRUE(DM->Audio->IsPlaying());
     EXPECT_EQ(DM->Audio->StreamInfo().Duration, 2000u);
     EXPECT_EQ(FPanel->WaveformFrame()->Filename(), rendered);
+    // The panel gives the length of what plays, not the 500 ms the row was made with.
+    EXPECT_EQ(FPanel->findChild<QLabel*>(QStringLiteral("lblDuration"))->text(), QStringLiteral("0:02"));
 }
 
 TEST_F(PreviewFlowTest, ProblemsAreToldAndLeaveThePanelAsItWas) {
