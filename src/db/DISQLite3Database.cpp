@@ -1,6 +1,7 @@
 #include "db/DISQLite3Database.h"
 
 #include "core/FormatText.h"
+#include "db/NaturalOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,7 @@ TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
         throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));
     SQLite3Check(handle.get(), resultCode);
     EnableDoubleQuotedStrings(handle.get());
+    SQLite3Check(handle.get(), RegisterNaturalCollation(handle.get()));
     return handle;
 }
 
