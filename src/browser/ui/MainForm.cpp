@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -223,7 +224,12 @@ void TMainForm::CreatePreview() {
     FPreviewer = std::make_unique<TSamplePreviewer>(FContext.Audio, FContext.Rex, FContext.DB,
                                                     FContext.DataPath, *FraSamplePreview);
     FPreviewer->AutoPreview = [this] { return actAutoPreview->isChecked(); };
+    // Only the user's own focus changes play: not the row the list picks when it
+    // gets the focus back after a reload.
     FraSampleList->OnFocusChanged = [this](const TSampleData& data) {
+        const QScopedValueRollback suppress(FPreviewer->SuppressAutoPreview,
+                                            FPreviewer->SuppressAutoPreview ||
+                                                FraSampleList->List()->PicksCurrentOnItsOwn());
         FPreviewer->SampleListFocusChanged(data);
     };
     FraSampleList->OnDblClick = [this](const TSampleData& data) { FPreviewer->PlaySample(data); };
