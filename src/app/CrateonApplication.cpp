@@ -55,14 +55,18 @@ void TCrateonApplication::InstallInteractiveHandlers() {
 }
 
 void TCrateonApplication::CloseAllWindows(QWidget* mainWindow) {
+    CloseModalWindows();
+    mainWindow->close();
+    QCoreApplication::quit();
+}
+
+void TCrateonApplication::CloseModalWindows() {
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
         if (QApplication::activeModalWidget() == modal)
-            break; // it refused to close; the main window's close still ends the loop below
+            break; // it refused to close; a main window's close still ends the program's loop
     }
-    mainWindow->close();
-    QCoreApplication::quit();
 }

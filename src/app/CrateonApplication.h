@@ -15,4 +15,6 @@ public:
     static void InstallInteractiveHandlers();
     // Ends the run as the user would: open dialogs are dismissed, then the main window closes.
     static void CloseAllWindows(QWidget* mainWindow);
+    // Dismisses the open dialogs and message boxes, innermost first.
+    static void CloseModalWindows();
 };
