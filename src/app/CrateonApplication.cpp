@@ -2,6 +2,8 @@
 
 #include "core/ExceptionHandler.h"
 #include "core/InputQuery.h"
+#include "db/SQLite3Error.h"
+#include "maintenance/ui/LibraryChangeFailure.h"
 #include "widgets/FileDialogHandler.h"
 #include "widgets/InputQueryHandler.h"
 #include "widgets/MessageBoxHandler.h"
@@ -40,6 +42,12 @@ TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(
 bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const ESQLite3& error) {
+        ReportLibraryFailure(error);
+        return false;
+    } catch (const EDatabaseError& error) {
+        ReportLibraryFailure(error);
+        return false;
     } catch (...) {
         HandleUnhandledException(std::current_exception());
         return false;

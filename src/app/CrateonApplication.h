@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The application object: exceptions that escape an event handler end up in the
-// crash reporter instead of ending the program unannounced.
+// crash reporter instead of ending the program unannounced; a failure of the
+// library (a lock, a read-only folder, a full disk) is no crash and gets its own box.
 class TCrateonApplication : public QApplication {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include "core/RegIniFile.h"
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
+#include "db/SampleDB.h"
 #include "widgets/WindowUtils.h"
 
 #include <QAction>
@@ -64,6 +65,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     RestorePlacement();
     LoadUserLayout();
     TrackSplitters();
+    ShowLibraryReadOnly();
 
     auto* updateTimer = new QTimer(this);
     connect(updateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
@@ -363,6 +365,7 @@ TCommandFacts TMainForm::CommandFacts() const {
     facts.CanGoBack = FHistoryBack.size() > 1;
     facts.CanGoForward = !FHistoryForward.isEmpty();
     facts.CanGoUp = FPathBarText != QLatin1String("Library");
+    facts.LibraryWritable = !FContext.DB.ReadOnly();
     return facts;
 }
 
@@ -371,10 +374,12 @@ void TMainForm::UpdateActions() {
     for (QAction* action : std::as_const(FCommands))
         action->setEnabled(CommandEnabled(action->objectName(), facts));
     FFileMenuRescan->setEnabled(CommandEnabled(QStringLiteral("actScanFromFolder"), facts));
+    // Each of these menus changes the library.
+    const bool changeSample = facts.SampleFocused && facts.LibraryWritable;
     for (QMenu* menu : {FSampleMenus->AddToGroupMenu(), pmRatings, FSampleMenus->SetTagsMenu()})
-        menu->menuAction()->setEnabled(facts.SampleFocused);
+        menu->menuAction()->setEnabled(changeSample);
     for (QToolButton* button : std::as_const(FSampleDropDowns))
-        button->setEnabled(facts.SampleFocused);
+        button->setEnabled(changeSample);
     UpdateStatusBar();
 }
 
