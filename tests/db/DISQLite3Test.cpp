@@ -184,6 +184,7 @@ TEST_F(DISQLite3Test, AFullLibrarySaysTheDiskIsFullAndNamesItsFolder) {
         }
     }
     EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(LogLines().filter(QStringLiteral("The disk that holds the library's folder ")).size(), 3);
 }
 
 TEST_F(DISQLite3Test, DateTimesAreStoredAsJulianDaysOfLocalTime) {
