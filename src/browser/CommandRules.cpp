@@ -110,6 +110,10 @@ bool CommandWritesLibrary(const QString& actionName) {
     return false;
 }
 
+QString ReadOnlyLibraryText(const QString& reason) {
+    return QStringLiteral("The library can only be read: ") + reason;
+}
+
 bool CommandEnabled(const QString& actionName, const TCommandFacts& facts) {
     if (!facts.LibraryWritable && CommandWritesLibrary(actionName))
         return false;

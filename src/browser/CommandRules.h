@@ -28,6 +28,9 @@ bool CommandEnabled(const QString& actionName, const TCommandFacts& facts);
 // can only be read.
 bool CommandWritesLibrary(const QString& actionName);
 
+// What the commands that write say while the library can only be read.
+QString ReadOnlyLibraryText(const QString& reason);
+
 // Whether the navigator's context menu shows that command for the node kind.
 // Commands the menu does not hold are never shown.
 bool NavigatorMenuShows(const QString& actionName, std::optional<TFolderType> node);

@@ -73,7 +73,7 @@ void TMainForm::CreateActions() {
 void TMainForm::ShowLibraryReadOnly() {
     if (!FContext.DB.ReadOnly())
         return;
-    const QString text = QStringLiteral("The library can only be read: ") + FContext.DB.ReadOnlyReason();
+    const QString text = ReadOnlyLibraryText(FContext.DB.ReadOnlyReason());
     for (QAction* action : std::as_const(FCommands))
         if (CommandWritesLibrary(action->objectName()))
             action->setToolTip(text);
