@@ -201,15 +201,15 @@ void TDM::UpgradeDatabase(bool DatabaseIsNew) {
 }
 
 // A library that can be read but not written (a read-only file or folder, or a
-// lock another program holds) is still worth browsing: say so once, and leave
-// out the writes that only keep statistics.
+// lock another program holds) is still worth browsing: say so once, leave out
+// the writes that only keep statistics, and let the window disable the rest.
 void TDM::CheckLibraryWritable() {
     const QString problem = DB->WriteProblem();
     if (problem.isEmpty())
         return;
-    DB->SetReadOnly(true);
     const QString holder = FileLockHolder(DB->DatabaseName());
     const QString reason = holder.isEmpty() ? problem : problem + QStringLiteral(", held by ") + holder;
+    DB->SetReadOnly(reason);
     Log.SendWarning(QStringLiteral("The library cannot be changed: ") + reason);
     ShowWarningFmt(
         QStringLiteral("The library %s can be read but not changed (%s).\r\n\r\nYou can browse and "

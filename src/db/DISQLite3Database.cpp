@@ -176,7 +176,7 @@ void TDISQLite3Database::Execute(const QByteArray& ASqlUtf8) {
     if (resultCode != SQLITE_OK) {
         const QString message = QString::fromUtf8(errorText ? errorText : sqlite3_errstr(resultCode));
         sqlite3_free(errorText);
-        throw ESQLite3(resultCode, message);
+        SQLite3Throw(FHandle.get(), resultCode, message);
     }
 }
 
