@@ -102,8 +102,11 @@ void TDM::InitDataPath() {
     QDir().mkpath(DataPath);
 }
 
+// Information and above until the settings say otherwise.
 void TDM::InitLogFile() {
     Log.SetFileName(DataPath + QLatin1Char('/') + BaseName + QStringLiteral(".log"));
+    Log.SetMinimumLevel(TChLog::TLevel::Info);
+    RouteQtMessagesToLog();
 }
 
 void TDM::InitAudio() {
@@ -137,6 +140,7 @@ void TDM::InitSettings() {
     AppSettings = std::make_unique<TAppSettings>();
     AppSettings->SetRegIniFile(&RegIniFile);
     AppSettings->Load();
+    Log.SetMinimumLevel(TChLog::LevelNamed(AppSettings->LogLevel(), TChLog::TLevel::Info));
 }
 
 void TDM::OpenExclusive() {
@@ -145,7 +149,7 @@ void TDM::OpenExclusive() {
 }
 
 void TDM::InitDatabase() {
-    Log.SendDebug(QStringLiteral("Initialising database"));
+    Log.SendInfo(QStringLiteral("Initialising database"));
     QString folder = AppSettings->DatabasePath().isEmpty() ? DataPath : AppSettings->DatabasePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -236,7 +240,7 @@ void TDM::BackupDatabase(const QString& ADatabaseFilename) {
         ShowError(QStringLiteral("A problem occurred while trying to make a backup copy of the database."));
         ExceptionHelper::ThrowDatabaseBackupError();
     }
-    Log.SendDebug(QStringLiteral("Backup completed"));
+    Log.SendInfo(QStringLiteral("Backup completed"));
 }
 
 TBrowserContext TDM::BrowserContext() {

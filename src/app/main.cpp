@@ -57,7 +57,7 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
                   TTermination& termination) {
     TMainForm mainForm(dataModule.BrowserContext());
     QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
-        Log.SendDebug(QStringLiteral("Activated by a later start"));
+        Log.SendInfo(QStringLiteral("Activated by a later start"));
         // A later start brings the window back as it was: minimised windows return,
         // maximised ones stay maximised.
         mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
@@ -73,7 +73,7 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
     mainForm.show();
     ReleaseSplash();
     // Once the event loop has turned, the window and its list are painted.
-    QTimer::singleShot(0, &mainForm, [] { Log.SendDebug(QStringLiteral("Main window shown")); });
+    QTimer::singleShot(0, &mainForm, [] { Log.SendInfo(QStringLiteral("Main window shown")); });
     if (IsBetaVersion())
         QTimer::singleShot(0, &mainForm, [&mainForm] { TBetaReleaseForm::Execute(&mainForm); });
     termination.MainWindow = &mainForm;
@@ -119,6 +119,6 @@ int main(int argc, char** argv) {
         }
         ReleaseSplash();
     }
-    Log.SendDebug(QStringLiteral("Crateon closed"));
+    Log.SendInfo(QStringLiteral("Crateon closed"));
     return exitCode;
 }

@@ -35,7 +35,7 @@ struct ProgramFixture : ::testing::Test {
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), exitCode);
-        EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[ INFO] Crateon closed")));
     }
 
     void Start() {
@@ -61,7 +61,7 @@ TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
         EXPECT_EQ(program.exitCode(), 0);
         const QString settings = QString::fromUtf8(ReadWholeFile(dataDir + QStringLiteral("/Crateon.ini")));
         EXPECT_TRUE(settings.contains(QStringLiteral("[General]\nFirstScanCompleted=0\n")));
-        EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[ INFO] Crateon closed")));
     }
 }
 
