@@ -366,6 +366,6 @@ TEST_F(ScanFixture, AScanLeavesTheDiagnosticLogAlone) {
     EXPECT_EQ(Problems().size(), 4);
     EXPECT_EQ(ReadWholeFile(Log.FileName()).mid(before.size()).toStdString(), "");
 
-    EXPECT_THROW(audio.Open(root + QStringLiteral("noise.wav"), false), EBassAudio);
+    EXPECT_THROW(audio.Open(root + QStringLiteral("noise.wav"), false), EAudioEngine);
     EXPECT_TRUE(ReadWholeFile(Log.FileName()).mid(before.size()).contains("Unable to open"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/ChLog.h"
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
@@ -36,7 +36,7 @@ struct ScanFixture : ::testing::Test {
     QString logName = dir.filePath(QStringLiteral("SampleScanError.log"));
     QString previousLog = Log.FileName();
     TSamplesDatabase db;
-    TBassAudio audio;
+    TAudioEngine audio;
     TRex rex;
     TScanErrorLog errorLog{logName};
     TSamplePropertiesReader reader{audio, rex};

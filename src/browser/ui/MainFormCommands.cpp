@@ -2,7 +2,7 @@
 // scanning and library maintenance, tags, groups and bookmarks, help.
 #include "browser/ui/MainForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/EditBookmarksForm.h"

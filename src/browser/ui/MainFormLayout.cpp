@@ -2,7 +2,7 @@
 // and mini mode.
 #include "browser/ui/MainForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
