@@ -1,8 +1,8 @@
 #include "db/ScanWriter.h"
 
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 
 #include <sqlite3.h>
 
@@ -52,7 +52,7 @@ TScanWriter::~TScanWriter() = default;
 
 QList<TFileTypeExtension> TScanWriter::EnabledFileTypeExtensions() {
     QList<TFileTypeExtension> types;
-    TDISQLite3UniDirQuery query(&FDB);
+    TSqliteQuery query(&FDB);
     query.SetSelectSQL(SelectFileTypeExtensionsSql);
     for (query.Open(); !query.Eof(); query.Next())
         types.append({int(query.FieldByName(QStringLiteral("ID")).AsInteger()),
@@ -63,7 +63,7 @@ QList<TFileTypeExtension> TScanWriter::EnabledFileTypeExtensions() {
 }
 
 qint64 TScanWriter::FindPathID(const QString& directory) {
-    TDISQLite3StatementEx& select = Prepared(FSelectPath, SelectPathSql);
+    TLibraryStatement& select = Prepared(FSelectPath, SelectPathSql);
     select.Reset(); // in case an earlier step failed half-way
     select.BindByName(QStringLiteral("Name"), directory);
     const qint64 id = select.Step() == SQLITE_ROW ? select.Column_Int64(0) : -1;
@@ -72,14 +72,14 @@ qint64 TScanWriter::FindPathID(const QString& directory) {
 }
 
 qint64 TScanWriter::InsertPath(const QString& directory) {
-    TDISQLite3StatementEx& insert = Prepared(FInsertPath, InsertPathSql);
+    TLibraryStatement& insert = Prepared(FInsertPath, InsertPathSql);
     insert.BindByIndex(1, directory);
     insert.StepAndReset();
     return FDB.LastInsertRowID();
 }
 
 void TScanWriter::ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit) {
-    TDISQLite3StatementEx& select = Prepared(FSelectSamplesInPath, SelectSamplesInPathSql);
+    TLibraryStatement& select = Prepared(FSelectSamplesInPath, SelectSamplesInPathSql);
     select.Reset();
     select.BindByName(QStringLiteral("PathID"), pathID);
     while (select.Step() == SQLITE_ROW)
@@ -89,7 +89,7 @@ void TScanWriter::ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit
 }
 
 void TScanWriter::InsertSample(const TScannedSample& sample) {
-    TDISQLite3StatementEx& insert = Prepared(FInsertSample, InsertSampleSql);
+    TLibraryStatement& insert = Prepared(FInsertSample, InsertSampleSql);
     insert.Bind_Str(1, Utf8Bytes(sample.Name));
     insert.Bind_Str(2, Utf8Bytes(sample.Extension));
     insert.BindByIndex(3, sample.PathID);
@@ -108,7 +108,7 @@ void TScanWriter::InsertSample(const TScannedSample& sample) {
 }
 
 void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
-    TDISQLite3StatementEx& update = Prepared(FUpdateSample, UpdateSampleSql);
+    TLibraryStatement& update = Prepared(FUpdateSample, UpdateSampleSql);
     update.BindByName(QStringLiteral("FileTypeID"), sample.FileTypeID);
     update.BindByName(QStringLiteral("SampleRate"), sample.Info.SampleRate);
     update.BindByName(QStringLiteral("Channels"), sample.Info.Channels);
@@ -124,9 +124,8 @@ void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
     update.StepAndReset();
 }
 
-TDISQLite3StatementEx& TScanWriter::Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement,
-                                             const QString& sql) {
+TLibraryStatement& TScanWriter::Prepared(std::unique_ptr<TLibraryStatement>& statement, const QString& sql) {
     if (!statement)
-        statement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(sql));
+        statement = std::make_unique<TLibraryStatement>(FDB.PrepareEx(sql));
     return *statement;
 }

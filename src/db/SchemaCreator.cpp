@@ -102,7 +102,7 @@ void TSchemaCreator::InsertFileTypes() {
     for (const TBuiltInType& type : Types) {
         FDB->Execute16(
             FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\r\n  VALUES ('%s', %d);"),
-                       {type.Name, TDISQLite3Database::SqlBool(type.CanPlay)}));
+                       {type.Name, TSqliteConnection::SqlBool(type.CanPlay)}));
         const qint64 typeID = FDB->LastInsertRowID();
         for (const QString& extension : QString::fromLatin1(type.Extensions).split(QLatin1Char(',')))
             FDB->Execute16(FormatText(

@@ -2,11 +2,11 @@
 
 #include "core/FormatText.h"
 #include "core/SqlText.h"
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 
 #include <QStringList>
 
-void TSchemaUpdater1to2::Execute(TDISQLite3DatabaseEx& ADB) {
+void TSchemaUpdater1to2::Execute(TLibraryConnection& ADB) {
     FDB = &ADB;
     AddReCycleExtensions();
     AddFileTypes();

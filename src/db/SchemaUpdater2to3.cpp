@@ -2,10 +2,10 @@
 
 #include "core/FormatText.h"
 #include "core/SqlText.h"
-#include "db/DISQLite3Database.h"
 #include "db/SchemaCreator.h"
+#include "db/SqliteConnection.h"
 
-void TSchemaUpdater2to3::Execute(TDISQLite3DatabaseEx& ADB) {
+void TSchemaUpdater2to3::Execute(TLibraryConnection& ADB) {
     FDB = &ADB;
     FDB->Execute("ALTER TABLE Sample ADD COLUMN Tempo REAL NOT NULL DEFAULT 0;");
     FDB->CreateIndex(QStringLiteral("Sample"), {QStringLiteral("Tempo")});

@@ -162,7 +162,7 @@ TEST_F(ScanFixture, WritesAreCommittedTwoHundredAtATime) {
     QList<qint64> committed;
     TSampleScanner scanner(db, reader, errorLog);
     scanner.OnCountsChanged = [&] { // after each write, before it is counted towards the batch
-        TDISQLite3UniDirQuery query(&observer);
+        TSqliteQuery query(&observer);
         query.SetSelectSQL(QStringLiteral("SELECT COUNT(*) AS N FROM Sample"));
         query.Open();
         committed.append(query.FieldByName(QStringLiteral("N")).AsInteger());
