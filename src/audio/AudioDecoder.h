@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-// Why a file could not be decoded, in the engine's error vocabulary
-// (the numbers are the codes of the error-text table in AudioErrors.h).
+// Why a file could not be decoded or played, in the engine's error vocabulary
+// (AudioErrors.h gives each its text).
 enum class TAudioError : int {
     Unknown = -1,
     Memory = 1,

@@ -44,8 +44,8 @@ TAudioEngine::TAudioEngine() : FDecoders(std::make_unique<TAudioDecoders>()) {
     FPortAudio = std::make_unique<TPortAudio>();
     LogLibraryVersions();
     if (!InitDevice(0)) {
-        Log.SendDebug(QStringLiteral("BASS_Init call failed"));
-        RaiseAudioError(QStringLiteral("Can't initialize BassAudio"), TAudioError::Driver);
+        Log.SendDebug(QStringLiteral("Neither an output device nor the silent device could be started"));
+        RaiseAudioError(QStringLiteral("Can't start the audio engine"), TAudioError::Driver);
     }
     FEngineReady = true;
     SetVolume(100);
@@ -232,7 +232,7 @@ void TAudioEngine::SetDeviceIndex(int Value) {
     FreeDevice();
     Close();
     if (!InitDevice(Value + 1) && !InitDevice(0))
-        throw EAudioEngine(QStringLiteral("Can't initialize BassAudio"));
+        throw EAudioEngine(QStringLiteral("Can't start the audio engine"));
 }
 
 int TAudioEngine::OutputSampleRate() const {

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The engine's error vocabulary: a code and its fixed text.
-QString AudioErrorText(int code);
+// The engine's error vocabulary: a code and its fixed text, which says what
+// happened on this system.
+QString AudioErrorText(TAudioError code);
 
 // Raises EAudioEngine with Message + " [" + the code's text + "]", or the text alone
 // when Message is empty.

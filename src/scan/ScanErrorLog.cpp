@@ -165,11 +165,16 @@ QList<TScanErrorLog::TEntry> TScanErrorLog::Read(const QString& fileName) {
 }
 
 QString TScanErrorLog::ShortenReason(const QString& reason) {
-    const QString marker = QStringLiteral("[BASS_ERROR_");
-    if (!reason.contains(marker, Qt::CaseInsensitive))
+    QString text;
+    const QString oldMarker = QStringLiteral("[BASS_ERROR_");
+    const QString engineMessage = QStringLiteral("Error creating stream from file '");
+    if (reason.contains(oldMarker, Qt::CaseInsensitive)) // logs written by earlier versions
+        text =
+            TextBefore(QStringLiteral("]"), TextAfter(QStringLiteral(" - "), TextAfter(oldMarker, reason)));
+    else if (reason.startsWith(engineMessage) && reason.endsWith(QLatin1Char(']')))
+        text = reason.mid(reason.lastIndexOf(QStringLiteral(" [")) + 2).chopped(1);
+    else
         return reason;
-    QString text = TextAfter(QStringLiteral(" - "), TextAfter(marker, reason));
-    text = TextBefore(QStringLiteral("]"), text);
     if (!text.isEmpty() && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z'))
         text[0] = text[0].toUpper();
     return text;

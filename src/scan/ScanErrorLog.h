@@ -26,7 +26,8 @@ public:
     };
     // Reads a log back. A path that itself holds ", " stays whole when the file it names exists.
     static QList<TEntry> Read(const QString& fileName);
-    // "…[BASS_ERROR_CODE - text]" becomes "Text": the reader wants the reason, not the code.
+    // The engine's "Error creating stream from file '…' [text]" becomes "Text" (and so
+    // does the coded form earlier versions wrote): the reader wants the reason.
     static QString ShortenReason(const QString& reason);
     // Text for showing on one line: control characters escaped as in the log, the
     // backslash left as it is.

@@ -162,15 +162,20 @@ TEST_F(EngineFixture, DevicesBeyondTheListFallBackToTheSilentDevice) {
     EXPECT_TRUE(audio.FileName().isEmpty());
 }
 
-TEST(BassErrors, MessagesCarryTheErrorText) {
-    EXPECT_EQ(AudioErrorText(41),
-              QStringLiteral(
-                  "BASS_ERROR_FILEFORM - The format of this file is unsupported or the file may be corrupt"));
-    EXPECT_EQ(AudioErrorText(0), QStringLiteral("BASS_ERROR_UNKNOWN - An unexpected error occurred"));
-    EXPECT_EQ(AudioErrorText(10), AudioErrorText(-1));
+TEST(AudioErrors, MessagesCarryTheErrorText) {
+    EXPECT_EQ(AudioErrorText(TAudioError::FileFormat),
+              QStringLiteral("The format of this file is unsupported or the file may be corrupt"));
+    EXPECT_EQ(AudioErrorText(TAudioError::Unknown), QStringLiteral("An unexpected error occurred"));
     try {
         RaiseAudioError(QString(), TAudioError::Device);
     } catch (const EAudioEngine& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("BASS_ERROR_DEVICE - Illegal device number"));
+        EXPECT_EQ(e.Message(), QStringLiteral("There is no audio output device with this number"));
+    }
+    try {
+        RaiseAudioError(QStringLiteral("Error playing stream"), TAudioError::Decode);
+    } catch (const EAudioEngine& e) {
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Error playing stream [The stream was opened for reading, not for playing]"));
     }
 }

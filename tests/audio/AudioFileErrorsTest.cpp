@@ -21,10 +21,9 @@
 
 namespace {
 
-const QString FileOpenText =
-    QStringLiteral("BASS_ERROR_FILEOPEN - A problem occurred attempting to open the file");
+const QString FileOpenText = QStringLiteral("A problem occurred attempting to open the file");
 const QString FileFormText =
-    QStringLiteral("BASS_ERROR_FILEFORM - The format of this file is unsupported or the file may be corrupt");
+    QStringLiteral("The format of this file is unsupported or the file may be corrupt");
 
 struct BadFilesFixture : ::testing::Test {
     QTemporaryDir dir;
@@ -141,9 +140,9 @@ TEST_F(BadFilesFixture, StreamErrorsWithoutOrWithTheWrongStream) {
         audio.Play(true);
         ADD_FAILURE();
     } catch (const EAudioEngine& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral(
-                      "Error playing stream [BASS_ERROR_DECODE - The channel is a \"decoding channel\"]"));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Error playing stream [The stream was opened for reading, not for playing]"));
     }
     // The file went away after it was opened: its size can no longer be read.
     QFile::remove(Path("a.wav"));

@@ -60,16 +60,21 @@ TEST_F(LogFixture, SplitsLinesAndShortensEngineMessages) {
                    "/s/z.wav, Plain reason, with a comma\r\n"
                    "/s/lower.wav, x [BASS_ERROR_X - lower case start]\r\n"
                    "no separator at all\r\n" +
-                       commaFile.toUtf8() + ", File contains invalid Acid information.\r\n");
+                       commaFile.toUtf8() +
+                       ", File contains invalid Acid information.\r\n"
+                       // As this version's engine words it; the lines above are as earlier ones did.
+                       "/s/n [1].wav, Error creating stream from file '/s/n [1].wav' [the file's encoding "
+                       "cannot be decoded]\r\n");
     const QList<TScanErrorLog::TEntry> entries = TScanErrorLog::Read(logName);
-    ASSERT_EQ(entries.size(), 6);
+    ASSERT_EQ(entries.size(), 7);
     const QStringList reasons = {QStringLiteral("A problem occurred attempting to open the file"),
                                  QString(),
                                  QStringLiteral("Plain reason, with a comma"),
                                  QStringLiteral("Lower case start"),
                                  QString(),
-                                 QStringLiteral("File contains invalid Acid information.")};
-    for (int i = 0; i < 6; ++i)
+                                 QStringLiteral("File contains invalid Acid information."),
+                                 QStringLiteral("The file's encoding cannot be decoded")};
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(entries[i].Reason, reasons[i]) << i;
     EXPECT_EQ(entries[4].File, QStringLiteral("no separator at all"));
     EXPECT_EQ(entries[5].File, commaFile);
