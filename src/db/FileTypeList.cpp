@@ -22,9 +22,9 @@ TFileTypeRow StartRow(const TSqliteQuery& query) {
 QList<TFileTypeRow> FileTypeRows(TSamplesDatabase& db) {
     TSqliteQuery query(&db);
     query.SetSelectSQL(QStringLiteral(
-        "SELECT\r\n  ft.ID, ft.Name, fe.Extension, ft.IsCustom, ft.IsEnabled, (SELECT count(*) from Sample "
-        "WHERE FileTypeID = ft.id) AS SampleCount\r\nFROM \r\n  FileType ft, FileTypeExtension fe\r\nWHERE "
-        "\r\n  ft.ID = fe.FileTypeID\r\nORDER BY \r\n  ft.Name, ft.ID, fe.Extension"));
+        "SELECT\n  ft.ID, ft.Name, fe.Extension, ft.IsCustom, ft.IsEnabled, (SELECT count(*) from Sample "
+        "WHERE FileTypeID = ft.id) AS SampleCount\nFROM \n  FileType ft, FileTypeExtension fe\nWHERE "
+        "\n  ft.ID = fe.FileTypeID\nORDER BY \n  ft.Name, ft.ID, fe.Extension"));
     query.Open();
     QList<TFileTypeRow> rows;
     for (; !query.Eof(); query.Next()) {

@@ -14,11 +14,11 @@
 namespace {
 
 const QString SampleDataSql =
-    QStringLiteral("SELECT\r\n  Name,\r\n  Extension,\r\n  FileType,\r\n  Path,\r\n"
-                   "  SampleRate,\r\n  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n"
-                   "  ModifiedDateTime,\r\n  FileSize,\r\n  Rating,\r\n  CanPlay,\r\n"
-                   "  Comment,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n"
-                   "  TimeSigDenominator,\r\n  RootNote\r\nFROM SampleView\r\nWHERE ID = ?;");
+    QStringLiteral("SELECT\n  Name,\n  Extension,\n  FileType,\n  Path,\n"
+                   "  SampleRate,\n  Channels,\n  BitsPerSample,\n  Duration,\n"
+                   "  ModifiedDateTime,\n  FileSize,\n  Rating,\n  CanPlay,\n"
+                   "  Comment,\n  Tempo,\n  TimeSigNumerator,\n"
+                   "  TimeSigDenominator,\n  RootNote\nFROM SampleView\nWHERE ID = ?;");
 
 // Resets the statement when the scope ends, also when a step raised.
 class TResetGuard {
@@ -89,7 +89,7 @@ int TSamplesDatabase::SchemaVersion() {
 
 void TSamplesDatabase::SetSchemaVersion(int AValue) {
     TLibraryStatement statement =
-        PrepareEx(QStringLiteral("INSERT OR REPLACE INTO Schema (ROWID, Version)\r\nVALUES (1, :Version)"));
+        PrepareEx(QStringLiteral("INSERT OR REPLACE INTO Schema (ROWID, Version)\nVALUES (1, :Version)"));
     statement.BindByName(QStringLiteral("Version"), AValue);
     statement.StepAndReset();
 }
@@ -239,11 +239,11 @@ bool TSamplesDatabase::ValueExists(const QString& ATable, const QString& AColumn
 // ---- File types ----
 
 void TSamplesDatabase::AddCustomFileType(const QString& AName, const QString& Extension) {
-    Execute16(FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay, IsCustom, IsEnabled)\r\n"
+    Execute16(FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay, IsCustom, IsEnabled)\n"
                                         "  VALUES (%s, 0, 1, 1);"),
                          {QuotedStr(AName)}));
     Execute16(FormatText(
-        QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, %s);"),
+        QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\n  VALUES (%d, %s);"),
         {LastInsertRowID(), QuotedStr(Extension)}));
 }
 
@@ -317,14 +317,14 @@ int TSamplesDatabase::InsertAndReturnID(const QString& ASql) {
 
 int TSamplesDatabase::AddGroupToDatabase(const QString& AName) {
     TLibraryStatement statement =
-        PrepareEx(QStringLiteral("INSERT INTO SampleGroup (\r\n  ID, Name)\r\nVALUES\r\n  (NULL, :Name);"));
+        PrepareEx(QStringLiteral("INSERT INTO SampleGroup (\n  ID, Name)\nVALUES\n  (NULL, :Name);"));
     statement.BindByName(QStringLiteral("Name"), AName);
     statement.StepAndReset();
     return int(LastInsertRowID());
 }
 
 void TSamplesDatabase::RenameGroup(int AID, const QString& AName) {
-    RenameRow("UPDATE SampleGroup \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+    RenameRow("UPDATE SampleGroup \nSET Name = :Name \nWHERE ID = :ID", AID, AName);
 }
 
 void TSamplesDatabase::DeleteGroup(int AID) {
@@ -359,16 +359,16 @@ void TSamplesDatabase::GetGroupsForSample(qint64 ASampleID, QList<int>& AGroups)
 // ---- Smart groups ----
 
 void TSamplesDatabase::AddSmartGroupToDatabase(TSmartGroup& SmartGroup) {
-    TLibraryStatement group = PrepareEx(QStringLiteral(
-        "INSERT INTO SmartGroup (\r\n  ID,\r\n  Name,\r\n  ComparisonType)\r\nVALUES\r\n  (NULL,?,?);"));
+    TLibraryStatement group = PrepareEx(
+        QStringLiteral("INSERT INTO SmartGroup (\n  ID,\n  Name,\n  ComparisonType)\nVALUES\n  (NULL,?,?);"));
     group.BindByIndex(1, SmartGroup.Name());
     group.BindByIndex(2, int(SmartGroup.ComparisonType()));
     group.StepAndReset();
     SmartGroup.SetID(int(LastInsertRowID()));
 
-    TLibraryStatement rule = PrepareEx(QStringLiteral(
-        "INSERT INTO SmartGroupRule (\r\n  SmartGroupID,\r\n  SeqNo,\r\n  Item,\r\n  Comparison,\r\n"
-        "  Value1,\r\n  Value2)\r\nVALUES\r\n  (?,?,?,?,?,?);"));
+    TLibraryStatement rule = PrepareEx(
+        QStringLiteral("INSERT INTO SmartGroupRule (\n  SmartGroupID,\n  SeqNo,\n  Item,\n  Comparison,\n"
+                       "  Value1,\n  Value2)\nVALUES\n  (?,?,?,?,?,?);"));
     for (int index = 0; index < SmartGroup.RuleCount(); ++index) {
         const TSmartGroupRule* source = SmartGroup.GetRule(index);
         rule.BindByIndex(1, SmartGroup.ID());
@@ -394,7 +394,7 @@ int TSamplesDatabase::AddTagCategory(const QString& AName) {
 }
 
 void TSamplesDatabase::RenameTagCategory(int AID, const QString& AName) {
-    RenameRow("UPDATE TagCategory \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+    RenameRow("UPDATE TagCategory \nSET Name = :Name \nWHERE ID = :ID", AID, AName);
 }
 
 void TSamplesDatabase::DeleteTagCategory(int AID) {
@@ -418,7 +418,7 @@ int TSamplesDatabase::AddTag(int ACategoryID, const QString& AName) {
 }
 
 void TSamplesDatabase::RenameTag(int AID, const QString& AName) {
-    RenameRow("UPDATE Tag \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+    RenameRow("UPDATE Tag \nSET Name = :Name \nWHERE ID = :ID", AID, AName);
 }
 
 void TSamplesDatabase::DeleteTag(int AID) {
@@ -465,7 +465,7 @@ void TSamplesDatabase::GetTagsForSample(qint64 ASampleID, QList<int>& ATags) {
 
 void TSamplesDatabase::AddBookmark(const QString& AName, const QString& APath, int AShortcutID) {
     TLibraryStatement statement =
-        PrepareEx(QStringLiteral("INSERT INTO Bookmark (\r\n  ID, Name, Path, ShortcutID)\r\nVALUES\r\n  "
+        PrepareEx(QStringLiteral("INSERT INTO Bookmark (\n  ID, Name, Path, ShortcutID)\nVALUES\n  "
                                  "(NULL, :Name, :Path, :ShortcutID);"));
     statement.BindByName(QStringLiteral("Name"), AName);
     statement.BindByName(QStringLiteral("Path"), APath);

@@ -47,7 +47,7 @@ QString SampleOrderByClause(int order, bool descending) {
 
 QString SampleListSql(const QString& whereClause, int order, bool descending) {
     const QString where = whereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + whereClause;
-    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") + where + QStringLiteral("\r\n") +
+    return QStringLiteral("SELECT\n  ID\nFROM SampleView\n") + where + QStringLiteral("\n") +
            SampleOrderByClause(order, descending);
 }
 
@@ -116,7 +116,7 @@ std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleList
     if (request.Order == soName)
         return SelectFirstByName(db, request, count);
     return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending) +
-                                   QStringLiteral("\r\nLIMIT %1").arg(count));
+                                   QStringLiteral("\nLIMIT %1").arg(count));
 }
 
 qint64 SampleCountBound(TSamplesDatabase& db) {

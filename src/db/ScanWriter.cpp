@@ -9,32 +9,32 @@
 namespace {
 
 const QString SelectFileTypeExtensionsSql =
-    QStringLiteral("SELECT\r\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\r\nFROM \r\n  FileType ft, "
-                   "FileTypeExtension fe\r\nWHERE \r\n"
-                   "  ft.ID = fe.FileTypeID AND\r\n  ft.IsEnabled = 1");
+    QStringLiteral("SELECT\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\nFROM \n  FileType ft, "
+                   "FileTypeExtension fe\nWHERE \n"
+                   "  ft.ID = fe.FileTypeID AND\n  ft.IsEnabled = 1");
 // Folder names are case-sensitive here: the first condition finds the candidates
 // through the index, the second keeps the exact one.
-const QString SelectPathSql = QStringLiteral(
-    "SELECT\r\n  ID\r\nFROM \r\n  Path\r\nWHERE \r\n  Name = :Name AND Name = :Name COLLATE BINARY");
+const QString SelectPathSql =
+    QStringLiteral("SELECT\n  ID\nFROM \n  Path\nWHERE \n  Name = :Name AND Name = :Name COLLATE BINARY");
 const QString SelectSamplesInPathSql =
-    QStringLiteral("SELECT\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  ModifiedDateTime,\r\n  "
-                   "ForceRescan\r\nFROM \r\n  Sample\r\n"
-                   "WHERE \r\n  PathID = :PathID");
-const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\r\nVALUES (NULL, ?);");
+    QStringLiteral("SELECT\n  ID,\n  Name,\n  Extension,\n  ModifiedDateTime,\n  "
+                   "ForceRescan\nFROM \n  Sample\n"
+                   "WHERE \n  PathID = :PathID");
+const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\nVALUES (NULL, ?);");
 const QString InsertSampleSql =
-    QStringLiteral("INSERT INTO Sample (\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  PathID,\r\n  "
-                   "FileTypeID,\r\n  SampleRate,\r\n"
-                   "  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n  "
-                   "TimeSigDenominator,\r\n"
-                   "  RootNote,\r\n  ModifiedDateTime,\r\n  FileSize,\r\n  AddedDateTime)\r\nVALUES\r\n"
+    QStringLiteral("INSERT INTO Sample (\n  ID,\n  Name,\n  Extension,\n  PathID,\n  "
+                   "FileTypeID,\n  SampleRate,\n"
+                   "  Channels,\n  BitsPerSample,\n  Duration,\n  Tempo,\n  TimeSigNumerator,\n  "
+                   "TimeSigDenominator,\n"
+                   "  RootNote,\n  ModifiedDateTime,\n  FileSize,\n  AddedDateTime)\nVALUES\n"
                    "  (NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,julianday('now', 'localtime'));");
 const QString UpdateSampleSql = QStringLiteral(
-    "Update Sample SET\r\n  FileTypeID = :FileTypeID,\r\n  SampleRate = :SampleRate,\r\n  Channels = "
-    ":Channels,\r\n"
-    "  BitsPerSample = :BitsPerSample,\r\n  Duration = :Duration,\r\n  Tempo = :Tempo,\r\n"
-    "  TimeSigNumerator = :TimeSigNumerator,\r\n  TimeSigDenominator = :TimeSigDenominator,\r\n"
-    "  RootNote = :RootNote,\r\n  ModifiedDateTime = :ModifiedDateTime,\r\n  FileSize = :FileSize,\r\n"
-    "  ForceRescan = 0\r\nWHERE ID = :ID");
+    "Update Sample SET\n  FileTypeID = :FileTypeID,\n  SampleRate = :SampleRate,\n  Channels = "
+    ":Channels,\n"
+    "  BitsPerSample = :BitsPerSample,\n  Duration = :Duration,\n  Tempo = :Tempo,\n"
+    "  TimeSigNumerator = :TimeSigNumerator,\n  TimeSigDenominator = :TimeSigDenominator,\n"
+    "  RootNote = :RootNote,\n  ModifiedDateTime = :ModifiedDateTime,\n  FileSize = :FileSize,\n"
+    "  ForceRescan = 0\nWHERE ID = :ID");
 
 QByteArray Utf8Bytes(std::string_view bytes) {
     return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));

@@ -17,9 +17,9 @@ void TSchemaUpdater2to3::Execute(TLibraryConnection& ADB) {
     FDB->Execute16(SampleViewSql(3));
     for (const char* typeName : {"ReCycle", "WAV"})
         FDB->Execute16(
-            FormatText(QStringLiteral("Update Sample SET\r\n  ForceRescan = 1\r\n"
+            FormatText(QStringLiteral("Update Sample SET\n  ForceRescan = 1\n"
                                       "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = %s)"),
                        {QuotedStr(QString::fromLatin1(typeName))}));
-    FDB->Execute16(FormatText(QStringLiteral("Update FileType SET\r\n  CanPlay = 1\r\nWHERE Name = %s"),
+    FDB->Execute16(FormatText(QStringLiteral("Update FileType SET\n  CanPlay = 1\nWHERE Name = %s"),
                               {QuotedStr(QStringLiteral("ReCycle"))}));
 }

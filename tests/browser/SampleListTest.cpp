@@ -139,7 +139,7 @@ TEST_F(SampleListTest, OrderClausesPutDescOnEveryKey) {
     EXPECT_EQ(SampleOrderByClause(-1, false), QString());
     EXPECT_EQ(SampleOrderByClause(SampleColumnCount, true), QString());
     EXPECT_EQ(FList->SelectSQL(),
-              QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n\r\nORDER BY Name COLLATE NATURALNAME"));
+              QStringLiteral("SELECT\n  ID\nFROM SampleView\n\nORDER BY Name COLLATE NATURALNAME"));
 }
 
 TEST_F(SampleListTest, HeaderClicksSortByTheQueryBothWays) {
