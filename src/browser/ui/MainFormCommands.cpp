@@ -21,9 +21,9 @@
 #include "maintenance/ui/FileTypesForm.h"
 #include "maintenance/ui/OptionsForm.h"
 #include "maintenance/ui/PurgeSamplesForm.h"
-#include "periphery/ui/HelpFile.h"
 #include "preview/ui/SamplePreviewer.h"
 #include "scan/ui/ScanSamplesForm.h"
+#include "widgets/HelpFile.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -6,8 +6,8 @@
 #include "core/MessageBoxes.h"
 #include "maintenance/EditorProgram.h"
 #include "maintenance/ScanFolderChecks.h"
-#include "periphery/ui/DialogButtons.h"
-#include "periphery/ui/HelpFile.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/HelpFile.h"
 
 #include <QComboBox>
 #include <QDir>
