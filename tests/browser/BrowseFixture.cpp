@@ -5,8 +5,8 @@
 #include "app/DataModule.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/FolderTreeModel.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,7 +84,7 @@ QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const TNavigat
     const TFolderNode* node = ATree.Model()->NodeOf(NodeIndex(ATree, place));
     if (!node || !node->Data.SmartGroup)
         return {QStringLiteral("<no filter at %1>").arg(place.DisplayText())};
-    TDISQLite3UniDirQuery query(DM->DB.get());
+    TSqliteQuery query(DM->DB.get());
     query.SetSelectSQL(QStringLiteral("SELECT Name FROM SampleView WHERE ") +
                        node->Data.SmartGroup->AsWhereClause() + QStringLiteral(" ORDER BY Name"));
     query.Open();
@@ -96,6 +96,6 @@ QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const TNavigat
 
 // The first column of the first row, whatever it is called.
 qint64 TBrowseTest::QueryInt(const QString& ASql) {
-    TDISQLite3StatementEx statement = DM->DB->PrepareEx(ASql);
+    TLibraryStatement statement = DM->DB->PrepareEx(ASql);
     return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
 }

@@ -1,5 +1,5 @@
 #include "maintenance/ui/OptionsForm.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/RegIniFile.h"
 #include "maintenance/MaintenanceFixture.h"
@@ -33,8 +33,8 @@ protected:
         FSettings.SetCustomWavEditor(QStringLiteral("/usr/bin/editor"));
         FSettings.SetAudioDeviceIndex(-1);
     }
-    static TBassAudio& Audio() {
-        static TBassAudio audio;
+    static TAudioEngine& Audio() {
+        static TAudioEngine audio;
         return audio;
     }
 

@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "db/SampleCache.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/VuFrame.h"
@@ -20,7 +20,7 @@ namespace {
 
 struct PreviewFixture : ::testing::Test {
     QTemporaryDir dir;
-    TBassAudio audio;
+    TAudioEngine audio;
     TSamplePreviewFrame panel{audio, dir.path()};
 
     PreviewFixture() {
