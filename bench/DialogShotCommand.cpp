@@ -1,3 +1,4 @@
+#include "browser/NavigatorPlace.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
 #include "browser/ui/EditBookmarksForm.h"
 #include "browser/ui/NameForms.h"
@@ -88,14 +89,16 @@ std::map<QString, TWindowMaker> Windows() {
          }},
         {QStringLiteral("newbookmark"),
          [](TSamplesDatabase& db) {
-             return std::make_unique<TNewBookmarkForm>(
-                 db, QStringLiteral("Library\\Locations\\/\\Samples\\FX"), nullptr);
+             const TNavigatorPlace place({QStringLiteral("Library"), QStringLiteral("Locations"),
+                                          QStringLiteral("/"), QStringLiteral("Samples"),
+                                          QStringLiteral("FX")});
+             return std::make_unique<TNewBookmarkForm>(db, place, nullptr);
          }},
         {QStringLiteral("addorremovetag"),
          [](TSamplesDatabase&) { return std::make_unique<TAddOrRemoveTagForm>(); }},
         {QStringLiteral("bookmarks"),
          [](TSamplesDatabase& db) {
-             return std::make_unique<TEditBookmarksForm>(db, [](const QString&) { return true; });
+             return std::make_unique<TEditBookmarksForm>(db, [](const TNavigatorPlace&) { return true; });
          }},
     };
 }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     form.show();
     QTest::qWait(500);
     if (arguments.size() == 5) {
-        form.FolderTree()->SelectByPath(arguments[4]);
+        form.FolderTree()->Select(TNavigatorPlace::FromStoredText(arguments[4]));
         form.FolderTree()->Tree()->setFocus();
     }
     if (arguments[1] == QLatin1String("mini"))

@@ -81,7 +81,7 @@ void BM_NavigatorLoad(benchmark::State& state) {
         QApplication::processEvents();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (!tree.SelectedPath().endsWith(QStringLiteral("\\Folder0")))
+    if (tree.SelectedPlace().Caption() != QLatin1String("Folder0"))
         state.SkipWithError("the saved folder is not focused");
     const double ms = MeanMs(state, seconds);
     state.counters["x_bare"] = BareMs[size] > 0 ? ms / BareMs[size] : 0;

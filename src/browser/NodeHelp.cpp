@@ -1,14 +1,18 @@
 #include "browser/NodeHelp.h"
 
+#include "browser/NavigatorPlace.h"
+
 #include <QStringList>
 
 namespace {
 
 const QString ParagraphBreak = QStringLiteral("\r\n");
 
-// A link that selects the node at path below "Library" (steps joined by "\").
-QString FolderLink(const QString& path, const QString& text) {
-    return QStringLiteral("<a href=\"folder:%1\\%2\">%3</a>").arg(QStringLiteral("Library"), path, text);
+// A link that selects the node at these steps below "Library".
+QString FolderLink(const QStringList& steps, const QString& text) {
+    const TNavigatorPlace place(QStringList(QStringLiteral("Library")) + steps);
+    return QStringLiteral("<a href=\"%1\">%2</a>")
+        .arg((QStringLiteral("folder:") + place.StoredText()).toHtmlEscaped(), text);
 }
 
 QString Paragraphs(const QStringList& paragraphs) {
@@ -42,8 +46,8 @@ QString LocationsText() {
     });
 }
 
-QString FormatListEntry(const QString& path, const QString& text, const QString& example) {
-    return QStringLiteral("<li>") + FolderLink(path, text) + example + QStringLiteral("</li>");
+QString FormatListEntry(const QStringList& steps, const QString& text, const QString& example) {
+    return QStringLiteral("<li>") + FolderLink(steps, text) + example + QStringLiteral("</li>");
 }
 
 QString FormatText() {
@@ -51,20 +55,22 @@ QString FormatText() {
         QStringLiteral("The sub-folders within this folder enable you to filter the "
                        "samples within your library based upon their file format - "
                        "their ") +
-            FolderLink(QStringLiteral("Format\\File type"), QStringLiteral("file type")) +
+            FolderLink({QStringLiteral("Format"), QStringLiteral("File type")}, QStringLiteral("file type")) +
             QStringLiteral(", ") +
-            FolderLink(QStringLiteral("Format\\Sample rate"), QStringLiteral("sample rate")) +
+            FolderLink({QStringLiteral("Format"), QStringLiteral("Sample rate")},
+                       QStringLiteral("sample rate")) +
             QStringLiteral(" and so on."),
         QStringLiteral("The following folders are available:<ul>") +
-            FormatListEntry(QStringLiteral("Format\\Channels"), QStringLiteral("Channels"),
+            FormatListEntry({QStringLiteral("Format"), QStringLiteral("Channels")},
+                            QStringLiteral("Channels"),
                             QStringLiteral(" - e.g. mono, stereo, surround-sound")) +
-            FormatListEntry(QStringLiteral("Format\\Bits"), QStringLiteral("Bits"),
+            FormatListEntry({QStringLiteral("Format"), QStringLiteral("Bits")}, QStringLiteral("Bits"),
                             QStringLiteral(" - e.g. 8 bit, 16 bit, etc.")) +
-            FormatListEntry(QStringLiteral("Format\\File type"), QStringLiteral("File Type"),
-                            QStringLiteral(" - e.g. AAC, WAV, etc.")) +
-            FormatListEntry(QStringLiteral("Format\\Sample rate"), QStringLiteral("Sample rate"),
-                            QStringLiteral(" - e.g. 44.1 kHz, 48kHz, etc.")) +
-            FormatListEntry(QStringLiteral("Format\\Tempo"), QStringLiteral("Tempo"),
+            FormatListEntry({QStringLiteral("Format"), QStringLiteral("File type")},
+                            QStringLiteral("File Type"), QStringLiteral(" - e.g. AAC, WAV, etc.")) +
+            FormatListEntry({QStringLiteral("Format"), QStringLiteral("Sample rate")},
+                            QStringLiteral("Sample rate"), QStringLiteral(" - e.g. 44.1 kHz, 48kHz, etc.")) +
+            FormatListEntry({QStringLiteral("Format"), QStringLiteral("Tempo")}, QStringLiteral("Tempo"),
                             QStringLiteral(" - e.g. 80 BPM, 100 BPM, etc.")) +
             QStringLiteral("</ul>"),
     });
@@ -87,7 +93,8 @@ const QString QualityOpening =
 QString BitsText() {
     return Paragraphs({
         QualityOpening + QStringLiteral("One is the ") +
-            FolderLink(QStringLiteral("Format\\Sample rate"), QStringLiteral("sample rate")) +
+            FolderLink({QStringLiteral("Format"), QStringLiteral("Sample rate")},
+                       QStringLiteral("sample rate")) +
             QStringLiteral(", the other is the bit depth."),
         QStringLiteral(
             "The bit depth is the number of bits that store each sample: the more bits, the "
@@ -114,7 +121,7 @@ QString FileTypeText(const QString& t) {
 QString SampleRateText() {
     return Paragraphs({
         QualityOpening + QStringLiteral("One is the ") +
-            FolderLink(QStringLiteral("Format\\Bits"), QStringLiteral("bit-depth")) +
+            FolderLink({QStringLiteral("Format"), QStringLiteral("Bits")}, QStringLiteral("bit-depth")) +
             QStringLiteral(", the other is the sample rate."),
         QStringLiteral("The sample rate is the number of samples per second that "
                        "are taken of the signal. The higher it is, the higher the frequencies a sample can "
@@ -135,7 +142,7 @@ QString TempoText() {
 }
 
 QString RatingLink(const QString& caption) {
-    return FolderLink(QStringLiteral("Rating\\") + caption, caption);
+    return FolderLink({QStringLiteral("Rating"), caption}, caption);
 }
 
 QString RatingText(const QString& t) {
@@ -149,17 +156,17 @@ QString RatingText(const QString& t) {
             RatingLink(QStringLiteral("5 stars")) + QStringLiteral(" favourites, or weed out the ") +
             RatingLink(QStringLiteral("2 stars")) + QStringLiteral(" and ") +
             RatingLink(QStringLiteral("1 star")) + QStringLiteral(" ones. Two more list ") +
-            FolderLink(QStringLiteral("Rating\\Any rating"),
+            FolderLink({QStringLiteral("Rating"), QStringLiteral("Any rating")},
                        QStringLiteral("all samples that have a rating")) +
             QStringLiteral(" and ") +
-            FolderLink(QStringLiteral("Rating\\Not rated"),
+            FolderLink({QStringLiteral("Rating"), QStringLiteral("Not rated")},
                        QStringLiteral("all samples that have yet to be rated")) +
             QStringLiteral("."),
     });
 }
 
 QString HistoryLink(const QString& caption, const QString& text) {
-    return FolderLink(QStringLiteral("History\\") + caption, text);
+    return FolderLink({QStringLiteral("History"), caption}, text);
 }
 
 QString HistoryText(const QString& t) {
@@ -204,7 +211,7 @@ QString GroupsText() {
                        "wish to hold as a set: the sounds of one project, a drum kit in the making, "
                        "your favourite snares."),
         QStringLiteral("To have samples collected by their properties instead, use ") +
-            FolderLink(QStringLiteral("Smart Groups"), QStringLiteral("Smart Groups")) +
+            FolderLink({QStringLiteral("Smart Groups")}, QStringLiteral("Smart Groups")) +
             QStringLiteral(": they keep themselves up to date."),
     });
 }
@@ -212,15 +219,16 @@ QString GroupsText() {
 QString SmartGroupsText() {
     return Paragraphs({
         QStringLiteral("Smart Groups are an automated approach to ") +
-            FolderLink(QStringLiteral("Groups"), QStringLiteral("Groups")) +
+            FolderLink({QStringLiteral("Groups")}, QStringLiteral("Groups")) +
             QStringLiteral(" where, instead of you choosing the individual samples to "
                            "add to a Group, a set of rules is used to automatically "
                            "determine which samples will be included."),
         QStringLiteral("A rule can look at a sample's ") +
-            FolderLink(QStringLiteral("Format\\File type"), QStringLiteral("file type")) +
+            FolderLink({QStringLiteral("Format"), QStringLiteral("File type")}, QStringLiteral("file type")) +
             QStringLiteral(", ") +
-            FolderLink(QStringLiteral("Format\\Sample rate"), QStringLiteral("sample rate")) +
-            QStringLiteral(", ") + FolderLink(QStringLiteral("Rating"), QStringLiteral("rating")) +
+            FolderLink({QStringLiteral("Format"), QStringLiteral("Sample rate")},
+                       QStringLiteral("sample rate")) +
+            QStringLiteral(", ") + FolderLink({QStringLiteral("Rating")}, QStringLiteral("rating")) +
             QStringLiteral(", name, tags and more - for example all WAV loops between 120 and 130 BPM "
                            "rated 4 stars or better."),
     });

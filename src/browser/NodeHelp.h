@@ -6,7 +6,7 @@
 #include <QString>
 
 // A "What next?" command link of a help page: its caption and its target
-// ("action:" and a command name, or "folder:" and a navigator path).
+// ("action:" and a command name, or "folder:" and a navigator place's stored text).
 struct TInfoPanelLink {
     QString Text;
     QString Link;

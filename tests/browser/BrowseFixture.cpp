@@ -8,6 +8,9 @@
 #include "db/SampleDB.h"
 #include "db/SqliteQuery.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 void TBrowseTest::SetUp() {
     ASSERT_TRUE(FDir.isValid());
     FEnv = std::make_unique<TScopedEnv>("XDG_DATA_HOME", FDir.path());
@@ -35,10 +38,10 @@ qint64 TBrowseTest::AddSample(const TTestSample& sample) {
     return AddTestSample(*DM->DB, sample);
 }
 
-QModelIndex NodeIndex(const TFolderTreeFrame& ATree, const QString& APath) {
+QModelIndex NodeIndex(const TFolderTreeFrame& ATree, const TNavigatorPlace& place) {
     const TFolderTreeModel* model = ATree.Model();
     QModelIndex index;
-    for (const QString& step : APath.split(QLatin1Char('\\'))) {
+    for (const QString& step : place.Steps()) {
         QModelIndex found;
         for (int row = 0; row < model->rowCount(index) && !found.isValid(); ++row)
             if (model->index(row, 0, index).data().toString() == step)
@@ -50,18 +53,37 @@ QModelIndex NodeIndex(const TFolderTreeFrame& ATree, const QString& APath) {
     return index;
 }
 
-QStringList TBrowseTest::ChildCaptions(const TFolderTreeFrame& ATree, const QString& APath) {
-    const QModelIndex parent = NodeIndex(ATree, APath);
+TNavigatorPlace Place(const QString& joinedSteps) {
+    return TNavigatorPlace(joinedSteps.split(QLatin1Char('\\')));
+}
+
+QStringList LinkTargets(const QString& richText) {
+    QTextDocument document;
+    document.setHtml(richText);
+    QStringList targets;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (const QTextCharFormat format = fragment.fragment().charFormat(); format.isAnchor())
+                targets.append(format.anchorHref());
+    return targets;
+}
+
+void PrintTo(const TNavigatorPlace& place, std::ostream* out) {
+    *out << place.StoredText().toStdString();
+}
+
+QStringList TBrowseTest::ChildCaptions(const TFolderTreeFrame& ATree, const TNavigatorPlace& place) {
+    const QModelIndex parent = NodeIndex(ATree, place);
     QStringList captions;
     for (int row = 0; row < ATree.Model()->rowCount(parent); ++row)
         captions.append(ATree.Model()->index(row, 0, parent).data().toString());
     return captions;
 }
 
-QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const QString& APath) {
-    const TFolderNode* node = ATree.Model()->NodeOf(NodeIndex(ATree, APath));
+QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const TNavigatorPlace& place) {
+    const TFolderNode* node = ATree.Model()->NodeOf(NodeIndex(ATree, place));
     if (!node || !node->Data.SmartGroup)
-        return {QStringLiteral("<no filter at %1>").arg(APath)};
+        return {QStringLiteral("<no filter at %1>").arg(place.DisplayText())};
     TSqliteQuery query(DM->DB.get());
     query.SetSelectSQL(QStringLiteral("SELECT Name FROM SampleView WHERE ") +
                        node->Data.SmartGroup->AsWhereClause() + QStringLiteral(" ORDER BY Name"));

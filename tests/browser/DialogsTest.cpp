@@ -1,5 +1,6 @@
 #include "db/LibraryFixture.h"
 
+#include "browser/NavigatorPlace.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
 #include "browser/ui/EditBookmarksForm.h"
 #include "browser/ui/NameForms.h"
@@ -120,21 +121,33 @@ TEST_F(DialogsTest, RenamesAllowANewLetterCaseButNoOtherExistingName) {
     EXPECT_EQ(group, QStringLiteral("Fills"));
 }
 
+// The last step of a place may hold a "\" itself: the selection stops before it all the same.
 TEST_F(DialogsTest, ANewBookmarkSuggestsThePathAndSelectsItsLeadingFolders) {
     FDB.AddBookmark(QStringLiteral("First"), QStringLiteral("Library"), 1);
-    const QString path = QStringLiteral("Library\\Locations\\/\\samples\\Kicks");
-    TNewBookmarkForm form(FDB, path, nullptr);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.edtName->setFocus();
-    QTest::qWait(20);
-    EXPECT_EQ(form.edtName->selectedText(), QStringLiteral("Library\\Locations\\/\\samples\\"));
-    form.edtName->insert(QStringLiteral("My "));
-    form.accept();
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(Rows("SELECT Name || ' ' || Path || ' ' || ShortcutID FROM Bookmark ORDER BY ShortcutID"),
-              QStringList({QStringLiteral("First Library 1"),
-                           QStringLiteral("My Kicks ") + path + QStringLiteral(" 2")}));
+    const struct {
+        QStringList Steps;
+        const char* Selected;
+        const char* Name;
+    } cases[] = {
+        {{"Library", "Locations", "/", "samples", "Kicks"}, "Library\\Locations\\/\\samples\\", "My Kicks"},
+        {{"Library", "Groups", "AC\\DC"}, "Library\\Groups\\", "My AC\\DC"},
+    };
+    int shortcut = 1;
+    for (const auto& c : cases) {
+        const TNavigatorPlace place(c.Steps);
+        TNewBookmarkForm form(FDB, place, nullptr);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.edtName->setFocus();
+        QTest::qWait(20);
+        EXPECT_EQ(form.edtName->selectedText(), QString::fromUtf8(c.Selected));
+        form.edtName->insert(QStringLiteral("My "));
+        form.accept();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(
+            Rows("SELECT Name || ' ' || Path || ' ' || ShortcutID FROM Bookmark ORDER BY ShortcutID").last(),
+            QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(c.Name), place.StoredText()).arg(++shortcut));
+    }
 }
 
 TEST(AddOrRemoveTag, AddOrRemoveIsChosenOnPurposeAndEnterCancels) {
@@ -180,6 +193,7 @@ protected:
 } // namespace
 
 // Moving the fifth bookmark to the top gives it Alt+1; the numbers follow the list.
+// The bookmarks were stored by an earlier version: OK stores their places anew.
 TEST_F(BookmarkEditorTest, OrderRenamesAndDeletionsAreStoredOnOKWithShortcutsInListOrder) {
     const TInputQueryHandler previous =
         SetInputQueryHandler([](const QString& title, const QString& prompt, QString& value) {
@@ -199,15 +213,18 @@ TEST_F(BookmarkEditorTest, OrderRenamesAndDeletionsAreStoredOnOKWithShortcutsInL
     });
     EXPECT_TRUE(TEditBookmarksForm::Execute(FDB, {}));
     SetInputQueryHandler(previous);
-    EXPECT_EQ(
-        Stored(),
-        QStringList({QStringLiteral("1 Top B5 Library\\Place 5"), QStringLiteral("2 B1 Library\\Place 1"),
-                     QStringLiteral("3 B3 Library\\Place 3"), QStringLiteral("4 B4 Library\\Place 4")}));
+    const auto place = [](int i) {
+        return TNavigatorPlace({QStringLiteral("Library"), QStringLiteral("Place %1").arg(i)}).StoredText();
+    };
+    EXPECT_EQ(Stored(),
+              QStringList({QStringLiteral("1 Top B5 ") + place(5), QStringLiteral("2 B1 ") + place(1),
+                           QStringLiteral("3 B3 ") + place(3), QStringLiteral("4 B4 ") + place(4)}));
 }
 
 TEST_F(BookmarkEditorTest, TheActionsFollowTheSelectionAndCancelKeepsEverything) {
     const QStringList before = Stored();
-    TEditBookmarksForm form(FDB, [](const QString& path) { return path.endsWith(QLatin1Char('2')); });
+    TEditBookmarksForm form(
+        FDB, [](const TNavigatorPlace& place) { return place.Caption().endsWith(QLatin1Char('2')); });
     EXPECT_EQ(form.edtPath->toolTip(), QStringLiteral("Library\\Place 1"));
     EXPECT_FALSE(form.actMoveUp->isEnabled());
     EXPECT_TRUE(form.actMoveDown->isEnabled());

@@ -63,7 +63,7 @@ TEST_F(FirstUseTest, ScanKeyOnAnEmptyLibraryLeadsThroughTheFoldersToAListOfSampl
     });
     QTest::keyClick(&form, Qt::Key_F9);
     EXPECT_TRUE(summary.startsWith(QStringLiteral("2 new files found.")));
-    EXPECT_EQ(form.FolderTree()->SelectedPath(), QStringLiteral("Library"));
+    EXPECT_EQ(form.FolderTree()->SelectedPlace(), Place("Library"));
     EXPECT_FALSE(form.SampleList()->isHidden());
     EXPECT_EQ(form.SampleList()->Count(), 2);
     EXPECT_TRUE(form.HistoryBack().isEmpty());

@@ -5,6 +5,7 @@
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/FolderTreeModel.h"
 #include "db/SampleDB.h"
+#include "smartgroups/SmartGroup.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -30,6 +31,25 @@ bool CaptionLess(const QString& A, const QString& B) {
 bool Cancel(QString&) {
     return false;
 }
+
+// Captions of every sort the user may give a group, a tag, a category or a smart group.
+const QStringList OddNames = {
+    QStringLiteral("AC\\DC"),
+    QStringLiteral("\\lead"),
+    QStringLiteral("trail\\"),
+    QStringLiteral("two\\\\in a row"),
+    QStringLiteral("Drums/Kicks"),
+    QStringLiteral("/"),
+    QStringLiteral("\"quoted\""),
+    QStringLiteral("it's"),
+    QStringLiteral("[\"Library\"]"),
+    QStringLiteral("  blanks  "),
+    QStringLiteral("x=y;#z"),
+    QStringLiteral("Ärger ünïcode"),
+    QStringLiteral("日本語"),
+    QStringLiteral("\U0001F941 kit"),
+    QStringLiteral("Library\\Groups\\alpha"),
+};
 
 // A small library with every kind of node: folders at three depths, two file
 // types, values in several bands, ratings, tags, groups and a preview.
@@ -101,48 +121,44 @@ protected:
 };
 
 TEST_F(FolderTreeTest, TheTreeHoldsEveryFamilyInItsOrder) {
-    const QString lib = QStringLiteral("Library");
+    const TNavigatorPlace lib = Place("Library");
     EXPECT_EQ(ChildCaptions(*FTree, lib),
               QStringList({"Locations", "Format", "Rating", "History", "Tags", "Groups", "Smart Groups"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Locations")),
-              QStringList({"All from here", "/"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Locations\\/\\samples")),
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Locations")), QStringList({"All from here", "/"}));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Locations\\/\\samples")),
               QStringList({"All from here", "Drums", "Ünïcode 'q'"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Locations\\/\\samples\\Drums")),
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Locations\\/\\samples\\Drums")),
               QStringList({"All from here", "Acoustic"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format")),
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Format")),
               QStringList({"Channels", "Bits", "File type", "Sample rate", "Tempo"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format\\Channels")),
-              QStringList({"Mono", "Stereo"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format\\Bits")), QStringList({"16", "24"}));
-    const QStringList types = ChildCaptions(*FTree, QStringLiteral("Library\\Format\\File type"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Format\\Channels")), QStringList({"Mono", "Stereo"}));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Format\\Bits")), QStringList({"16", "24"}));
+    const QStringList types = ChildCaptions(*FTree, Place("Library\\Format\\File type"));
     EXPECT_EQ(types.size(), FileTypeCount());
     EXPECT_TRUE(types.contains(QStringLiteral("AIFF")) && types.contains(QStringLiteral("WAV")));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Format\\Tempo")),
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Format\\Tempo")),
               QStringList({"Below 80", "80 - 99", "100 - 119", "120 - 139", "140 - 159", "160 - 179",
                            "180 - 199", "200 and above"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Rating")),
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Rating")),
               QStringList({"5 stars", "4 stars", "3 stars", "2 stars", "1 star", "Any rating", "Not rated"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\History")).size(), 7);
-    const QStringList categories = ChildCaptions(*FTree, QStringLiteral("Library\\Tags"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\History")).size(), 7);
+    const QStringList categories = ChildCaptions(*FTree, Place("Library\\Tags"));
     EXPECT_TRUE(categories.contains(QStringLiteral("Mood")) && categories.contains(QStringLiteral("Vibe")));
     EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end(), CaptionLess));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Tags\\Vibe")), QStringList({"Acid", "Warm"}));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")),
-              QStringList({"alpha", "Back\\slash", "Zeta"}));
-    const QStringList smart = ChildCaptions(*FTree, QStringLiteral("Library\\Smart Groups"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Tags\\Vibe")), QStringList({"Acid", "Warm"}));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Groups")), QStringList({"alpha", "Back\\slash", "Zeta"}));
+    const QStringList smart = ChildCaptions(*FTree, Place("Library\\Smart Groups"));
     EXPECT_TRUE(smart.contains(QStringLiteral("Example: LoFi")));
     EXPECT_TRUE(std::is_sorted(smart.begin(), smart.end(), CaptionLess));
     EXPECT_TRUE(FTree->Tree()->isExpanded(NodeIndex(*FTree, lib)));
 }
 
 TEST_F(FolderTreeTest, RootFolderHasTheDrivePicture) {
-    const TFolderNode* root =
-        FTree->Model()->NodeOf(NodeIndex(*FTree, QStringLiteral("Library\\Locations\\/")));
+    const TFolderNode* root = FTree->Model()->NodeOf(NodeIndex(*FTree, Place("Library\\Locations\\/")));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Data.ImageIndex, 0);
     const TFolderNode* drums =
-        FTree->Model()->NodeOf(NodeIndex(*FTree, QStringLiteral("Library\\Locations\\/\\samples\\Drums")));
+        FTree->Model()->NodeOf(NodeIndex(*FTree, Place("Library\\Locations\\/\\samples\\Drums")));
     EXPECT_EQ(drums->Data.ImageIndex, 1);
     EXPECT_EQ(drums->Data.SelectedImageIndex, 2);
     EXPECT_FALSE(FTree->Model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -176,7 +192,7 @@ TEST_F(FolderTreeTest, FiltersSelectTheRightSamples) {
         {"Library\\Groups\\alpha", {"Kick 01"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NamesSelectedBy(*FTree, QString::fromUtf8(c.Path)), c.Names) << c.Path;
+        EXPECT_EQ(NamesSelectedBy(*FTree, Place(QString::fromUtf8(c.Path))), c.Names) << c.Path;
 }
 
 TEST_F(FolderTreeTest, PathsAreFoundStepByStepIgnoringCase) {
@@ -194,68 +210,68 @@ TEST_F(FolderTreeTest, PathsAreFoundStepByStepIgnoringCase) {
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FTree->PathExists(QString::fromUtf8(c.Path)), c.Exists) << c.Path;
+        EXPECT_EQ(FTree->PlaceExists(Place(QString::fromUtf8(c.Path))), c.Exists) << c.Path;
 
-    FTree->SelectByPath(QStringLiteral("library\\groups\\ALPHA"));
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\alpha"));
+    FTree->Select(Place("library\\groups\\ALPHA"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Groups\\alpha"));
     EXPECT_EQ(FFocused, QStringList({"alpha"}));
-    FTree->SelectByPath(QStringLiteral("Library\\Nowhere"));
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\alpha"));
+    FTree->Select(Place("Library\\Nowhere"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Groups\\alpha"));
 }
 
 TEST_F(FolderTreeTest, ASearchReplacesThePreviousOneAndMatchesLiterally) {
     FTree->NewSearch(QStringLiteral("kick"), ssAllTextColumns);
     FTree->NewSearch(QStringLiteral("50%_"), ssName);
-    const QString path = QStringLiteral("Library\\Search results - '50%_'");
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library")).last(),
-              QStringLiteral("Search results - '50%_'"));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library")).size(), 8);
-    EXPECT_EQ(FTree->SelectedPath(), path);
+    const TNavigatorPlace path = Place("Library\\Search results - '50%_'");
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).last(), QStringLiteral("Search results - '50%_'"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).size(), 8);
+    EXPECT_EQ(FTree->SelectedPlace(), path);
     EXPECT_EQ(NamesSelectedBy(*FTree, path), QStringList({"Groove 50%_off"}));
 
     FTree->NewSearch(QStringLiteral("\\"), ssComment);
     EXPECT_EQ(FTree->Selected()->FolderType, ftSearchResults);
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library")).size(), 8);
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).size(), 8);
     EXPECT_EQ(FTree->Selected()->SmartGroup->RuleCount(), 1);
 }
 
 TEST_F(FolderTreeTest, StateKeepsExpandedAndFocusedNodes) {
-    FTree->Tree()->expand(NodeIndex(*FTree, QStringLiteral("Library\\Format")));
-    FTree->Tree()->expand(NodeIndex(*FTree, QStringLiteral("Library\\Format\\Tempo")));
+    FTree->Tree()->expand(NodeIndex(*FTree, Place("Library\\Format")));
+    FTree->Tree()->expand(NodeIndex(*FTree, Place("Library\\Format\\Tempo")));
     // Below a collapsed node nothing is written.
-    FTree->Tree()->expand(NodeIndex(*FTree, QStringLiteral("Library\\Tags\\Vibe")));
-    FTree->SelectByPath(QStringLiteral("Library\\Format\\Tempo\\80 - 99"));
+    FTree->Tree()->expand(NodeIndex(*FTree, Place("Library\\Tags\\Vibe")));
+    FTree->Select(Place("Library\\Format\\Tempo\\80 - 99"));
     FTree->SaveState();
     EXPECT_EQ(DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes")),
-              QStringList({"Library", "Library\\Format", "Library\\Format\\Tempo"}));
+              QStringList({Place("Library").StoredText(), Place("Library\\Format").StoredText(),
+                           Place("Library\\Format\\Tempo").StoredText()}));
 
     Restart();
     TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
     tree.Load();
     tree.LoadState();
-    EXPECT_TRUE(tree.Tree()->isExpanded(NodeIndex(tree, QStringLiteral("Library\\Format\\Tempo"))));
-    EXPECT_FALSE(tree.Tree()->isExpanded(NodeIndex(tree, QStringLiteral("Library\\Tags\\Vibe"))));
-    EXPECT_EQ(tree.SelectedPath(), QStringLiteral("Library\\Format\\Tempo\\80 - 99"));
+    EXPECT_TRUE(tree.Tree()->isExpanded(NodeIndex(tree, Place("Library\\Format\\Tempo"))));
+    EXPECT_FALSE(tree.Tree()->isExpanded(NodeIndex(tree, Place("Library\\Tags\\Vibe"))));
+    EXPECT_EQ(tree.SelectedPlace(), Place("Library\\Format\\Tempo\\80 - 99"));
 }
 
 // Folder nodes are made when the tree first asks for them: a rebuild after a
 // scan keeps the open folders and the focused one, whether or not the tree has
 // been on screen to ask for them.
 TEST_F(FolderTreeTest, OpenAndFocusedFoldersSurviveARebuild) {
-    const QString drums = QStringLiteral("Library\\Locations\\/\\samples\\Drums");
-    for (const QString& path : {QStringLiteral("Library\\Locations"), QStringLiteral("Library\\Locations\\/"),
-                                QStringLiteral("Library\\Locations\\/\\samples"), drums})
+    const TNavigatorPlace drums = Place("Library\\Locations\\/\\samples\\Drums");
+    for (const TNavigatorPlace& path : {Place("Library\\Locations"), Place("Library\\Locations\\/"),
+                                        Place("Library\\Locations\\/\\samples"), drums})
         FTree->Tree()->expand(NodeIndex(*FTree, path));
-    FTree->SelectByPath(drums + QStringLiteral("\\Acoustic"));
+    FTree->Select(drums.Child(QStringLiteral("Acoustic")));
     FTree->SaveState();
     const QStringList expanded = DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes"));
-    EXPECT_TRUE(expanded.contains(drums));
+    EXPECT_TRUE(expanded.contains(drums.StoredText()));
 
     FTree->Load();
     FTree->LoadState();
     FTree->SaveState();
     EXPECT_EQ(DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes")), expanded);
-    EXPECT_EQ(FTree->SelectedPath(), drums + QStringLiteral("\\Acoustic"));
+    EXPECT_EQ(FTree->SelectedPlace(), drums.Child(QStringLiteral("Acoustic")));
     EXPECT_EQ(FTree->Selected()->SmartGroup->GetRule(0)->Value1(),
               QStringLiteral("/samples/Drums/Acoustic/"));
 }
@@ -268,24 +284,115 @@ TEST_F(FolderTreeTest, AFocusedPathThatIsGoneFallsBackToLibrary) {
                                    {});
         FTree->Load();
         FTree->LoadState();
-        EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library")) << saved;
+        EXPECT_EQ(FTree->SelectedPlace(), Place("Library")) << saved;
+    }
+}
+
+// A place reaches its node through its stored text whatever the captions hold.
+TEST_F(FolderTreeTest, CaptionsOfAnySortAreReachedThroughTheStoredText) {
+    for (const QString& name : OddNames) {
+        DM->DB->AddGroupToDatabase(name);
+        DM->DB->AddTag(DM->DB->AddTagCategory(name), name);
+        TSmartGroup smart;
+        smart.SetName(name);
+        smart.AddRule(riRating, rcIsGreaterThan, QStringLiteral("1"), {});
+        DM->DB->AddSmartGroupToDatabase(smart);
+    }
+    FTree->Load();
+    const TNavigatorPlace library = TNavigatorPlace::Library();
+    for (const QString& name : OddNames) {
+        const std::pair<TNavigatorPlace, TFolderType> places[] = {
+            {library.Child(QStringLiteral("Groups")).Child(name), ftGroup},
+            {library.Child(QStringLiteral("Tags")).Child(name), ftTagCategory},
+            {library.Child(QStringLiteral("Tags")).Child(name).Child(name), ftTag},
+            {library.Child(QStringLiteral("Smart Groups")).Child(name), ftSmartGroup},
+        };
+        for (const auto& [place, kind] : places) {
+            SCOPED_TRACE(place.StoredText().toStdString());
+            const TNavigatorPlace stored = TNavigatorPlace::FromStoredText(place.StoredText());
+            EXPECT_EQ(stored, place);
+            FTree->Select(library);
+            FTree->Select(stored);
+            EXPECT_EQ(FTree->SelectedPlace(), place);
+            EXPECT_EQ(FTree->Selected()->FolderType, kind);
+            EXPECT_EQ(FTree->Selected()->Name, name);
+        }
+    }
+}
+
+// The settings file carries open and focused nodes to the next start, whatever
+// their captions hold.
+TEST_F(FolderTreeTest, OpenAndFocusedNodesOfAnySortSurviveARestart) {
+    for (const QString& name : OddNames)
+        DM->DB->AddTag(DM->DB->AddTagCategory(name), name);
+    DM->DB->AddGroupToDatabase(QStringLiteral("AC\\DC"));
+    FTree->Load();
+    const TNavigatorPlace tags = TNavigatorPlace::Library().Child(QStringLiteral("Tags"));
+    FTree->Tree()->expand(NodeIndex(*FTree, tags));
+    for (const QString& name : OddNames)
+        FTree->Tree()->expand(NodeIndex(*FTree, tags.Child(name)));
+    const TNavigatorPlace acdc = Place("Library\\Groups").Child(QStringLiteral("AC\\DC"));
+    FTree->Select(acdc);
+    FTree->SaveState();
+
+    Restart();
+    TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+    tree.Load();
+    tree.LoadState();
+    for (const QString& name : OddNames)
+        EXPECT_TRUE(tree.Tree()->isExpanded(NodeIndex(tree, tags.Child(name)))) << name.toStdString();
+    EXPECT_EQ(tree.SelectedPlace(), acdc);
+}
+
+// Places in a settings file of an earlier version, joined by "\", open as they
+// did then; saving writes them anew. A caption with "\" was out of their reach
+// and stays so: such a text is read as that version read it.
+TEST_F(FolderTreeTest, SettingsOfAnEarlierVersionOpenTheirPlaces) {
+    const struct {
+        const char* Focused;
+        TNavigatorPlace Opens;
+    } cases[] = {
+        {"Library\\Groups\\alpha", Place("Library\\Groups\\alpha")},
+        {"library\\tags\\VIBE\\warm", Place("Library\\Tags\\Vibe\\Warm")},
+        {"Library\\Locations\\/\\samples\\Ünïcode 'q'", Place("Library\\Locations\\/\\samples\\Ünïcode 'q'")},
+        {"Library\\Groups\\Back\\slash", TNavigatorPlace::Library()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Focused);
+        DM->RegIniFile.EraseSection(QStringLiteral("Expanded Tree Nodes"));
+        for (const char* open : {"Library", "Library\\Format", "Library\\Tags\\Mood"})
+            DM->RegIniFile.WriteString(QStringLiteral("Expanded Tree Nodes"), QString::fromUtf8(open), {});
+        DM->RegIniFile.WriteString(QStringLiteral("FolderTreeFrame"), QStringLiteral("Focused Tree Node"),
+                                   QString::fromUtf8(c.Focused));
+        Restart();
+        TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
+        tree.Load();
+        tree.LoadState();
+        EXPECT_EQ(tree.SelectedPlace(), c.Opens);
+        EXPECT_TRUE(tree.Tree()->isExpanded(NodeIndex(tree, Place("Library\\Tags\\Mood"))));
+        tree.SaveState();
+        EXPECT_EQ(DM->RegIniFile.ReadString(QStringLiteral("FolderTreeFrame"),
+                                            QStringLiteral("Focused Tree Node"), {}),
+                  c.Opens.StoredText());
+        EXPECT_TRUE(DM->RegIniFile.ReadSection(QStringLiteral("Expanded Tree Nodes"))
+                        .contains(Place("Library\\Format").StoredText()));
     }
 }
 
 TEST_F(FolderTreeTest, GroupsAreCreatedRenamedAndDeleted) {
     int id = -1;
     EXPECT_FALSE(FTree->NewGroup(Cancel, id, true));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")).size(), 3);
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Groups")).size(), 3);
 
     ASSERT_TRUE(FTree->NewGroup(Answer(QStringLiteral("Beta 'quoted' %")), id, true));
     EXPECT_GT(id, 0);
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")),
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Groups")),
               QStringList({"alpha", "Back\\slash", "Beta 'quoted' %", "Zeta"}));
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\Beta 'quoted' %"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Groups\\Beta 'quoted' %"));
 
     ASSERT_TRUE(FTree->EditSelectedGroup(Answer(QStringLiteral("Zulu"))));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")).last(), QStringLiteral("Zulu"));
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\Zulu"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Groups")).last(), QStringLiteral("Zulu"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Groups\\Zulu"));
 
     {
         TMessageBoxRecorder boxes({false});
@@ -293,43 +400,40 @@ TEST_F(FolderTreeTest, GroupsAreCreatedRenamedAndDeleted) {
         ASSERT_EQ(boxes.Boxes().size(), 1);
         EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Are you sure you want to delete this Group?"));
     }
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")).size(), 4);
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Groups")).size(), 4);
     {
         TMessageBoxRecorder boxes({true});
         FTree->DeleteSelectedGroup(); // the last one: the previous sibling takes the focus
     }
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Groups\\Zeta"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Groups\\Zeta"));
     FTree->Load();
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Groups")),
-              QStringList({"alpha", "Back\\slash", "Zeta"}));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Groups")), QStringList({"alpha", "Back\\slash", "Zeta"}));
 }
 
 TEST_F(FolderTreeTest, DeletingTheOnlyChildFocusesItsParent) {
-    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Mood\\Dark"));
+    FTree->Select(Place("Library\\Tags\\Mood\\Dark"));
     TMessageBoxRecorder boxes({true, true});
     FTree->DeleteSelectedTag();
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Tags\\Mood"));
-    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Vibe"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Tags\\Mood"));
+    FTree->Select(Place("Library\\Tags\\Vibe"));
     FTree->DeleteSelectedTagCategory(); // the last category: the previous one takes the focus
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Tags\\Type"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Tags\\Type"));
     FTree->Load();
-    EXPECT_FALSE(FTree->PathExists(QStringLiteral("Library\\Tags\\Vibe")));
+    EXPECT_FALSE(FTree->PlaceExists(Place("Library\\Tags\\Vibe")));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag WHERE Name = 'Warm'")), 0);
-    EXPECT_TRUE(ChildCaptions(*FTree, QStringLiteral("Library\\Tags\\Mood")).isEmpty());
+    EXPECT_TRUE(ChildCaptions(*FTree, Place("Library\\Tags\\Mood")).isEmpty());
 }
 
 TEST_F(FolderTreeTest, TagsAndCategoriesAreRenamedInTheLibrary) {
-    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Vibe\\Warm"));
+    FTree->Select(Place("Library\\Tags\\Vibe\\Warm"));
     ASSERT_TRUE(FTree->EditSelectedTag(Answer(QStringLiteral("Aardvark"))));
-    EXPECT_EQ(ChildCaptions(*FTree, QStringLiteral("Library\\Tags\\Vibe")),
-              QStringList({"Aardvark", "Acid"}));
-    FTree->SelectByPath(QStringLiteral("Library\\Tags\\Vibe"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Tags\\Vibe")), QStringList({"Aardvark", "Acid"}));
+    FTree->Select(Place("Library\\Tags\\Vibe"));
     EXPECT_FALSE(FTree->EditSelectedTag(Answer(QStringLiteral("Not a tag"))));
     ASSERT_TRUE(FTree->EditSelectedTagCategory(Answer(QStringLiteral("Style"))));
     FTree->Load();
-    EXPECT_TRUE(ChildCaptions(*FTree, QStringLiteral("Library\\Tags")).contains(QStringLiteral("Style")));
-    EXPECT_EQ(NamesSelectedBy(*FTree, QStringLiteral("Library\\Tags\\Style\\Aardvark")),
-              QStringList({"Kick 01"}));
+    EXPECT_TRUE(ChildCaptions(*FTree, Place("Library\\Tags")).contains(QStringLiteral("Style")));
+    EXPECT_EQ(NamesSelectedBy(*FTree, Place("Library\\Tags\\Style\\Aardvark")), QStringList({"Kick 01"}));
 }
 
 TEST_F(FolderTreeTest, SmartGroupsAreStoredEditedAndDeleted) {
@@ -338,7 +442,7 @@ TEST_F(FolderTreeTest, SmartGroupsAreStoredEditedAndDeleted) {
         group.AddRule(riRating, rcIsGreaterThan, QStringLiteral("1"), {});
         return true;
     }));
-    EXPECT_EQ(FTree->SelectedPath(), QStringLiteral("Library\\Smart Groups\\Loud"));
+    EXPECT_EQ(FTree->SelectedPlace(), Place("Library\\Smart Groups\\Loud"));
     FFocused.clear();
     ASSERT_TRUE(FTree->EditSelectedSmartGroup([](TSmartGroup& group) {
         group.SetName(QStringLiteral("Top"));
@@ -346,20 +450,18 @@ TEST_F(FolderTreeTest, SmartGroupsAreStoredEditedAndDeleted) {
         return true;
     }));
     EXPECT_EQ(FFocused, QStringList({"Top"})); // raised again so that the list reloads
-    EXPECT_EQ(NamesSelectedBy(*FTree, QStringLiteral("Library\\Smart Groups\\Top")),
-              QStringList({"Kick 01"}));
+    EXPECT_EQ(NamesSelectedBy(*FTree, Place("Library\\Smart Groups\\Top")), QStringList({"Kick 01"}));
     FTree->Load();
-    EXPECT_EQ(NamesSelectedBy(*FTree, QStringLiteral("Library\\Smart Groups\\Top")),
-              QStringList({"Kick 01"}));
-    EXPECT_FALSE(FTree->PathExists(QStringLiteral("Library\\Smart Groups\\Loud")));
+    EXPECT_EQ(NamesSelectedBy(*FTree, Place("Library\\Smart Groups\\Top")), QStringList({"Kick 01"}));
+    EXPECT_FALSE(FTree->PlaceExists(Place("Library\\Smart Groups\\Loud")));
 
-    FTree->SelectByPath(QStringLiteral("Library\\Smart Groups\\Top"));
+    FTree->Select(Place("Library\\Smart Groups\\Top"));
     {
         TMessageBoxRecorder boxes({true});
         FTree->DeleteSelectedSmartGroup();
     }
     FTree->Load();
-    EXPECT_FALSE(FTree->PathExists(QStringLiteral("Library\\Smart Groups\\Top")));
+    EXPECT_FALSE(FTree->PlaceExists(Place("Library\\Smart Groups\\Top")));
     EXPECT_FALSE(FTree->NewSmartGroup([](TSmartGroup&) { return false; }));
 }
 
@@ -367,10 +469,10 @@ TEST_F(TBrowseTest, AnEmptyLibraryHasNoLocationsAndOnlyItsFileTypes) {
     TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
     QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     tree.Load();
-    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Locations")).isEmpty());
-    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Format\\Channels")).isEmpty());
-    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Format\\Bits")).isEmpty());
-    EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Format\\File type")).size(), FileTypeCount());
+    EXPECT_TRUE(ChildCaptions(tree, Place("Library\\Locations")).isEmpty());
+    EXPECT_TRUE(ChildCaptions(tree, Place("Library\\Format\\Channels")).isEmpty());
+    EXPECT_TRUE(ChildCaptions(tree, Place("Library\\Format\\Bits")).isEmpty());
+    EXPECT_EQ(ChildCaptions(tree, Place("Library\\Format\\File type")).size(), FileTypeCount());
 }
 
 // The folders are read when Locations is first opened: a library that cannot
@@ -380,8 +482,8 @@ TEST_F(TBrowseTest, FoldersThatCannotBeReadWhenFirstOpenedShowNone) {
     TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
     tree.Load();
     DM->DB->Execute("ALTER TABLE Path RENAME TO PathGone");
-    EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Locations")), QStringList({"All from here", "/"}));
-    EXPECT_TRUE(ChildCaptions(tree, QStringLiteral("Library\\Locations\\/")).isEmpty());
+    EXPECT_EQ(ChildCaptions(tree, Place("Library\\Locations")), QStringList({"All from here", "/"}));
+    EXPECT_TRUE(ChildCaptions(tree, Place("Library\\Locations\\/")).isEmpty());
 }
 
 TEST_F(TBrowseTest, FoldersDifferingOnlyInCaseShareANode) {
@@ -394,7 +496,7 @@ TEST_F(TBrowseTest, FoldersDifferingOnlyInCaseShareANode) {
     AddSample(upper);
     TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
     tree.Load();
-    EXPECT_EQ(ChildCaptions(tree, QStringLiteral("Library\\Locations\\/")).size(),
+    EXPECT_EQ(ChildCaptions(tree, Place("Library\\Locations\\/")).size(),
               2); // "All from here" and one folder
 }
 
@@ -407,7 +509,7 @@ TEST_F(TBrowseTest, AFolderNamedAllFromHereIsAFolder) {
     AddSample(sample);
     TFolderTreeFrame tree(*DM->DB, DM->RegIniFile);
     tree.Load();
-    const QModelIndex x = NodeIndex(tree, QStringLiteral("Library\\Locations\\/\\x"));
+    const QModelIndex x = NodeIndex(tree, Place("Library\\Locations\\/\\x"));
     ASSERT_EQ(tree.Model()->rowCount(x), 3);
     const TFolderNode* folder = tree.Model()->NodeOf(tree.Model()->index(2, 0, x));
     EXPECT_EQ(folder->Data.FolderType, ftLocation);
@@ -483,7 +585,7 @@ TEST_F(TBrowseTest, LocationsArrangeTheLibrarysFoldersStepByStep) {
         QAbstractItemModelTester tester(tree.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         tree.Load();
         QStringList lines;
-        DumpLocations(*tree.Model(), NodeIndex(tree, QStringLiteral("Library\\Locations")), 0, lines);
+        DumpLocations(*tree.Model(), NodeIndex(tree, Place("Library\\Locations")), 0, lines);
         EXPECT_EQ(lines, QString::fromUtf8(c.Expected).split(QLatin1Char('\n')));
     }
 }
@@ -516,11 +618,11 @@ TEST_F(FolderTreeTest, DeepFolderNamesStayWholeAndScrollSideways) {
                                "Processed/Long Tail Variations/");
     AddSample(deep);
     FTree->Load();
-    const QString path = QStringLiteral("Library\\Locations\\/\\home\\ana\\Samples\\Vendor Packs\\Deep House "
-                                        "Essentials Vol 3\\Drums\\Kicks\\Processed\\Long Tail Variations");
+    const TNavigatorPlace path = Place("Library\\Locations\\/\\home\\ana\\Samples\\Vendor Packs\\Deep House "
+                                       "Essentials Vol 3\\Drums\\Kicks\\Processed\\Long Tail Variations");
     FTree->resize(180, 400);
     FTree->show();
-    FTree->SelectByPath(path);
+    FTree->Select(path);
     QApplication::processEvents();
     const QModelIndex index = FTree->Tree()->currentIndex();
     ASSERT_TRUE(index.isValid());
@@ -537,7 +639,7 @@ TEST_F(FolderTreeTest, DeepFolderNamesStayWholeAndScrollSideways) {
     EXPECT_GT(FTree->Tree()->horizontalScrollBar()->value(), 0);
     EXPECT_GE(nameRect.left(), 0);
     EXPECT_LE(nameEnd, FTree->Tree()->viewport()->width());
-    FTree->SelectByPath(QStringLiteral("Library\\Format"));
+    FTree->Select(Place("Library\\Format"));
     QApplication::processEvents();
     EXPECT_EQ(FTree->Tree()->horizontalScrollBar()->value(), 0);
 }

@@ -60,19 +60,12 @@ protected:
     }
     void OpenWindow() { FForm = std::make_unique<TMainForm>(DM->BrowserContext()); }
     TInfoPanelFrame& Panel() const { return *FForm->InfoPanel(); }
-    void Go(const QString& path) { FForm->FolderTree()->SelectByPath(path); }
+    void Go(const TNavigatorPlace& place) { FForm->FolderTree()->Select(place); }
     // Shows the page of the node and waits for its chart's count.
-    void ShowWithChart(const QString& path) {
+    void ShowWithChart(const TNavigatorPlace& place) {
         QSignalSpy updated(&Panel(), &TInfoPanelFrame::ChartUpdated);
-        Go(path);
-        ASSERT_TRUE(updated.count() > 0 || updated.wait(5000)) << path.toStdString();
-    }
-    static QStringList LinkTargets(const QString& html) {
-        QStringList targets;
-        const QRegularExpression anchor(QStringLiteral("href=\"([^\"]*)\""));
-        for (auto match = anchor.globalMatch(html); match.hasNext();)
-            targets.append(match.next().captured(1));
-        return targets;
+        Go(place);
+        ASSERT_TRUE(updated.count() > 0 || updated.wait(5000)) << place.DisplayText().toStdString();
     }
     static QStringList Actions(const TInfoPanelFrame& panel) {
         QStringList links;
@@ -119,7 +112,7 @@ TEST_F(InfoPanelTest, EachCategoryNodeHasItsPage) {
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.Path);
-        Go(QLatin1String(page.Path));
+        Go(Place(QLatin1String(page.Path)));
         EXPECT_FALSE(FForm->InfoPanel()->isHidden());
         EXPECT_EQ(Panel().Title(), QLatin1String(page.Title));
         EXPECT_EQ(Actions(Panel()), page.Commands);
@@ -142,7 +135,7 @@ TEST_F(InfoPanelTest, EveryLinkOfEveryPageLeadsSomewhere) {
         for (const QString& target : LinkTargets(Panel().Html())) {
             SCOPED_TRACE(target.toStdString());
             if (target.startsWith(QLatin1String("folder:")))
-                EXPECT_TRUE(FForm->FolderTree()->PathExists(target.mid(7)));
+                EXPECT_TRUE(FForm->FolderTree()->PlaceExists(TNavigatorPlace::FromStoredText(target.mid(7))));
             else
                 EXPECT_NE(FForm->Action(target.mid(7)), nullptr);
         }
@@ -164,13 +157,17 @@ TEST_F(InfoPanelTest, TheEmptyLibraryWelcomesAndLeadsToTheFirstScanInOneClick) {
 
 TEST_F(InfoPanelTest, FolderLinksSelectTheirNodeAndUnknownLinksDoNothing) {
     OpenWindow();
-    Go(QStringLiteral("Library\\Format"));
-    ASSERT_TRUE(Panel().Html().contains(QStringLiteral("href=\"folder:Library\\Format\\Tempo\"")));
-    Panel().OnLinkClick(QStringLiteral("folder:Library\\Format\\Tempo"));
-    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), QStringLiteral("Library\\Format\\Tempo"));
+    Go(Place("Library\\Format"));
+    const TNavigatorPlace tempo = Place("Library\\Format\\Tempo");
+    ASSERT_TRUE(LinkTargets(Panel().Html()).contains(QStringLiteral("folder:") + tempo.StoredText()));
+    Panel().OnLinkClick(QStringLiteral("folder:") + tempo.StoredText());
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), tempo);
+    Go(Place("Library\\Format"));
+    Panel().OnLinkClick(QStringLiteral("folder:Library\\Format\\Tempo")); // as earlier versions wrote it
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), tempo);
     for (const char* link : {"action:actNoSuchCommand", "mailto:someone", "no colon"})
         Panel().OnLinkClick(QLatin1String(link));
-    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), QStringLiteral("Library\\Format\\Tempo"));
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), Place("Library\\Format\\Tempo"));
 }
 
 TEST_F(InfoPanelTest, ChartsCountPlayableSamplesAndTheFileTypeChartCountsAll) {
@@ -205,7 +202,7 @@ TEST_F(InfoPanelTest, ChartsCountPlayableSamplesAndTheFileTypeChartCountsAll) {
     };
     for (const auto& chart : charts) {
         SCOPED_TRACE(chart.Path);
-        ShowWithChart(QLatin1String(chart.Path));
+        ShowWithChart(Place(QLatin1String(chart.Path)));
         EXPECT_TRUE(Panel().IsChartShown());
         EXPECT_EQ(Panel().Chart()->LegendTexts(), chart.Legend);
         EXPECT_EQ(Panel().Chart()->Total(), chart.Total);
@@ -215,13 +212,13 @@ TEST_F(InfoPanelTest, ChartsCountPlayableSamplesAndTheFileTypeChartCountsAll) {
 
 TEST_F(InfoPanelTest, AnEmptyLibraryHasNoChartsAndOneValueFillsTheBar) {
     OpenWindow();
-    ShowWithChart(QStringLiteral("Library\\Format\\Channels"));
+    ShowWithChart(Place("Library\\Format\\Channels"));
     EXPECT_FALSE(Panel().IsChartShown());
     FForm.reset();
     for (int i = 0; i < 3; ++i)
         AddSample({});
     OpenWindow();
-    ShowWithChart(QStringLiteral("Library\\Format\\Channels"));
+    ShowWithChart(Place("Library\\Format\\Channels"));
     ASSERT_TRUE(Panel().IsChartShown());
     EXPECT_TRUE(Panel().Chart()->Segments().isEmpty());
     EXPECT_EQ(Panel().Chart()->RemainderCaption(), QStringLiteral("Stereo"));
@@ -237,14 +234,14 @@ TEST_F(InfoPanelTest, ANewPageTakesOverTheChart) {
     AddSample({});
     OpenWindow();
     QSignalSpy updated(&Panel(), &TInfoPanelFrame::ChartUpdated);
-    Go(QStringLiteral("Library\\Format\\Channels"));
-    Go(QStringLiteral("Library\\Rating"));
+    Go(Place("Library\\Format\\Channels"));
+    Go(Place("Library\\Rating"));
     ASSERT_TRUE(updated.wait(5000));
     QTest::qWait(50);
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(Panel().Chart()->RemainderCaption(), QStringLiteral("None"));
-    Go(QStringLiteral("Library\\Format\\Bits"));
-    Go(QStringLiteral("Library\\Rating\\5 stars")); // the list takes over: the count stops
+    Go(Place("Library\\Format\\Bits"));
+    Go(Place("Library\\Rating\\5 stars")); // the list takes over: the count stops
     EXPECT_FALSE(Panel().IsChartShown());
     FForm.reset();
 }

@@ -107,14 +107,14 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
 TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
     AddGroup(QStringLiteral("Kicks"));
     FForm->ReloadNavigator();
-    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Groups\\Kicks"));
+    FForm->FolderTree()->Select(Place("Library\\Groups\\Kicks"));
     EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actNewGroup", "actEditGroup", "actDeleteGroup",
                                                       "actExportSampleFilenames", "actAddBookmark"}));
-    const QString drums = QStringLiteral("Library\\Locations\\/\\") +
-                          FDir.path().mid(1).replace(QLatin1Char('/'), QLatin1Char('\\')) +
-                          QStringLiteral("\\Drums");
-    FForm->FolderTree()->SelectByPath(drums);
-    ASSERT_EQ(FForm->FolderTree()->SelectedPath(), drums);
+    const TNavigatorPlace drums =
+        TNavigatorPlace(Place("Library\\Locations\\/").Steps() + FDir.path().mid(1).split(QLatin1Char('/')))
+            .Child(QStringLiteral("Drums"));
+    FForm->FolderTree()->Select(drums);
+    ASSERT_EQ(FForm->FolderTree()->SelectedPlace(), drums);
     EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actScanFromFolder", "actAddBookmark"}));
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actScanFromFolder")->isEnabled());
@@ -194,7 +194,7 @@ TEST_F(MainFormCommandsTest, RemoveFromGroupAsksAndReloadsTheGroup) {
     for (qint64 id : FIDs)
         DM->DB->AddSampleToGroup(id, kicks);
     FForm->ReloadNavigator();
-    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Groups\\Kicks"));
+    FForm->FolderTree()->Select(Place("Library\\Groups\\Kicks"));
     Select({0, 1});
     FForm->UpdateActions();
     TMessageBoxRecorder boxes({false, true});
@@ -245,27 +245,35 @@ TEST_F(MainFormCommandsTest, BookmarkMenusCarryAltKeysAndAGoneDestinationIsTold)
     FForm->UpdateActions();
     EXPECT_FALSE(Action("actEditBookmarks")->isEnabled());
 
+    // "Stars" and "Gone" as an earlier version stored them, joined by "\".
     DM->DB->AddBookmark(QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1);
     DM->DB->AddBookmark(QStringLiteral("Gone"), QStringLiteral("Library\\Groups\\Deleted"), 2);
+    AddGroup(QStringLiteral("AC\\DC"));
+    FForm->ReloadNavigator();
+    const TNavigatorPlace acdc = Place("Library\\Groups").Child(QStringLiteral("AC\\DC"));
+    DM->DB->AddBookmark(QStringLiteral("Rock"), acdc.StoredText(), 3);
     FForm->RebuildBookmarkMenus();
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actEditBookmarks")->isEnabled());
     auto* menu = FForm->findChild<QMenu*>(QStringLiteral("mnuBookmarks"));
-    EXPECT_EQ(Captions(menu), QStringList({"Add Bookmark", "Edit Bookmarks", "-", "Stars", "Gone"}));
+    EXPECT_EQ(Captions(menu), QStringList({"Add Bookmark", "Edit Bookmarks", "-", "Stars", "Gone", "Rock"}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("pmBookmarks"))), Captions(menu));
+    EXPECT_EQ(menu->actions().at(5)->statusTip(), QStringLiteral("Library\\Groups\\AC\\DC"));
+    menu->actions().at(5)->trigger();
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), acdc);
     menu->actions().at(3)->trigger();
-    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), QStringLiteral("Library\\Rating\\5 stars"));
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), Place("Library\\Rating\\5 stars"));
     TMessageBoxRecorder boxes;
     menu->actions().at(4)->trigger();
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("The destination for this bookmark no longer exists."));
-    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), QStringLiteral("Library\\Rating\\5 stars"));
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), Place("Library\\Rating\\5 stars"));
 }
 
 TEST_F(MainFormCommandsTest, ExportAsksBeforeOverwritingAndTellsWhenItCannotWrite) {
     AddGroup(QStringLiteral("Kicks"));
     FForm->ReloadNavigator();
-    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Groups\\Kicks"));
+    FForm->FolderTree()->Select(Place("Library\\Groups\\Kicks"));
     const QString existing = FDir.filePath(QStringLiteral("out/list.txt"));
     QDir().mkpath(FDir.filePath(QStringLiteral("out")));
     WriteWholeFile(existing, "keep me");
@@ -326,25 +334,40 @@ TEST_F(MainFormCommandsTest, LaunchingAnEditorNeverRunsTheSampleItself) {
 }
 
 TEST_F(MainFormCommandsTest, CopyPathAndLocateFindTheFocusedSample) {
-    FForm->FolderTree()->SelectByPath(QStringLiteral("Library\\Rating\\Not rated"));
+    FForm->FolderTree()->Select(Place("Library\\Rating\\Not rated"));
     Select({2});
     FForm->UpdateActions();
     Action("actCopyPathToClipboard")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), FDir.path() + QStringLiteral("/Drums/Snare.wav"));
     Action("actLocateInNavigator")->trigger();
-    EXPECT_TRUE(FForm->FolderTree()->SelectedPath().endsWith(QStringLiteral("\\Drums")));
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace().Caption(), QStringLiteral("Drums"));
     EXPECT_EQ(FForm->SampleList()->FocusedSample()->ID, FIDs[2]);
+}
+
+// A folder's name may hold a "\": Locate in Navigator still finds its node.
+TEST_F(MainFormCommandsTest, LocateFindsAFolderWhoseNameHoldsABackslash) {
+    TTestSample riff;
+    riff.Name = QStringLiteral("Riff");
+    riff.Path = FDir.path() + QStringLiteral("/AC\\DC/");
+    const qint64 id = AddSample(riff);
+    FForm->ReloadNavigator();
+    FForm->FolderTree()->Select(Place("Library\\Rating\\Not rated"));
+    Select({2}); // Hat, Kick, Riff, Snare
+    FForm->UpdateActions();
+    Action("actLocateInNavigator")->trigger();
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace().Caption(), QStringLiteral("AC\\DC"));
+    EXPECT_EQ(FForm->SampleList()->FocusedSample()->ID, id);
 }
 
 TEST_F(MainFormCommandsTest, F2AndDeleteInTheNavigatorRenameAndDeleteByNodeKind) {
     const int category = DM->DB->AddTagCategory(QStringLiteral("A Studio"));
     const int favourite = DM->DB->AddTag(category, QStringLiteral("Favourite"));
     FForm->ReloadNavigator();
-    const QString path = QStringLiteral("Library\\Tags\\A Studio\\Favourite");
-    FForm->FolderTree()->SelectByPath(path);
+    const TNavigatorPlace path = Place("Library\\Tags\\A Studio\\Favourite");
+    FForm->FolderTree()->Select(path);
     WhenModal<QDialog>([](QDialog* dialog) { dialog->reject(); });
     QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_F2);
-    EXPECT_EQ(FForm->FolderTree()->SelectedPath(), path);
+    EXPECT_EQ(FForm->FolderTree()->SelectedPlace(), path);
     TMessageBoxRecorder boxes({true});
     QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_Delete);
     ASSERT_EQ(boxes.Boxes().size(), 1);

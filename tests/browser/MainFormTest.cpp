@@ -49,8 +49,8 @@ protected:
         TBrowseTest::TearDown();
     }
     QAction* Action(const char* AName) const { return FForm->findChild<QAction*>(QLatin1String(AName)); }
-    void Go(const QString& APath) { FForm->FolderTree()->SelectByPath(APath); }
-    QString Current() const { return FForm->FolderTree()->SelectedPath(); }
+    void Go(const TNavigatorPlace& place) { FForm->FolderTree()->Select(place); }
+    TNavigatorPlace Current() const { return FForm->FolderTree()->SelectedPlace(); }
     bool Enabled(const char* AName) {
         FForm->UpdateActions();
         return Action(AName)->isEnabled();
@@ -62,7 +62,7 @@ protected:
 TEST_F(MainFormTest, StartsOnLibraryListingAllSamples) {
     EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Crateon"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Crateon"));
-    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_EQ(Current(), Place("Library"));
     EXPECT_EQ(FForm->SampleList()->Count(), 3);
     EXPECT_FALSE(FForm->SampleList()->isHidden());
     EXPECT_TRUE(FForm->InfoPanel()->isHidden());
@@ -76,15 +76,15 @@ TEST_F(MainFormTest, StartsOnLibraryListingAllSamples) {
 }
 
 TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {
-    const QString a = QStringLiteral("Library\\Rating\\5 stars");
-    const QString b = QStringLiteral("Library\\Rating\\Not rated");
-    const QString c = QStringLiteral("Library\\Format");
-    const QString d = QStringLiteral("Library\\Groups");
+    const TNavigatorPlace a = Place("Library\\Rating\\5 stars");
+    const TNavigatorPlace b = Place("Library\\Rating\\Not rated");
+    const TNavigatorPlace c = Place("Library\\Format");
+    const TNavigatorPlace d = Place("Library\\Groups");
     Go(a);
     Go(b);
     Go(c);
     Go(c); // the same node again adds nothing
-    EXPECT_EQ(FForm->HistoryBack(), QStringList({"Library", a, b, c}));
+    EXPECT_EQ(FForm->HistoryBack(), QList<TNavigatorPlace>({TNavigatorPlace::Library(), a, b, c}));
     Action("actNavigateBack")->trigger();
     Action("actNavigateBack")->trigger();
     EXPECT_EQ(Current(), a);
@@ -92,10 +92,10 @@ TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {
     EXPECT_TRUE(Enabled("actNavigateForward"));
     Action("actNavigateForward")->trigger();
     EXPECT_EQ(Current(), b);
-    EXPECT_EQ(FForm->HistoryForward(), QStringList({c}));
+    EXPECT_EQ(FForm->HistoryForward(), QList<TNavigatorPlace>({c}));
     Go(d);
     EXPECT_FALSE(Enabled("actNavigateForward"));
-    EXPECT_EQ(FForm->HistoryBack(), QStringList({"Library", a, b, d}));
+    EXPECT_EQ(FForm->HistoryBack(), QList<TNavigatorPlace>({TNavigatorPlace::Library(), a, b, d}));
     EXPECT_TRUE(FForm->SampleList()->isHidden()); // a node without a filter shows the info panel
     EXPECT_FALSE(FForm->InfoPanel()->isHidden());
     FForm->UpdateStatusBar();
@@ -107,19 +107,19 @@ TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {
 TEST_F(MainFormTest, PathBarLinksAndUpMoveThroughTheNavigator) {
     FForm->show(); // the bar shows as many steps as its width holds
     QApplication::processEvents();
-    Go(QStringLiteral("Library\\Format\\Channels\\Stereo"));
+    Go(Place("Library\\Format\\Channels\\Stereo"));
     const QString markup = FForm->PathBar()->text();
-    EXPECT_TRUE(markup.contains(QStringLiteral("<a href=\"Library\\Format\\Channels\">Channels</a>")) ||
-                markup.contains(QStringLiteral("href=\"Library\\Format\\Channels\"")));
-    EXPECT_EQ(markup.count(QStringLiteral("<a ")), 4);
-    Q_EMIT FForm->PathBar()->linkActivated(QStringLiteral("Library\\Format"));
-    EXPECT_EQ(Current(), QStringLiteral("Library\\Format"));
+    const QStringList targets = LinkTargets(markup);
+    ASSERT_EQ(targets.size(), 4);
+    EXPECT_EQ(TNavigatorPlace::FromStoredText(targets[2]), Place("Library\\Format\\Channels"));
+    Q_EMIT FForm->PathBar()->linkActivated(targets[1]);
+    EXPECT_EQ(Current(), Place("Library\\Format"));
     EXPECT_TRUE(Enabled("actNavigateUp"));
     Action("actNavigateUp")->trigger();
-    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_EQ(Current(), Place("Library"));
     EXPECT_FALSE(Enabled("actNavigateUp"));
     Action("actNavigateUp")->trigger();
-    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_EQ(Current(), Place("Library"));
 }
 
 TEST_F(MainFormTest, SearchByEnterEmptiesTheBoxAndGoKeepsIt) {
@@ -127,18 +127,18 @@ TEST_F(MainFormTest, SearchByEnterEmptiesTheBoxAndGoKeepsIt) {
     auto* scope = FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"));
     box->setText(QStringLiteral("   "));
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_EQ(Current(), Place("Library"));
 
     box->setText(QStringLiteral("kick"));
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(Current(), QStringLiteral("Library\\Search results - 'kick'"));
+    EXPECT_EQ(Current(), Place("Library\\Search results - 'kick'"));
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(FForm->SampleList()->Count(), 1);
 
     box->setText(QStringLiteral(" a"));
     scope->setCurrentIndex(1);
     QTest::mouseClick(FForm->findChild<QToolButton*>(QStringLiteral("btnGo")), Qt::LeftButton);
-    EXPECT_EQ(Current(), QStringLiteral("Library\\Search results - ' a'"));
+    EXPECT_EQ(Current(), Place("Library\\Search results - ' a'"));
     EXPECT_EQ(box->text(), QStringLiteral(" a"));
     EXPECT_EQ(FForm->SampleList()->Count(), 0); // "Snare" and "Hat" hold no " a"
 }
@@ -159,7 +159,7 @@ TEST_F(MainFormTest, StatusBarCountsRowsAndSelectionWithGrouping) {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     FForm->UpdateStatusBar();
     EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 1,234 samples, 2 selected"));
-    Go(QStringLiteral("Library\\Rating\\5 stars"));
+    Go(Place("Library\\Rating\\5 stars"));
     FForm->UpdateStatusBar();
     EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 1 sample"));
 }
@@ -181,7 +181,7 @@ TEST_F(MainFormTest, AnEmptyListSaysWhyForItsNode) {
         {"Library\\History\\This session", "No samples here yet"},
     };
     for (const auto& c : cases) {
-        Go(QLatin1String(c.Path));
+        Go(Place(QLatin1String(c.Path)));
         EXPECT_EQ(FForm->SampleList()->Count(), 0) << c.Path;
         EXPECT_TRUE(FForm->SampleList()->List()->EmptyText().startsWith(QLatin1String(c.Opening))) << c.Path;
     }
@@ -191,14 +191,14 @@ TEST_F(MainFormTest, LibraryShowsTheInfoPanelBeforeTheFirstScan) {
     FForm.reset();
     DM->AppSettings->SetFirstScanCompleted(false);
     FForm = std::make_unique<TMainForm>(DM->BrowserContext());
-    EXPECT_EQ(Current(), QStringLiteral("Library"));
+    EXPECT_EQ(Current(), Place("Library"));
     EXPECT_TRUE(FForm->SampleList()->isHidden());
     EXPECT_FALSE(FForm->InfoPanel()->isHidden());
 }
 
 TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     FForm->show();
-    Go(QStringLiteral("Library\\Rating\\Not rated"));
+    Go(Place("Library\\Rating\\Not rated"));
     Action("actToggleWaveform")->trigger();
     Action("actLoop")->trigger();
     FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->setCurrentIndex(2);
@@ -212,7 +212,7 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
 
     Restart();
     FForm = std::make_unique<TMainForm>(DM->BrowserContext());
-    EXPECT_EQ(Current(), QStringLiteral("Library\\Rating\\Not rated"));
+    EXPECT_EQ(Current(), Place("Library\\Rating\\Not rated"));
     EXPECT_FALSE(Action("actToggleWaveform")->isChecked());
     EXPECT_TRUE(Action("actToggleFolders")->isChecked());
     EXPECT_TRUE(Action("actLoop")->isChecked());
@@ -221,6 +221,28 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     EXPECT_EQ(FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->currentIndex(), 2);
     EXPECT_NEAR(DM->RegIniFile.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("SplitterHor"), 0), 50,
                 1);
+}
+
+// The start returns to the place the last run ended on, whatever its caption
+// holds, and to the place a settings file of an earlier version names.
+TEST_F(MainFormTest, TheStartReturnsToTheLastPlace) {
+    DM->DB->AddGroupToDatabase(QStringLiteral("AC\\DC"));
+    DM->DB->AddGroupToDatabase(QStringLiteral("Plain"));
+    FForm->ReloadNavigator();
+    const TNavigatorPlace acdc = Place("Library\\Groups").Child(QStringLiteral("AC\\DC"));
+    Go(acdc);
+    FForm->close();
+    FForm.reset();
+    Restart();
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    EXPECT_EQ(Current(), acdc);
+
+    FForm.reset();
+    DM->RegIniFile.WriteString(QStringLiteral("FolderTreeFrame"), QStringLiteral("Focused Tree Node"),
+                               QStringLiteral("Library\\Groups\\Plain"));
+    Restart();
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    EXPECT_EQ(Current(), Place("Library\\Groups\\Plain"));
 }
 
 // A settings file that cannot be written (here a folder in its place) costs the
@@ -307,8 +329,8 @@ TEST_F(MainFormTest, DeleteKeyInTheNavigatorDeletesAGroup) {
     TMessageBoxRecorder boxes({true});
     QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_Delete);
     EXPECT_EQ(boxes.Boxes().size(), 1);
-    EXPECT_FALSE(FForm->FolderTree()->PathExists(QStringLiteral("Library\\Groups\\Temp")));
-    EXPECT_EQ(Current(), QStringLiteral("Library\\Groups"));
+    EXPECT_FALSE(FForm->FolderTree()->PlaceExists(Place("Library\\Groups\\Temp")));
+    EXPECT_EQ(Current(), Place("Library\\Groups"));
 }
 
 TEST_F(MainFormTest, HidingTheNavigatorByItsCloseButton) {
@@ -319,15 +341,14 @@ TEST_F(MainFormTest, HidingTheNavigatorByItsCloseButton) {
 }
 
 TEST_F(MainFormTest, ReloadingTheNavigatorKeepsPlaceExpansionAndAWorkingList) {
-    Go(QStringLiteral("Library\\Rating\\5 stars"));
+    Go(Place("Library\\Rating\\5 stars"));
     TTestSample another;
     another.Name = QStringLiteral("Kick 2");
     another.Rating = 5;
     AddSample(another);
     FForm->ReloadNavigator();
-    EXPECT_EQ(Current(), QStringLiteral("Library\\Rating\\5 stars"));
-    EXPECT_TRUE(
-        FForm->FolderTree()->Tree()->isExpanded(NodeIndex(*FForm->FolderTree(), QStringLiteral("Library"))));
+    EXPECT_EQ(Current(), Place("Library\\Rating\\5 stars"));
+    EXPECT_TRUE(FForm->FolderTree()->Tree()->isExpanded(NodeIndex(*FForm->FolderTree(), Place("Library"))));
     EXPECT_EQ(FForm->SampleList()->Count(), 2);
     Q_EMIT FForm->SampleList()->List()->header()->sectionClicked(scName); // the old filters are gone
     EXPECT_EQ(FForm->SampleList()->Count(), 2);
@@ -338,29 +359,38 @@ TEST_F(MainFormTest, ReloadingTheNavigatorKeepsPlaceExpansionAndAWorkingList) {
 // A deep path keeps its end, the current place, and gives up its start to "…",
 // which leads to the last place left out.
 TEST(PathBar, TheStartGivesWayAndTheCurrentPlaceStays) {
-    const QStringList steps =
-        QStringLiteral("Library\\Locations\\/\\home\\ana\\Samples\\Vendor Packs\\Deep House "
-                       "Essentials Vol 3\\Drums\\Kicks")
-            .split(QLatin1Char('\\'));
+    const TNavigatorPlace place = Place("Library\\Locations\\/\\home\\ana\\Samples\\Vendor Packs\\Deep House "
+                                        "Essentials Vol 3\\Drums\\Kicks");
+    const qsizetype steps = place.Steps().size();
     const QFontMetrics metrics(QApplication::font());
-    const QString wide = PathBarMarkup(steps, metrics, 5000, QStringLiteral("#000000"));
-    EXPECT_EQ(wide.count(QStringLiteral("<a ")), steps.size());
+    const QString wide = PathBarMarkup(place, metrics, 5000, QStringLiteral("#000000"));
+    EXPECT_EQ(wide.count(QStringLiteral("<a ")), steps);
     EXPECT_FALSE(wide.contains(QStringLiteral("\u2026")));
 
     const int narrow = metrics.horizontalAdvance(QStringLiteral("… > Drums > Kicks")) + 40;
-    const QString cut = PathBarMarkup(steps, metrics, narrow, QStringLiteral("#000000"));
+    const QString cut = PathBarMarkup(place, metrics, narrow, QStringLiteral("#000000"));
     EXPECT_TRUE(cut.contains(QStringLiteral(">Kicks</a>")));
     EXPECT_FALSE(cut.contains(QStringLiteral(">Library</a>")));
-    EXPECT_TRUE(cut.startsWith(QStringLiteral("<a href=\"") +
-                               steps.mid(0, steps.size() - 2).join(QLatin1Char('\\')) + QStringLiteral("\"")))
-        << cut.toStdString();
+    EXPECT_EQ(LinkTargets(cut).first(), place.Leading(steps - 2).StoredText()) << cut.toStdString();
     // A current place wider than the bar (a mini window) is cut at its end and still leads there.
-    const QStringList longName = {QStringLiteral("Library"),
-                                  QStringLiteral("Analog Drum Machines Vol 3 Velocity")};
+    const TNavigatorPlace longName =
+        TNavigatorPlace::Library().Child(QStringLiteral("Analog Drum Machines Vol 3 Velocity"));
     const QString mini =
         PathBarMarkup(longName, metrics, metrics.horizontalAdvance(QStringLiteral("Analog Drum")),
                       QStringLiteral("#000000"));
-    EXPECT_TRUE(mini.contains(QStringLiteral("href=\"Library\\Analog Drum Machines Vol 3 Velocity\"")));
+    EXPECT_EQ(LinkTargets(mini).last(), longName.StoredText());
     EXPECT_TRUE(mini.contains(QRegularExpression(QStringLiteral(">Anal[^<]*\u2026</a>$"))))
         << mini.toStdString();
+}
+
+// Each step's link leads to its own place, whatever the captions hold.
+TEST(PathBar, EachLinkLeadsToItsStepWhateverTheCaptions) {
+    const TNavigatorPlace place({QStringLiteral("Library"), QStringLiteral("Tags"),
+                                 QStringLiteral("AC\\DC \"live\" <b>&amp;"), QStringLiteral("it's\\")});
+    const QString markup =
+        PathBarMarkup(place, QFontMetrics(QApplication::font()), 5000, QStringLiteral("#000000"));
+    QStringList expected;
+    for (qsizetype end = 1; end <= place.Steps().size(); ++end)
+        expected.append(place.Leading(end).StoredText());
+    EXPECT_EQ(LinkTargets(markup), expected);
 }

@@ -1,5 +1,6 @@
 #include "browser/ui/BookmarkMenu.h"
 
+#include "browser/NavigatorPlace.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
@@ -32,7 +33,7 @@ void TBookmarkMenus::Rebuild() {
         auto* entry = new QAction(icon, bookmark.Name, this);
         entry->setObjectName(QStringLiteral("bookmark%1").arg(bookmark.ID));
         entry->setShortcut(BookmarkShortcut(bookmark.ShortcutID));
-        entry->setStatusTip(bookmark.Path);
+        entry->setStatusTip(TNavigatorPlace::FromStoredText(bookmark.Path).DisplayText());
         entry->setData(bookmark.ID);
         connect(entry, &QAction::triggered, this, [this, id = bookmark.ID] { Open(id); });
         FEntries.append(entry);
@@ -42,9 +43,9 @@ void TBookmarkMenus::Rebuild() {
 }
 
 void TBookmarkMenus::Open(int bookmarkID) {
-    const TBookmark bookmark = FDB.GetBookmarkByID(bookmarkID);
-    if (FNavigator.PathExists(bookmark.Path))
-        FNavigator.SelectByPath(bookmark.Path);
+    const TNavigatorPlace place = TNavigatorPlace::FromStoredText(FDB.GetBookmarkByID(bookmarkID).Path);
+    if (FNavigator.PlaceExists(place))
+        FNavigator.Select(place);
     else
         ShowInfo(QStringLiteral("The destination for this bookmark no longer exists."));
 }

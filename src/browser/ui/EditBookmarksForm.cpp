@@ -15,16 +15,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-bool TEditBookmarksForm::Execute(TSamplesDatabase& db, TPathExists pathExists, QWidget* parent) {
-    TEditBookmarksForm form(db, std::move(pathExists), parent);
+bool TEditBookmarksForm::Execute(TSamplesDatabase& db, TPlaceExists placeExists, QWidget* parent) {
+    TEditBookmarksForm form(db, std::move(placeExists), parent);
     if (form.exec() != QDialog::Accepted)
         return false;
     form.Save();
     return true;
 }
 
-TEditBookmarksForm::TEditBookmarksForm(TSamplesDatabase& db, TPathExists pathExists, QWidget* parent)
-    : QDialog(parent), FDB(db), FPathExists(std::move(pathExists)) {
+TEditBookmarksForm::TEditBookmarksForm(TSamplesDatabase& db, TPlaceExists placeExists, QWidget* parent)
+    : QDialog(parent), FDB(db), FPlaceExists(std::move(placeExists)) {
     setObjectName(QStringLiteral("EditBookmarksForm"));
     setWindowTitle(QStringLiteral("Edit Bookmarks"));
     auto* intro =
@@ -111,7 +111,8 @@ void TEditBookmarksForm::UpdateActions() {
     actMoveUp->setEnabled(selected && row > 0);
     actMoveDown->setEnabled(selected && row < FBookmarks.size() - 1);
     actDeleteInvalid->setEnabled(!FBookmarks.isEmpty());
-    const QString path = selected ? FBookmarks[row].Path : QString();
+    const QString path =
+        selected ? TNavigatorPlace::FromStoredText(FBookmarks[row].Path).DisplayText() : QString();
     edtPath->setText(edtPath->fontMetrics().elidedText(path, Qt::ElideMiddle, edtPath->width() - 8));
     edtPath->setToolTip(path);
 }
@@ -165,7 +166,7 @@ void TEditBookmarksForm::MoveSelectedDown() {
 
 void TEditBookmarksForm::DeleteInvalid() {
     for (int row = int(FBookmarks.size()) - 1; row >= 0; --row) {
-        if (FPathExists && FPathExists(FBookmarks[row].Path))
+        if (FPlaceExists && FPlaceExists(TNavigatorPlace::FromStoredText(FBookmarks[row].Path)))
             continue;
         FBookmarks.removeAt(row);
         delete lstBookmarks->takeItem(row);
@@ -180,7 +181,8 @@ void TEditBookmarksForm::Save() {
     FDB.DeleteAllBookmarks();
     int shortcut = 0;
     for (const TBookmark& bookmark : FBookmarks)
-        FDB.AddBookmark(bookmark.Name, bookmark.Path, ++shortcut);
+        FDB.AddBookmark(bookmark.Name, TNavigatorPlace::FromStoredText(bookmark.Path).StoredText(),
+                        ++shortcut);
     transaction.Commit();
 }
 

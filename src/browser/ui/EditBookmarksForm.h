@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/NavigatorPlace.h"
 #include "db/SampleDB.h"
 
 #include <QDialog>
@@ -17,15 +18,16 @@ class QPushButton;
 class TEditBookmarksForm : public QDialog {
     Q_OBJECT
 public:
-    // pathExists tells whether a navigator path still has a node ("Delete Invalid Links").
-    using TPathExists = std::function<bool(const QString& path)>;
+    // placeExists tells whether a navigator place still has a node ("Delete Invalid Links").
+    using TPlaceExists = std::function<bool(const TNavigatorPlace& place)>;
 
-    static bool Execute(TSamplesDatabase& db, TPathExists pathExists, QWidget* parent = nullptr);
+    static bool Execute(TSamplesDatabase& db, TPlaceExists placeExists, QWidget* parent = nullptr);
 
-    TEditBookmarksForm(TSamplesDatabase& db, TPathExists pathExists, QWidget* parent = nullptr);
+    TEditBookmarksForm(TSamplesDatabase& db, TPlaceExists placeExists, QWidget* parent = nullptr);
 
     const QList<TBookmark>& Bookmarks() const { return FBookmarks; }
-    // Stores the working list: every bookmark again, numbered in list order.
+    // Stores the working list: every bookmark again, numbered in list order,
+    // each place in its stored text of today.
     void Save();
     // Enables the actions and shows the selected bookmark's path.
     void UpdateActions();
@@ -53,6 +55,6 @@ private:
     void Select(int row);
 
     TSamplesDatabase& FDB;
-    TPathExists FPathExists;
+    TPlaceExists FPlaceExists;
     QList<TBookmark> FBookmarks;
 };

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString PathDelimiter = QStringLiteral("\\");
 const QString ExpandedNodesSection = QStringLiteral("Expanded Tree Nodes");
 const QString FrameSection = QStringLiteral("FolderTreeFrame");
 const QString FocusedNodeKey = QStringLiteral("Focused Tree Node");
@@ -144,18 +143,18 @@ void TFolderTreeFrame::CentreNode(const QModelIndex& AIndex) {
     bar->setValue(qBound(0, wanted, qMax(0, nodeLeft - margin)));
 }
 
-QString TFolderTreeFrame::GetNodePath(const TFolderNode* ANode) const {
+TNavigatorPlace TFolderTreeFrame::PlaceOf(const TFolderNode* node) const {
     QStringList steps;
-    for (; ANode && ANode != FModel->Root(); ANode = ANode->Parent)
-        steps.prepend(ANode->Data.Name);
-    return steps.join(PathDelimiter);
+    for (; node && node != FModel->Root(); node = node->Parent)
+        steps.prepend(node->Data.Name);
+    return TNavigatorPlace(std::move(steps));
 }
 
-TFolderNode* TFolderTreeFrame::FindNodeByPath(const QString& APath) const {
-    if (APath.isEmpty())
+TFolderNode* TFolderTreeFrame::FindNode(const TNavigatorPlace& place) const {
+    if (place.IsEmpty())
         return nullptr;
     TFolderNode* node = FModel->Root();
-    for (const QString& step : APath.split(PathDelimiter)) {
+    for (const QString& step : place.Steps()) {
         FModel->MakeChildren(node);
         node = node->FindChild(step);
         if (!node)
@@ -164,17 +163,17 @@ TFolderNode* TFolderTreeFrame::FindNodeByPath(const QString& APath) const {
     return node;
 }
 
-void TFolderTreeFrame::SelectByPath(const QString& Path) {
-    if (TFolderNode* node = FindNodeByPath(Path))
+void TFolderTreeFrame::Select(const TNavigatorPlace& place) {
+    if (TFolderNode* node = FindNode(place))
         ShowNode(node);
 }
 
-QString TFolderTreeFrame::SelectedPath() const {
-    return GetNodePath(FocusedNode());
+TNavigatorPlace TFolderTreeFrame::SelectedPlace() const {
+    return PlaceOf(FocusedNode());
 }
 
-bool TFolderTreeFrame::PathExists(const QString& Path) const {
-    return FindNodeByPath(Path) != nullptr;
+bool TFolderTreeFrame::PlaceExists(const TNavigatorPlace& place) const {
+    return FindNode(place) != nullptr;
 }
 
 TFolderNode* TFolderTreeFrame::FocusedNode() const {
@@ -219,10 +218,11 @@ void TFolderTreeFrame::NewSearch(const QString& ASearchText, TSearchScope ASearc
 
 void TFolderTreeFrame::LoadState() {
     const TRegIniFile& store = FStore;
-    for (const QString& path : store.ReadSection(ExpandedNodesSection))
-        if (TFolderNode* node = FindNodeByPath(path))
+    for (const QString& stored : store.ReadSection(ExpandedNodesSection))
+        if (TFolderNode* node = FindNode(TNavigatorPlace::FromStoredText(stored)))
             vtFolders->expand(FModel->IndexOf(node));
-    TFolderNode* focused = FindNodeByPath(store.ReadString(FrameSection, FocusedNodeKey, {}));
+    const QString focusedText = store.ReadString(FrameSection, FocusedNodeKey, {});
+    TFolderNode* focused = FindNode(TNavigatorPlace::FromStoredText(focusedText));
     ShowNode(focused ? focused : FLibraryNode);
 }
 
@@ -231,7 +231,7 @@ void TFolderTreeFrame::SaveState() {
     TRegIniFile::TBatch batch(FStore);
     FStore.EraseSection(ExpandedNodesSection);
     SaveExpandedNodes(FLibraryNode);
-    FStore.WriteString(FrameSection, FocusedNodeKey, SelectedPath());
+    FStore.WriteString(FrameSection, FocusedNodeKey, SelectedPlace().StoredText());
     batch.Commit();
 }
 
@@ -239,7 +239,7 @@ void TFolderTreeFrame::SaveExpandedNodes(TFolderNode* node) {
     // A collapsed node ends its branch: what lies below it is not visible anyway.
     if (!node || !vtFolders->isExpanded(FModel->IndexOf(node)))
         return;
-    FStore.WriteString(ExpandedNodesSection, GetNodePath(node), {});
+    FStore.WriteString(ExpandedNodesSection, PlaceOf(node).StoredText(), {});
     FModel->MakeChildren(node); // a view not laid out yet may not have asked for them
     for (const auto& child : node->Children)
         SaveExpandedNodes(child.get());

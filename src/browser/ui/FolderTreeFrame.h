@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/NavigatorPlace.h"
 #include "browser/NodeData.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ struct TFolderNode;
 // The navigator: one tree under "Library" with every way of browsing the library,
 // each node that selects samples carrying its own filter. It creates, renames and
 // deletes groups, smart groups, tags and tag categories, runs searches, finds
-// nodes by their navigator path and keeps the expanded and focused nodes in the
+// nodes by their navigator place and keeps the expanded and focused nodes in the
 // settings file.
 class TFolderTreeFrame : public QWidget {
     Q_OBJECT
@@ -51,9 +52,9 @@ public:
     bool EditSelectedSmartGroup(const TSmartGroupEditor& AEditor);
     bool EditSelectedTagCategory(const TNameEditor& AEditor);
 
-    void SelectByPath(const QString& Path);
-    QString SelectedPath() const;
-    bool PathExists(const QString& Path) const;
+    void Select(const TNavigatorPlace& place);
+    TNavigatorPlace SelectedPlace() const;
+    bool PlaceExists(const TNavigatorPlace& place) const;
     PNodeData Selected() const;
     bool IsFocused() const;
 
@@ -82,8 +83,8 @@ private:
     void DeleteNodeAndFocusNeighbour(TFolderNode* ANode);
     void ShowNode(TFolderNode* ANode);
     void CentreNode(const QModelIndex& AIndex);
-    QString GetNodePath(const TFolderNode* ANode) const;
-    TFolderNode* FindNodeByPath(const QString& APath) const;
+    TNavigatorPlace PlaceOf(const TFolderNode* node) const;
+    TFolderNode* FindNode(const TNavigatorPlace& place) const;
     TFolderNode* FocusedNode() const;
     TFolderNode* FocusedNodeOf(TFolderType AFolderType) const;
 

@@ -41,12 +41,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString PathDelimiter = QStringLiteral("\\");
-
-} // namespace
-
 TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     : QMainWindow(parent), FContext(context) {
     setObjectName(QStringLiteral("MainForm"));
@@ -163,10 +157,10 @@ void TMainForm::NavigatorFocusChanged(TNodeData& AData) {
         FIgnoreNextFolderTreeFocusChangedEvent = false;
         return;
     }
-    const QString path = FraFolderTree->SelectedPath();
-    UpdatePathBar(path);
-    if (FHistoryBack.isEmpty() || FHistoryBack.last() != path)
-        FHistoryBack.append(path);
+    const TNavigatorPlace place = FraFolderTree->SelectedPlace();
+    UpdatePathBar(place);
+    if (FHistoryBack.isEmpty() || FHistoryBack.last() != place)
+        FHistoryBack.append(place);
     if (!FNextFolderTreeFocusChangeKeepsForwardHistory)
         FHistoryForward.clear();
     FNextFolderTreeFocusChangeKeepsForwardHistory = false;
@@ -190,7 +184,7 @@ void TMainForm::ShowNodeHelp(const TNodeData& AData) {
     FInfoPanel->ShowPage(NodeHelpPage(AData, TVersionInfo().ProductName()));
 }
 
-// "folder:" selects a navigator path, "action:" runs the command of that name;
+// "folder:" selects a navigator place, "action:" runs the command of that name;
 // anything else does nothing.
 void TMainForm::InfoPanelLinkClick(const QString& ALink) {
     const qsizetype colon = ALink.indexOf(QLatin1Char(':'));
@@ -199,7 +193,7 @@ void TMainForm::InfoPanelLinkClick(const QString& ALink) {
     const QString kind = ALink.left(colon);
     const QString target = ALink.mid(colon + 1);
     if (kind.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0)
-        FraFolderTree->SelectByPath(target);
+        FraFolderTree->Select(TNavigatorPlace::FromStoredText(target));
     else if (kind.compare(QLatin1String("action"), Qt::CaseInsensitive) == 0)
         if (QAction* command = Action(target))
             command->trigger();
@@ -283,21 +277,20 @@ void TMainForm::ShowWaveform(bool AVisible) {
     actToggleWaveform->setChecked(AVisible);
 }
 
-void TMainForm::UpdatePathBar(const QString& APath) {
-    FPathBarSteps = APath.split(PathDelimiter, Qt::SkipEmptyParts);
-    FPathBarText = FPathBarSteps.join(QString());
+void TMainForm::UpdatePathBar(const TNavigatorPlace& place) {
+    FPathBarPlace = place;
     RenderPathBar();
 }
 
 // Again whenever the bar's width changes: the start of a deep path gives way first.
 void TMainForm::RenderPathBar() {
-    lblPath->setText(PathBarMarkup(FPathBarSteps, lblPath->fontMetrics(), lblPath->contentsRect().width(),
+    lblPath->setText(PathBarMarkup(FPathBarPlace, lblPath->fontMetrics(), lblPath->contentsRect().width(),
                                    lblPath->palette().color(QPalette::WindowText).name()));
-    lblPath->setToolTip(FPathBarSteps.join(QStringLiteral(" \u203A ")));
+    lblPath->setToolTip(FPathBarPlace.Steps().join(QStringLiteral(" \u203A ")));
 }
 
 void TMainForm::lblPathAnchorClick(const QString& ALink) {
-    FraFolderTree->SelectByPath(ALink);
+    FraFolderTree->Select(TNavigatorPlace::FromStoredText(ALink));
 }
 
 void TMainForm::NavigateBack() {
@@ -305,21 +298,20 @@ void TMainForm::NavigateBack() {
         return;
     FHistoryForward.append(FHistoryBack.takeLast());
     FNextFolderTreeFocusChangeKeepsForwardHistory = true;
-    FraFolderTree->SelectByPath(FHistoryBack.last());
+    FraFolderTree->Select(FHistoryBack.last());
 }
 
 void TMainForm::NavigateForward() {
     if (FHistoryForward.isEmpty())
         return;
     FNextFolderTreeFocusChangeKeepsForwardHistory = true;
-    FraFolderTree->SelectByPath(FHistoryForward.takeLast());
+    FraFolderTree->Select(FHistoryForward.takeLast());
 }
 
 void TMainForm::NavigateUp() {
-    const QString path = FraFolderTree->SelectedPath();
-    const int last = path.lastIndexOf(PathDelimiter);
-    if (last >= 0)
-        FraFolderTree->SelectByPath(path.left(last));
+    const TNavigatorPlace above = FraFolderTree->SelectedPlace().Parent();
+    if (!above.IsEmpty())
+        FraFolderTree->Select(above);
 }
 
 void TMainForm::Search(bool AClearBox) {
@@ -364,7 +356,7 @@ TCommandFacts TMainForm::CommandFacts() const {
     facts.HasBookmarks = !FBookmarkMenus->Entries().isEmpty();
     facts.CanGoBack = FHistoryBack.size() > 1;
     facts.CanGoForward = !FHistoryForward.isEmpty();
-    facts.CanGoUp = FPathBarText != QLatin1String("Library");
+    facts.CanGoUp = FPathBarPlace != TNavigatorPlace::Library();
     facts.LibraryWritable = !FContext.DB.ReadOnly();
     return facts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/CommandRules.h"
+#include "browser/NavigatorPlace.h"
 #include "browser/NodeData.h"
 #include "browser/ui/BrowserContext.h"
 
@@ -8,7 +9,6 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -50,7 +50,7 @@ public:
     void ShowWaveform(bool AVisible);
     void SwitchFormMode();
     void UpdateStatusBar();
-    void UpdatePathBar(const QString& APath);
+    void UpdatePathBar(const TNavigatorPlace& place);
     void RenderPathBar();
     void LoadUserLayout();
     void SaveUserLayout();
@@ -80,8 +80,8 @@ public:
     QMenu* SamplesMenu() const { return pmSamples; }
     // Shows or hides the navigator menu's entries for the focused node, as opening it does.
     void pmFoldersPopup();
-    const QStringList& HistoryBack() const { return FHistoryBack; }
-    const QStringList& HistoryForward() const { return FHistoryForward; }
+    const QList<TNavigatorPlace>& HistoryBack() const { return FHistoryBack; }
+    const QList<TNavigatorPlace>& HistoryForward() const { return FHistoryForward; }
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
@@ -208,10 +208,9 @@ private:
     QAction* actStop = nullptr;
     QAction* actExit = nullptr;
 
-    QStringList FHistoryBack; // its last entry is the current node
-    QStringList FHistoryForward;
-    QString FPathBarText;
-    QStringList FPathBarSteps;
+    QList<TNavigatorPlace> FHistoryBack; // its last entry is the current node
+    QList<TNavigatorPlace> FHistoryForward;
+    TNavigatorPlace FPathBarPlace;
     bool FIgnoreNextFolderTreeFocusChangedEvent = false;
     bool FNextFolderTreeFocusChangeKeepsForwardHistory = false;
     bool FMiniMode = false;

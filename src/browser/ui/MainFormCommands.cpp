@@ -34,11 +34,13 @@ namespace {
 
 const QString WebSiteAddress = QStringLiteral("https://www.vellmark.com/crateon/");
 
-// The navigator path of a library folder such as /home/ana/Samples/.
-QString LocationPath(const QString& folder) {
+// The navigator place of a library folder such as /home/ana/Samples/.
+TNavigatorPlace LocationPlace(const QString& folder) {
     QStringList steps = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     steps.prepend(QStringLiteral("/"));
-    return QStringLiteral("Library\\Locations\\") + steps.join(QLatin1Char('\\'));
+    steps.prepend(QStringLiteral("Locations"));
+    steps.prepend(QStringLiteral("Library"));
+    return TNavigatorPlace(std::move(steps));
 }
 
 } // namespace
@@ -155,13 +157,15 @@ void TMainForm::NewTagForFocusedNode() {
 }
 
 void TMainForm::AddBookmark() {
-    if (TNewBookmarkForm::Execute(FContext.DB, FraFolderTree->SelectedPath(), this))
+    if (TNewBookmarkForm::Execute(FContext.DB, FraFolderTree->SelectedPlace(), this))
         RebuildBookmarkMenus();
 }
 
 void TMainForm::EditBookmarks() {
-    const auto pathExists = [this](const QString& path) { return FraFolderTree->PathExists(path); };
-    if (TEditBookmarksForm::Execute(FContext.DB, pathExists, this))
+    const auto placeExists = [this](const TNavigatorPlace& place) {
+        return FraFolderTree->PlaceExists(place);
+    };
+    if (TEditBookmarksForm::Execute(FContext.DB, placeExists, this))
         RebuildBookmarkMenus();
 }
 
@@ -236,7 +240,7 @@ void TMainForm::LocateInNavigator() {
     if (!sample)
         return;
     const qint64 id = sample->ID;
-    FraFolderTree->SelectByPath(LocationPath(sample->Path));
+    FraFolderTree->Select(LocationPlace(sample->Path));
     // Only the waveform is drawn for the located sample; nothing plays.
     FPreviewer->SuppressAutoPreview = true;
     FraSampleList->SelectByID(id);

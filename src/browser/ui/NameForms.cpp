@@ -1,5 +1,6 @@
 #include "browser/ui/NameForms.h"
 
+#include "browser/NavigatorPlace.h"
 #include "core/Exception.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
@@ -176,29 +177,37 @@ TNewTagCategoryForm::TNewTagCategoryForm(TSamplesDatabase& db, QWidget* parent)
     FWrite = [this, &db](const QString& name) { FTagCategoryID = db.AddTagCategory(name); };
 }
 
-bool TNewBookmarkForm::Execute(TSamplesDatabase& db, const QString& path, QWidget* parent) {
-    TNewBookmarkForm form(db, path, parent);
+bool TNewBookmarkForm::Execute(TSamplesDatabase& db, const TNavigatorPlace& place, QWidget* parent) {
+    TNewBookmarkForm form(db, place, parent);
     return Run(form);
 }
 
-TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const QString& path, QWidget* parent)
+TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const TNavigatorPlace& place, QWidget* parent)
     : TNameForm(QStringLiteral("New Bookmark"), QStringLiteral("Enter a name for this bookmark:"),
-                QStringLiteral("Bookmarks"), path, parent) {
+                QStringLiteral("Bookmarks"), place.DisplayText(), parent),
+      FLeadingFolders(place.Steps().size() > 1 ? place.Parent().DisplayText() + QLatin1Char('\\')
+                                               : QString()) {
     setObjectName(QStringLiteral("NewBookmarkForm"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this bookmark.")}};
-    FWrite = [&db, path](const QString& name) { db.AddBookmark(name, path, db.GetNextBookmarkShortcutID()); };
+    FWrite = [&db, stored = place.StoredText()](const QString& name) {
+        db.AddBookmark(name, stored, db.GetNextBookmarkShortcutID());
+    };
     edtName->installEventFilter(this);
 }
 
 // Entering the box selects the leading folders of the suggested name, so that
-// typing replaces them and keeps the last step of the path.
+// typing replaces them and keeps the last step of the path. The last step may
+// hold a "\" itself; only a name the user has changed is cut at its last one.
 bool TNewBookmarkForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtName && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, edtName, [this] {
-            const int lastBackslash = int(edtName->text().lastIndexOf(QLatin1Char('\\')));
+            const QString name = edtName->text();
+            const qsizetype leading = !FLeadingFolders.isEmpty() && name.startsWith(FLeadingFolders)
+                                          ? FLeadingFolders.size()
+                                          : name.lastIndexOf(QLatin1Char('\\')) + 1;
             edtName->setCursorPosition(0);
-            if (lastBackslash >= 0)
-                edtName->setSelection(0, lastBackslash + 1);
+            if (leading > 0)
+                edtName->setSelection(0, int(leading));
         });
     }
     return TNameForm::eventFilter(watched, event);

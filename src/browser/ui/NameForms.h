@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class TNavigatorPlace;
 class TSamplesDatabase;
 
 // The dialogs that name something in the library share one pattern: a prompt
@@ -92,10 +93,13 @@ private:
 class TNewBookmarkForm : public TNameForm {
     Q_OBJECT
 public:
-    // Bookmarks the navigator path; its name starts as the path itself.
-    static bool Execute(TSamplesDatabase& db, const QString& path, QWidget* parent = nullptr);
-    TNewBookmarkForm(TSamplesDatabase& db, const QString& path, QWidget* parent);
+    // Bookmarks the navigator place; its name starts as the place's path.
+    static bool Execute(TSamplesDatabase& db, const TNavigatorPlace& place, QWidget* parent = nullptr);
+    TNewBookmarkForm(TSamplesDatabase& db, const TNavigatorPlace& place, QWidget* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString FLeadingFolders; // the suggested name up to its last step
 };

@@ -5,7 +5,6 @@
 namespace {
 
 const QString Separator = QStringLiteral(" <img src=\":/images/pathbar-separator.svg\"> ");
-const QString StepDelimiter = QStringLiteral("\\");
 constexpr int SeparatorPictureWidth = 10;
 
 QString Link(const QString& target, const QString& caption, const QString& color) {
@@ -13,15 +12,11 @@ QString Link(const QString& target, const QString& caption, const QString& color
         .arg(target.toHtmlEscaped(), color, caption.toHtmlEscaped());
 }
 
-// The path of the steps before index, as the navigator names places.
-QString Target(const QStringList& steps, qsizetype end) {
-    return steps.mid(0, end).join(StepDelimiter);
-}
-
 } // namespace
 
-QString PathBarMarkup(const QStringList& steps, const QFontMetrics& metrics, int width,
+QString PathBarMarkup(const TNavigatorPlace& place, const QFontMetrics& metrics, int width,
                       const QString& textColor) {
+    const QStringList& steps = place.Steps();
     const int separator = metrics.horizontalAdvance(QStringLiteral("  ")) + SeparatorPictureWidth;
     const QString ellipsis = QStringLiteral("\u2026");
     // The widest tail that fits: from the last step backwards.
@@ -37,14 +32,14 @@ QString PathBarMarkup(const QStringList& steps, const QFontMetrics& metrics, int
     }
     QStringList links;
     if (first > 0)
-        links.append(Link(Target(steps, first), ellipsis, textColor));
+        links.append(Link(place.Leading(first).StoredText(), ellipsis, textColor));
     for (qsizetype i = first; i < steps.size(); ++i) {
         QString caption = steps[i];
         if (i + 1 == steps.size() && used > width) { // even the current place alone is too wide
             const int room = width - (first > 0 ? metrics.horizontalAdvance(ellipsis) + separator : 0);
             caption = metrics.elidedText(caption, Qt::ElideRight, qMax(0, room));
         }
-        links.append(Link(Target(steps, i + 1), caption, textColor));
+        links.append(Link(place.Leading(i + 1).StoredText(), caption, textColor));
     }
     return links.join(Separator);
 }
