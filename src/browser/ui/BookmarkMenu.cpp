@@ -3,6 +3,7 @@
 #include "browser/ui/FolderTreeFrame.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
+#include "widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QIcon>
@@ -29,7 +30,7 @@ void TBookmarkMenus::Rebuild() {
     FDB.GetBookmarks(bookmarks);
     const QIcon icon(QStringLiteral(":/images/commands/bookmark.svg"));
     for (const TBookmark& bookmark : bookmarks) {
-        auto* entry = new QAction(icon, bookmark.Name, this);
+        auto* entry = new QAction(icon, MenuText(bookmark.Name), this);
         entry->setObjectName(QStringLiteral("bookmark%1").arg(bookmark.ID));
         entry->setShortcut(BookmarkShortcut(bookmark.ShortcutID));
         entry->setStatusTip(bookmark.Path);

@@ -52,6 +52,8 @@ public:
     bool EditSelectedTagCategory(const TNameEditor& AEditor);
 
     void SelectByPath(const QString& Path);
+    // Selects the tag category or tag (type ftTagCategory or ftTag) with the ID.
+    void SelectTagNode(TFolderType type, int id);
     QString SelectedPath() const;
     bool PathExists(const QString& Path) const;
     PNodeData Selected() const;
