@@ -128,13 +128,29 @@ TEST_F(DialogsTest, ANewBookmarkSuggestsThePathAndSelectsItsLeadingFolders) {
     QApplication::setActiveWindow(&form);
     form.edtName->setFocus();
     QTest::qWait(20);
-    EXPECT_EQ(form.edtName->selectedText(), QStringLiteral("Library\\Locations\\/\\samples\\"));
+    EXPECT_EQ(form.edtName->selectedText(), QStringLiteral("Locations \u203A / \u203A samples \u203A "));
     form.edtName->insert(QStringLiteral("My "));
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(Rows("SELECT Name || ' ' || Path || ' ' || ShortcutID FROM Bookmark ORDER BY ShortcutID"),
               QStringList({QStringLiteral("First Library 1"),
                            QStringLiteral("My Kicks ") + path + QStringLiteral(" 2")}));
+}
+
+// The suggested name is the path as the navigator's captions read it.
+TEST_F(DialogsTest, ANewBookmarkIsNamedAfterTheCaptionsOfItsPath) {
+    const struct {
+        const char* Path;
+        const char* Name;
+    } cases[] = {
+        {"Library\\Tags\\Kit\\Acoustic", "Tags \u203A Kit \u203A Acoustic"},
+        {"Library\\Rating\\5 stars", "Rating \u203A 5 stars"},
+        {"Library", "Library"},
+    };
+    for (const auto& c : cases) {
+        TNewBookmarkForm form(FDB, QString::fromUtf8(c.Path), nullptr);
+        EXPECT_EQ(form.edtName->text(), QString::fromUtf8(c.Name)) << c.Path;
+    }
 }
 
 TEST(AddOrRemoveTag, AddOrRemoveIsChosenOnPurposeAndEnterCancels) {

@@ -26,6 +26,17 @@ bool Run(QDialog& form) {
     return form.exec() == QDialog::Accepted;
 }
 
+const QString CaptionSeparator = QStringLiteral(" \u203A ");
+
+// A navigator path as its captions read, without the Library every path starts
+// at: "Library\Tags\Kit" suggests "Tags › Kit".
+QString CaptionPath(const QString& path) {
+    QStringList steps = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (steps.size() > 1)
+        steps.removeFirst();
+    return steps.join(CaptionSeparator);
+}
+
 } // namespace
 
 TNameForm::TNameForm(const QString& caption, const QString& prompt, const QString& helpKeyword,
@@ -183,7 +194,7 @@ bool TNewBookmarkForm::Execute(TSamplesDatabase& db, const QString& path, QWidge
 
 TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const QString& path, QWidget* parent)
     : TNameForm(QStringLiteral("New Bookmark"), QStringLiteral("Enter a name for this bookmark:"),
-                QStringLiteral("Bookmarks"), path, parent) {
+                QStringLiteral("Bookmarks"), CaptionPath(path), parent) {
     setObjectName(QStringLiteral("NewBookmarkForm"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this bookmark.")}};
     FWrite = [&db, path](const QString& name) { db.AddBookmark(name, path, db.GetNextBookmarkShortcutID()); };
@@ -195,10 +206,10 @@ TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const QString& path, QW
 bool TNewBookmarkForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtName && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, edtName, [this] {
-            const int lastBackslash = int(edtName->text().lastIndexOf(QLatin1Char('\\')));
+            const int lastSeparator = int(edtName->text().lastIndexOf(CaptionSeparator));
             edtName->setCursorPosition(0);
-            if (lastBackslash >= 0)
-                edtName->setSelection(0, lastBackslash + 1);
+            if (lastSeparator >= 0)
+                edtName->setSelection(0, lastSeparator + int(CaptionSeparator.size()));
         });
     }
     return TNameForm::eventFilter(watched, event);
