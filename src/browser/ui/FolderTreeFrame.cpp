@@ -8,6 +8,7 @@
 #include "widgets/PaletteColors.h"
 #include "widgets/WindowUtils.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,11 +44,21 @@ TSamplesDatabase& TFolderTreeFrame::DB() const {
     return FDB;
 }
 
+void TFolderTreeFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && pnlFoldersHeader)
+        ApplyHeaderColors();
+}
+
+void TFolderTreeFrame::ApplyHeaderColors() {
+    pnlFoldersHeader->setStyleSheet(HeaderStyleSheet(pnlFoldersHeader->objectName(), palette()));
+}
+
 void TFolderTreeFrame::CreateControls() {
     pnlFoldersHeader = new QFrame(this);
     pnlFoldersHeader->setObjectName(QStringLiteral("pnlFoldersHeader"));
     pnlFoldersHeader->setFixedHeight(21);
-    pnlFoldersHeader->setStyleSheet(HeaderStyleSheet(pnlFoldersHeader->objectName(), palette()));
+    ApplyHeaderColors();
     lblFoldersHeader = new QLabel(QStringLiteral("  Library Navigator"), pnlFoldersHeader);
     lblFoldersHeader->setObjectName(QStringLiteral("lblFoldersHeader"));
     btnFoldersClose = new QToolButton(pnlFoldersHeader);

@@ -70,7 +70,12 @@ public:
     QTreeView* Tree() const { return vtFolders; }
     TFolderTreeModel* Model() const { return FModel; }
 
+protected:
+    // A new palette (a colour scheme switched, or the window's own arriving) recolours the caption bar.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ApplyHeaderColors();
     TSamplesDatabase& FDB;
     TRegIniFile& FStore;
     TSamplesDatabase& DB() const;

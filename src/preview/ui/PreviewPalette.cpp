@@ -2,9 +2,11 @@
 
 #include "widgets/PaletteColors.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QString>
+#include <utility>
 
 TPreviewColors PreviewColorsFor(const QPalette& palette) {
     const QColor window = palette.color(QPalette::Window);
@@ -34,4 +36,12 @@ QString PreviewStyleSheet(const TPreviewColors& colors) {
                           "QProgressBar { background: %1; border: 1px solid %3; }"
                           "QProgressBar::chunk { background: %2; }")
         .arg(colors.Background.name(), colors.Accent.name(), colors.Foreground.name());
+}
+
+QByteArray InPreviewColors(QByteArray svg, const TPreviewColors& colors) {
+    const std::pair<const char*, QColor> drawn[] = {
+        {"#DCE2EA", colors.Background}, {"#B3B9D9", colors.Accent}, {"#2B3151", colors.Foreground}};
+    for (const auto& [design, now] : drawn)
+        svg.replace(design, now.name().toLatin1());
+    return svg;
 }

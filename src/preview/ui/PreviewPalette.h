@@ -2,6 +2,7 @@
 
 #include "preview/PreviewColors.h"
 
+class QByteArray;
 class QPalette;
 class QString;
 
@@ -14,3 +15,7 @@ TPreviewColors CurrentPreviewColors();
 
 // The panel's bars and sliders in those colours.
 QString PreviewStyleSheet(const TPreviewColors& colors);
+
+// A picture of the panel (an SVG drawn in the light scheme's background, accent
+// and foreground: #DCE2EA, #B3B9D9, #2B3151) in these colours instead.
+QByteArray InPreviewColors(QByteArray svg, const TPreviewColors& colors);

@@ -9,6 +9,7 @@
 #include "widgets/ElidedLabel.h"
 #include "widgets/WindowUtils.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,10 +31,14 @@ constexpr int PositionBarMaximum = 10000;
 constexpr int MutedWidth = 91;
 constexpr int MutedHeight = 17;
 
+// The panel's pictures in the panel's colours.
 QPixmap SvgPicture(const QString& resource, QSize size) {
     QPixmap picture(size);
     picture.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return picture;
+    QSvgRenderer renderer(InPreviewColors(file.readAll(), CurrentPreviewColors()));
     QPainter painter(&picture);
     renderer.render(&painter);
     return picture;
