@@ -308,9 +308,9 @@ TEST_F(MainFormCommandsTest, ANewTagCategoryAndANewTagAreSelected) {
         const char* Name;
         const char* Selected;
     } steps[] = {
-        {"actNewTagCategory", "Genre", "Library\\Tags\\Genre"},
-        {"actNewTag", "House", "Library\\Tags\\Genre\\House"},
-        {"actNewTag", "Acid", "Library\\Tags\\Genre\\Acid"},
+        {"actNewTagCategory", "Texture", "Library\\Tags\\Texture"},
+        {"actNewTag", "Grainy", "Library\\Tags\\Texture\\Grainy"},
+        {"actNewTag", "Airy", "Library\\Tags\\Texture\\Airy"},
     };
     for (const auto& s : steps) {
         WhenModal<TNameForm>([&s](TNameForm* form) {
