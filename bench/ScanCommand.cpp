@@ -10,6 +10,7 @@
 #include "core/RegIniFile.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
+#include "maintenance/ScanFolderChecks.h"
 #include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanDirectories.h"
@@ -66,9 +67,11 @@ QStringList AbsoluteDirectories(const QStringList& directories) {
 } // namespace
 
 // The program keeps its library beside its settings in the data folder. After a
-// scan of that library the window shows its samples, as after a scan it runs
-// itself; a library elsewhere has no settings of its own to mark.
-void MarkFirstScanCompleted(const QString& library) {
+// scan of that library the window shows its samples and counts the scanned
+// folders among its scan folders, as after a scan it runs itself: otherwise the
+// purge would take every scanned sample for one outside the library. A library
+// elsewhere has no settings of its own to mark.
+void RecordScanInSettings(const QString& library, const QStringList& directories) {
     const QFileInfo file(library);
     if (file.fileName() != QLatin1String("Crateon.db3"))
         return;
@@ -77,6 +80,11 @@ void MarkFirstScanCompleted(const QString& library) {
     settings.SetRegIniFile(&store);
     settings.Load();
     settings.SetFirstScanCompleted(true);
+    for (const QString& directory : directories) {
+        const TScanFolderCheck check = CheckScanFolder(directory, settings.ScanDirectories());
+        if (check.Problem.isEmpty())
+            settings.ScanDirectories().append(check.Folder);
+    }
     settings.Save();
 }
 
@@ -119,7 +127,7 @@ int main(int argc, char** argv) {
         std::printf("new %d\nupdated %d\nproblems %lld\nseconds %.3f\n", scanner.NumNewSamples(),
                     scanner.NumUpdatedSamples(), static_cast<long long>(problems), seconds);
         db.Close();
-        MarkFirstScanCompleted(library);
+        RecordScanInSettings(library, directories);
     } catch (const Exception& e) {
         Fail(e.Message());
     } catch (const std::exception& e) {

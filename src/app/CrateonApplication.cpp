@@ -2,6 +2,8 @@
 
 #include "core/ExceptionHandler.h"
 #include "core/InputQuery.h"
+#include "db/SQLite3Error.h"
+#include "maintenance/ui/LibraryChangeFailure.h"
 #include "widgets/FileDialogHandler.h"
 #include "widgets/InputQueryHandler.h"
 #include "widgets/MessageBoxHandler.h"
@@ -40,6 +42,12 @@ TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(
 bool TCrateonApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const ESQLite3& error) {
+        ReportLibraryFailure(error);
+        return false;
+    } catch (const EDatabaseError& error) {
+        ReportLibraryFailure(error);
+        return false;
     } catch (...) {
         HandleUnhandledException(std::current_exception());
         return false;
@@ -55,14 +63,18 @@ void TCrateonApplication::InstallInteractiveHandlers() {
 }
 
 void TCrateonApplication::CloseAllWindows(QWidget* mainWindow) {
+    CloseModalWindows();
+    mainWindow->close();
+    QCoreApplication::quit();
+}
+
+void TCrateonApplication::CloseModalWindows() {
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
         if (QApplication::activeModalWidget() == modal)
-            break; // it refused to close; the main window's close still ends the loop below
+            break; // it refused to close; a main window's close still ends the program's loop
     }
-    mainWindow->close();
-    QCoreApplication::quit();
 }

@@ -9,6 +9,7 @@
 #include "core/FileStreamErrors.h"
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
+#include "db/LibraryFixUps.h"
 #include "db/SQLite3Error.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
@@ -71,7 +72,7 @@ void TDM::DataModuleCreate() {
     InitDataPath();
     InitLogFile();
     for (void (TDM::*step)() : {&TDM::InitAudio, &TDM::InitRex, &TDM::InitIniFile, &TDM::InitSettings,
-                                &TDM::InitDatabase, &TDM::CheckLibraryWritable})
+                                &TDM::InitDatabase, &TDM::CheckLibraryWritable, &TDM::FixUpLibrary})
         if (!StartupFailed)
             (this->*step)();
 }
@@ -101,8 +102,11 @@ void TDM::InitDataPath() {
     QDir().mkpath(DataPath);
 }
 
+// Information and above until the settings say otherwise.
 void TDM::InitLogFile() {
     Log.SetFileName(DataPath + QLatin1Char('/') + BaseName + QStringLiteral(".log"));
+    Log.SetMinimumLevel(TChLog::TLevel::Info);
+    RouteQtMessagesToLog();
 }
 
 void TDM::InitAudio() {
@@ -136,6 +140,7 @@ void TDM::InitSettings() {
     AppSettings = std::make_unique<TAppSettings>();
     AppSettings->SetRegIniFile(&RegIniFile);
     AppSettings->Load();
+    Log.SetMinimumLevel(TChLog::LevelNamed(AppSettings->LogLevel(), TChLog::TLevel::Info));
 }
 
 void TDM::OpenExclusive() {
@@ -144,7 +149,7 @@ void TDM::OpenExclusive() {
 }
 
 void TDM::InitDatabase() {
-    Log.SendDebug(QStringLiteral("Initialising database"));
+    Log.SendInfo(QStringLiteral("Initialising database"));
     QString folder = AppSettings->DatabasePath().isEmpty() ? DataPath : AppSettings->DatabasePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -200,21 +205,31 @@ void TDM::UpgradeDatabase(bool DatabaseIsNew) {
 }
 
 // A library that can be read but not written (a read-only file or folder, or a
-// lock another program holds) is still worth browsing: say so once, and leave
-// out the writes that only keep statistics.
+// lock another program holds) is still worth browsing: say so once, leave out
+// the writes that only keep statistics, and let the window disable the rest.
 void TDM::CheckLibraryWritable() {
     const QString problem = DB->WriteProblem();
     if (problem.isEmpty())
         return;
-    DB->SetReadOnly(true);
     const QString holder = FileLockHolder(DB->DatabaseName());
     const QString reason = holder.isEmpty() ? problem : problem + QStringLiteral(", held by ") + holder;
+    DB->SetReadOnly(reason);
     Log.SendWarning(QStringLiteral("The library cannot be changed: ") + reason);
     ShowWarningFmt(
         QStringLiteral("The library %s can be read but not changed (%s).\r\n\r\nYou can browse and "
                        "preview samples, but ratings, tags, groups, the preview history and scans "
                        "cannot be saved until the library can be written again."),
         {DB->DatabaseName(), reason});
+}
+
+// A library that cannot be written gets its fix-ups when it next can.
+void TDM::FixUpLibrary() {
+    if (DB->ReadOnly())
+        return;
+    CatchDatabaseErrors(QStringLiteral("Unable to update the library: "), DB->DatabaseName(), [this] {
+        if (const int made = ApplyLibraryFixUps(*DB))
+            Log.SendInfoFmt(QStringLiteral("Library fix-ups made: %d"), {made});
+    });
 }
 
 void TDM::BackupDatabase(const QString& ADatabaseFilename) {
@@ -225,7 +240,7 @@ void TDM::BackupDatabase(const QString& ADatabaseFilename) {
         ShowError(QStringLiteral("A problem occurred while trying to make a backup copy of the database."));
         ExceptionHelper::ThrowDatabaseBackupError();
     }
-    Log.SendDebug(QStringLiteral("Backup completed"));
+    Log.SendInfo(QStringLiteral("Backup completed"));
 }
 
 TBrowserContext TDM::BrowserContext() {

@@ -54,6 +54,7 @@ private:
     void UpgradeDatabase(bool DatabaseIsNew);
     void OpenExclusive();
     void CheckLibraryWritable();
+    void FixUpLibrary();
     void ShowProgress(const QString& text) const;
 
     TProgressHandler FProgress;

@@ -22,7 +22,9 @@ void ReleaseSplash() {
 // SIGTERM and SIGINT are served from the start: until the main window runs
 // they end the start-up at its next turn of the event loop (the library is
 // closed as usual), afterwards they close the window. A signal that arrives
-// while the window is made waits in the watcher's socket for the event loop.
+// while the window is made waits in the watcher's socket for the event loop. A
+// box open at start or at exit ends, and later boxes are only logged: nobody is
+// there to answer them.
 struct TTermination {
     QWidget* MainWindow = nullptr; // once the event loop runs it
     bool Requested = false;
@@ -31,15 +33,31 @@ struct TTermination {
         Requested = true;
         if (MainWindow)
             TCrateonApplication::CloseAllWindows(MainWindow);
+        else
+            TCrateonApplication::CloseModalWindows();
     }
 };
+
+// The splash stays on top of everything: a start-up box would open under it.
+void InstallStartupBoxes(const TTermination& termination) {
+    SetMessageBoxHandler(
+        [&termination, show = SetMessageBoxHandler({})](TMessageBoxKind kind, const QString& message) {
+            if (termination.Requested) {
+                Log.SendWarning(QStringLiteral("Not shown while the program ends: ") + message);
+                return false;
+            }
+            if (SplashScreenForm)
+                SplashScreenForm->hide();
+            return show(kind, message);
+        });
+}
 
 // The main window: raised by later starts, and closing the splash once it is on screen.
 int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard, TDM& dataModule,
                   TTermination& termination) {
     TMainForm mainForm(dataModule.BrowserContext());
     QObject::connect(&instanceGuard, &TSingleInstanceGuard::ActivationRequested, &mainForm, [&mainForm] {
-        Log.SendDebug(QStringLiteral("Activated by a later start"));
+        Log.SendInfo(QStringLiteral("Activated by a later start"));
         // A later start brings the window back as it was: minimised windows return,
         // maximised ones stay maximised.
         mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
@@ -55,7 +73,7 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
     mainForm.show();
     ReleaseSplash();
     // Once the event loop has turned, the window and its list are painted.
-    QTimer::singleShot(0, &mainForm, [] { Log.SendDebug(QStringLiteral("Main window shown")); });
+    QTimer::singleShot(0, &mainForm, [] { Log.SendInfo(QStringLiteral("Main window shown")); });
     if (IsBetaVersion())
         QTimer::singleShot(0, &mainForm, [&mainForm, &dataModule] {
             TBetaReleaseForm::ExecuteOncePerVersion(&mainForm, dataModule.RegIniFile,
@@ -70,6 +88,7 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
 } // namespace
 
 int main(int argc, char** argv) {
+    InstallTerminationHandler(); // before anything else: an early signal must not kill the start halfway
     TCrateonApplication app(argc, argv);
     TCrateonApplication::InstallInteractiveHandlers();
 
@@ -82,12 +101,7 @@ int main(int argc, char** argv) {
     TTerminationSignalWatcher signalWatcher([&termination] { termination.Request(); });
 
     SplashScreenForm = new TSplashScreenForm();
-    // The splash stays on top of everything: a start-up box would open under it.
-    SetMessageBoxHandler([show = SetMessageBoxHandler({})](TMessageBoxKind kind, const QString& message) {
-        if (SplashScreenForm)
-            SplashScreenForm->hide();
-        return show(kind, message);
-    });
+    InstallStartupBoxes(termination);
     SplashScreenForm->show();
     QCoreApplication::processEvents();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vellmark.Crateon"));
@@ -108,6 +122,6 @@ int main(int argc, char** argv) {
         }
         ReleaseSplash();
     }
-    Log.SendDebug(QStringLiteral("Crateon closed"));
+    Log.SendInfo(QStringLiteral("Crateon closed"));
     return exitCode;
 }

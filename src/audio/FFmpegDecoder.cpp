@@ -83,12 +83,34 @@ struct TFrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
+// An owned copy of a channel layout (a custom layout holds a map of its own).
+class TChannelLayout {
+public:
+    TChannelLayout() = default;
+    TChannelLayout(const TChannelLayout&) = delete;
+    TChannelLayout& operator=(const TChannelLayout&) = delete;
+    ~TChannelLayout() { av_channel_layout_uninit(&FLayout); }
+
+    bool Assign(const AVChannelLayout& layout) {
+        av_channel_layout_uninit(&FLayout);
+        return av_channel_layout_copy(&FLayout, &layout) == 0;
+    }
+    bool Equals(const AVChannelLayout& layout) const {
+        return av_channel_layout_compare(&FLayout, &layout) == 0;
+    }
+    const AVChannelLayout* Get() const { return &FLayout; }
+    int Channels() const { return FLayout.nb_channels; }
+
+private:
+    AVChannelLayout FLayout{};
+};
+
 class TFFmpegDecoder : public TAudioDecoder {
 public:
     TFFmpegDecoder(std::shared_ptr<const TRegularFile> file, const QString& fileName);
 
-    int SampleRate() const override { return FCodec->sample_rate; }
-    int Channels() const override { return FCodec->ch_layout.nb_channels; }
+    int SampleRate() const override { return FOutputRate; }
+    int Channels() const override { return FOutputLayout.Channels(); }
     int BitsPerSample() const override { return FBits; }
     int64_t LengthInFrames() const override { return FLength; }
     qint64 FileSize() const override { return FFileSize; }
@@ -105,6 +127,10 @@ private:
     void OpenCodec();
     bool DecodeMore();
     void TakeFrame();
+    bool MakeConverter(const AVChannelLayout& layout, int format, int rate);
+    bool ConverterFits(const AVFrame& frame);
+    int64_t FrameStart(const AVFrame& frame) const;
+    void KeepConverted(const std::vector<float>& converted, int made, int64_t start);
 
     TAvioPointer FAvio; // outlives FFormat
     std::unique_ptr<AVFormatContext, TFormatContextDeleter> FFormat;
@@ -113,6 +139,14 @@ private:
     std::unique_ptr<AVPacket, TPacketDeleter> FPacket{av_packet_alloc()};
     std::unique_ptr<AVFrame, TFrameDeleter> FFrame{av_frame_alloc()};
     AVStream* FStream = nullptr;
+    // What every frame is converted to: the stream's shape when it was opened. A
+    // damaged or spliced file may change channels, layout, format or rate mid-stream.
+    TChannelLayout FOutputLayout;
+    int FOutputRate = 0;
+    // What the converter was made for; rebuilt when a frame differs.
+    TChannelLayout FInputLayout;
+    int FInputFormat = -1;
+    int FInputRate = 0;
     int FBits = 0;
     int64_t FLength = 0;
     qint64 FFileSize = 0;
@@ -161,20 +195,51 @@ void TFFmpegDecoder::OpenCodec() {
         throw EAudioDecodeError(TAudioError::Codec, QStringLiteral("the decoder cannot be opened"));
     if (FCodec->sample_rate <= 0 || FCodec->ch_layout.nb_channels <= 0)
         throw EAudioDecodeError(TAudioError::FileFormat, QStringLiteral("no audio channels"));
-    SwrContext* resampler = nullptr;
-    if (swr_alloc_set_opts2(&resampler, &FCodec->ch_layout, AV_SAMPLE_FMT_FLT, FCodec->sample_rate,
-                            &FCodec->ch_layout, FCodec->sample_fmt, FCodec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler) < 0) {
-        swr_free(&resampler);
+    if (!FOutputLayout.Assign(FCodec->ch_layout))
+        throw std::bad_alloc();
+    FOutputRate = FCodec->sample_rate;
+    if (!MakeConverter(FCodec->ch_layout, FCodec->sample_fmt, FCodec->sample_rate))
         throw EAudioDecodeError(TAudioError::Codec, QStringLiteral("unsupported sample format"));
-    }
-    FResampler.reset(resampler);
     const int rawBits = FStream->codecpar->bits_per_raw_sample;
     FBits = rawBits > 0 ? rawBits : av_get_bits_per_sample(FStream->codecpar->codec_id);
     if (FStream->duration != AV_NOPTS_VALUE)
-        FLength = av_rescale_q(FStream->duration, FStream->time_base, AVRational{1, FCodec->sample_rate});
+        FLength = av_rescale_q(FStream->duration, FStream->time_base, AVRational{1, FOutputRate});
     else if (FFormat->duration != AV_NOPTS_VALUE)
-        FLength = av_rescale(FFormat->duration, FCodec->sample_rate, AV_TIME_BASE);
+        FLength = av_rescale(FFormat->duration, FOutputRate, AV_TIME_BASE);
+}
+
+// Converts from the given input to the stream's output shape; false when the
+// input is one no converter can be made for.
+bool TFFmpegDecoder::MakeConverter(const AVChannelLayout& layout, int format, int rate) {
+    FResampler.reset();
+    FInputFormat = -1;
+    if (rate <= 0 || layout.nb_channels <= 0 || format < 0 || format >= AV_SAMPLE_FMT_NB)
+        return false;
+    SwrContext* resampler = nullptr;
+    // FFmpeg 5 takes the layouts as non-const pointers but only reads them.
+    if (swr_alloc_set_opts2(&resampler, const_cast<AVChannelLayout*>(FOutputLayout.Get()), AV_SAMPLE_FMT_FLT,
+                            FOutputRate, const_cast<AVChannelLayout*>(&layout), AVSampleFormat(format), rate,
+                            0, nullptr) < 0 ||
+        swr_init(resampler) < 0) {
+        swr_free(&resampler);
+        return false;
+    }
+    FResampler.reset(resampler);
+    if (!FInputLayout.Assign(layout)) {
+        FResampler.reset();
+        return false;
+    }
+    FInputFormat = format;
+    FInputRate = rate;
+    return true;
+}
+
+// A frame whose shape differs from the last one's gets a converter of its own.
+bool TFFmpegDecoder::ConverterFits(const AVFrame& frame) {
+    if (FResampler && frame.format == FInputFormat && frame.sample_rate == FInputRate &&
+        FInputLayout.Equals(frame.ch_layout))
+        return true;
+    return MakeConverter(frame.ch_layout, frame.format, frame.sample_rate);
 }
 
 int64_t TFFmpegDecoder::Read(float* buffer, int64_t frameCount) {
@@ -218,23 +283,37 @@ bool TFFmpegDecoder::DecodeMore() {
     return true;
 }
 
+// A frame no converter can take is skipped, as a damaged packet is.
 void TFFmpegDecoder::TakeFrame() {
-    const int channels = Channels();
     const int count = FFrame->nb_samples;
-    std::vector<float> converted(size_t(count) * channels);
-    uint8_t* output[] = {reinterpret_cast<uint8_t*>(converted.data())};
-    const int made = swr_convert(FResampler.get(), output, count,
-                                 const_cast<const uint8_t**>(FFrame->extended_data), count);
-    int skip = 0;
-    if (FDiscardUntil >= 0 && FFrame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        const int64_t start = av_rescale_q(FFrame->best_effort_timestamp, FStream->time_base,
-                                           AVRational{1, FCodec->sample_rate});
-        skip = int(std::clamp<int64_t>(FDiscardUntil - start, 0, std::max(made, 0)));
+    if (count > 0 && FFrame->extended_data && ConverterFits(*FFrame)) {
+        const int capacity = swr_get_out_samples(FResampler.get(), count);
+        std::vector<float> converted(size_t(std::max(capacity, 0)) * size_t(Channels()));
+        uint8_t* output[] = {reinterpret_cast<uint8_t*>(converted.data())};
+        const int made = capacity > 0 ? swr_convert(FResampler.get(), output, capacity,
+                                                    const_cast<const uint8_t**>(FFrame->extended_data), count)
+                                      : 0;
+        KeepConverted(converted, made, FrameStart(*FFrame));
     }
     FDiscardUntil = -1;
-    if (made > skip)
-        FPending.assign(converted.begin() + skip * channels, converted.begin() + made * channels);
     av_frame_unref(FFrame.get());
+}
+
+// Where the frame starts, in output frames; -1 when it does not say.
+int64_t TFFmpegDecoder::FrameStart(const AVFrame& frame) const {
+    if (frame.best_effort_timestamp == AV_NOPTS_VALUE)
+        return -1;
+    return av_rescale_q(frame.best_effort_timestamp, FStream->time_base, AVRational{1, FOutputRate});
+}
+
+// After a seek the frames before the wanted one are dropped.
+void TFFmpegDecoder::KeepConverted(const std::vector<float>& converted, int made, int64_t start) {
+    int skip = 0;
+    if (FDiscardUntil >= 0 && start >= 0)
+        skip = int(std::clamp<int64_t>(FDiscardUntil - start, 0, std::max(made, 0)));
+    if (made > skip)
+        FPending.assign(converted.begin() + ptrdiff_t(skip) * Channels(),
+                        converted.begin() + ptrdiff_t(made) * Channels());
 }
 
 int64_t TFFmpegDecoder::DecodeToTheEnd() {
@@ -247,7 +326,7 @@ int64_t TFFmpegDecoder::DecodeToTheEnd() {
 }
 
 bool TFFmpegDecoder::Seek(int64_t frame) {
-    const int64_t timestamp = av_rescale_q(frame, AVRational{1, FCodec->sample_rate}, FStream->time_base);
+    const int64_t timestamp = av_rescale_q(frame, AVRational{1, FOutputRate}, FStream->time_base);
     if (av_seek_frame(FFormat.get(), FStream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(FCodec.get());
@@ -255,6 +334,8 @@ bool TFFmpegDecoder::Seek(int64_t frame) {
     FPendingOffset = 0;
     FFlushed = false;
     FDiscardUntil = frame;
+    FResampler.reset(); // drops what a resampling converter still holds from before
+
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "audio/SndFileDecoder.h"
 
+#include "audio/OggPages.h"
 #include "audio/SndFileIO.h"
 
 #include <mutex>
@@ -50,7 +51,9 @@ int BitsOfSubformat(int format) {
 class TSndFileDecoder : public TAudioDecoder {
 public:
     TSndFileDecoder(std::unique_ptr<TSndFileIO> io, SNDFILE* file, const SF_INFO& info)
-        : FIO(std::move(io)), FFile(file), FInfo(info) {}
+        : FIO(std::move(io)), FFile(file), FInfo(info),
+          FOneOggStream((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG &&
+                        OggHoldsOneStream(FIO->File())) {}
     ~TSndFileDecoder() override { sf_close(FFile); }
 
     int SampleRate() const override { return FInfo.samplerate; }
@@ -58,10 +61,11 @@ public:
     int BitsPerSample() const override { return BitsOfSubformat(FInfo.format); }
     int64_t LengthInFrames() const override { return FInfo.frames == SF_COUNT_MAX ? 0 : FInfo.frames; }
     // libsndfile under-reports VBR MP3 files without a Xing header and chained Ogg
-    // files, and stops decoding where its length ends.
+    // files, and stops decoding where its length ends. An Ogg file of one stream it
+    // reads exactly, to the final granule position.
     bool LengthIsReliable() const override {
         const int major = FInfo.format & SF_FORMAT_TYPEMASK;
-        return major != SF_FORMAT_MPEG && major != SF_FORMAT_OGG;
+        return major != SF_FORMAT_MPEG && (major != SF_FORMAT_OGG || FOneOggStream);
     }
     qint64 FileSize() const override { return FIO->FileSize(); }
 
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<TSndFileIO> FIO; // outlives FFile
     SNDFILE* FFile;
     SF_INFO FInfo;
+    bool FOneOggStream;
 };
 
 TAudioError ErrorOfSndFile(int code) {

@@ -18,6 +18,7 @@ public:
     static SF_VIRTUAL_IO* Callbacks();
 
     qint64 FileSize() const { return FFile.Size(); }
+    const TRegularFile& File() const { return FFile; }
 
 private:
     sf_count_t Seek(sf_count_t offset, int whence);

@@ -69,6 +69,14 @@ const TRule Rules[] = {
     {"actNavigateUp", [](const TCommandFacts& f) { return f.CanGoUp; }},
 };
 
+const char* const WriteCommands[] = {
+    "actScan", "actScanFromFolder", "actPurgeSamples", "actFileTypes", "actNewGroup", "actEditGroup",
+    "actDeleteGroup", "actNewSmartGroup", "actEditSmartGroup", "actDeleteSmartGroup", "actNewTagCategory",
+    "actRenameTagCategory", "actDeleteTagCategory", "actNewTag", "actRenameTag", "actDeleteTag",
+    "actSetRatingTo0", "actSetRatingTo1", "actSetRatingTo2", "actSetRatingTo3", "actSetRatingTo4",
+    "actSetRatingTo5", "actAddToNewGroup", "actDeleteFromGroup",
+};
+
 struct TMenuEntry {
     const char* Name;
     TKindSet Kinds; // 0: any focused node
@@ -95,7 +103,20 @@ const TMenuEntry NavigatorMenu[] = {
 
 } // namespace
 
+bool CommandWritesLibrary(const QString& actionName) {
+    for (const char* name : WriteCommands)
+        if (actionName == QLatin1String(name))
+            return true;
+    return false;
+}
+
+QString ReadOnlyLibraryText(const QString& reason) {
+    return QStringLiteral("The library can only be read: ") + reason;
+}
+
 bool CommandEnabled(const QString& actionName, const TCommandFacts& facts) {
+    if (!facts.LibraryWritable && CommandWritesLibrary(actionName))
+        return false;
     for (const TRule& rule : Rules)
         if (actionName == QLatin1String(rule.Name))
             return rule.Enabled(facts);

@@ -17,11 +17,19 @@ struct TCommandFacts {
     bool CanGoBack = false;
     bool CanGoForward = false;
     bool CanGoUp = false;
+    bool LibraryWritable = true;
 };
 
 // Whether the command with that action name can run now; commands without a
 // rule always can.
 bool CommandEnabled(const QString& actionName, const TCommandFacts& facts);
+
+// Whether the command changes the library, and so cannot run while the library
+// can only be read.
+bool CommandWritesLibrary(const QString& actionName);
+
+// What the commands that write say while the library can only be read.
+QString ReadOnlyLibraryText(const QString& reason);
 
 // Whether the navigator's context menu shows that command for the node kind.
 // Commands the menu does not hold are never shown.

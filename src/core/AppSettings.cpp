@@ -17,6 +17,7 @@ const QString KeyCustomWavEditor = QStringLiteral("CustomWavEditor");
 const QString KeyLastExportDirectory = QStringLiteral("LastExportDirectory");
 const QString KeyDatabasePath = QStringLiteral("DatabasePath");
 const QString KeyDirectory = QStringLiteral("Directory");
+const QString KeyLogLevel = QStringLiteral("LogLevel");
 
 } // namespace
 
@@ -36,6 +37,7 @@ void TAppSettings::Load() {
     FLastExportDirectory = store.ReadString(SectionGeneral, KeyLastExportDirectory,
                                             GetSpecialFolderPath(QStandardPaths::DocumentsLocation));
     FDatabasePath = store.ReadString(SectionGeneral, KeyDatabasePath, QString());
+    FLogLevel = store.ReadString(SectionGeneral, KeyLogLevel, QStringLiteral("info"));
     LoadScanDirectories();
 }
 
@@ -50,6 +52,7 @@ void TAppSettings::Save() {
     store.WriteString(SectionGeneral, KeyCustomWavEditor, FCustomWavEditor);
     store.WriteString(SectionGeneral, KeyLastExportDirectory, FLastExportDirectory);
     store.WriteString(SectionGeneral, KeyDatabasePath, FDatabasePath);
+    store.WriteString(SectionGeneral, KeyLogLevel, FLogLevel);
     SaveScanDirectories();
     batch.Commit();
 }

@@ -16,6 +16,9 @@ public:
 
     int AudioDeviceIndex() const { return FAudioDeviceIndex; }
     void SetAudioDeviceIndex(int value) { FAudioDeviceIndex = value; }
+    // The least level of the lines the log writes: "error", "warning", "info" or "debug".
+    const QString& LogLevel() const { return FLogLevel; }
+    void SetLogLevel(const QString& value) { FLogLevel = value; }
     bool FirstScanCompleted() const { return FFirstScanCompleted; }
     void SetFirstScanCompleted(bool value) { FFirstScanCompleted = value; }
     TRegIniFile* RegIniFile() const { return FRegIniFile; }
@@ -38,6 +41,7 @@ private:
 
     int FAudioDeviceIndex = 0;
     bool FFirstScanCompleted = false;
+    QString FLogLevel = QStringLiteral("info");
     TRegIniFile* FRegIniFile = nullptr;
     QStringList FScanDirectories;
     bool FUseCustomWavEditor = false;

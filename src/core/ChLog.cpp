@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
+#include <iterator>
 
 TChLog Log;
 
@@ -60,8 +62,17 @@ QDateTime TChLog::TimeStamp() const {
     return FBaseTimeStamp.addMSecs((micros + 500) / 1000);
 }
 
+TChLog::TLevel TChLog::LevelNamed(const QString& name, TLevel fallback) {
+    const QString names[] = {QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning"),
+                             QStringLiteral("error")};
+    for (int level = 0; level < int(std::size(names)); ++level)
+        if (name.trimmed().compare(names[level], Qt::CaseInsensitive) == 0)
+            return TLevel(level);
+    return fallback;
+}
+
 void TChLog::SendMsg(TLevel level, const QString& Msg) {
-    if (!FEnabled)
+    if (!FEnabled || level < FMinimumLevel)
         return;
     AppendToFile(FormatLine(TimeStamp(), level, Msg));
 }
@@ -80,18 +91,65 @@ void TChLog::SendFmtMsg(TLevel level, const QString& Fmt, TFormatArgs Args) {
 void TChLog::AppendToFile(const QString& line) {
     if (!FFileEnabled)
         return;
-    QByteArray bytes = line.toUtf8() + "\r\n";
+    QByteArray bytes = line.toUtf8() + '\n';
     std::lock_guard guard(FLock);
     // Decided under the lock, so the run's separator always comes before its first line.
     if (!FHaveLogged) {
         FHaveLogged = true;
-        bytes.prepend(SeparatorLine().toUtf8() + "\r\n");
+        bytes.prepend(SeparatorLine().toUtf8() + '\n');
     }
     if (FFileName.isEmpty())
         return;
     // Opened per line so a deleted log file is simply created again. A log that
     // cannot be written must never take the program down: failures are dropped.
+    StartNewFileWhenFull(bytes.size());
     QFile file(FFileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(bytes);
+}
+
+// Called under the lock. The previous file is replaced, so the log never takes
+// more than twice its cap.
+void TChLog::StartNewFileWhenFull(qint64 adding) {
+    const QFileInfo current(FFileName);
+    if (!current.exists() || current.size() + adding <= FMaximumFileSize)
+        return;
+    const QString previous = FFileName + QStringLiteral(".1");
+    QFile::remove(previous);
+    QFile::rename(FFileName, previous);
+}
+
+namespace {
+
+QtMessageHandler QtOwnHandler = nullptr;
+
+TChLog::TLevel LevelOfQtMessage(QtMsgType type) {
+    switch (type) {
+    case QtDebugMsg:
+        return TChLog::TLevel::Debug;
+    case QtInfoMsg:
+        return TChLog::TLevel::Info;
+    case QtWarningMsg:
+        return TChLog::TLevel::Warning;
+    default:
+        return TChLog::TLevel::Error;
+    }
+}
+
+void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QString category = context.category && std::strcmp(context.category, "default") != 0
+                                 ? QString::fromUtf8(context.category)
+                                 : QString();
+    const QString prefix =
+        category.isEmpty() ? QStringLiteral("Qt: ") : QStringLiteral("Qt (%1): ").arg(category);
+    Log.SendMsg(LevelOfQtMessage(type), prefix + message);
+    if (QtOwnHandler)
+        QtOwnHandler(type, context, message);
+}
+
+} // namespace
+
+void RouteQtMessagesToLog() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QtOwnHandler = qInstallMessageHandler(&LogQtMessage); });
 }

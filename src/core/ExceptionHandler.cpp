@@ -43,9 +43,9 @@ TCrashReport MakeCrashReport(std::exception_ptr exception) {
     else
         report.ExceptionClass = QStringLiteral("(none)"),
         report.Message = QStringLiteral("std::terminate called");
-    report.Text = QStringLiteral("Exception class: ") + report.ExceptionClass + QStringLiteral("\r\n") +
-                  QStringLiteral("Exception message: ") + report.Message + QStringLiteral("\r\n") +
-                  QStringLiteral("Call stack:\r\n") + CurrentBacktrace(2).join(QStringLiteral("\r\n"));
+    report.Text = QStringLiteral("Exception class: ") + report.ExceptionClass + QStringLiteral("\n") +
+                  QStringLiteral("Exception message: ") + report.Message + QStringLiteral("\n") +
+                  QStringLiteral("Call stack:\n") + CurrentBacktrace(2).join(QStringLiteral("\n"));
     return report;
 }
 
@@ -56,8 +56,8 @@ void SetCrashDialogPresenter(TCrashDialogPresenter presenter) {
 void HandleUnhandledException(std::exception_ptr exception) noexcept {
     try {
         const TCrashReport report = MakeCrashReport(exception);
-        Log.SendError(QStringLiteral("Unhandled exception: ") + report.Message + QStringLiteral("\r\n") +
-                      QStringLiteral("----------") + QStringLiteral("\r\n") + report.Text);
+        Log.SendError(QStringLiteral("Unhandled exception: ") + report.Message + QStringLiteral("\n") +
+                      QStringLiteral("----------") + QStringLiteral("\n") + report.Text);
         if (Presenter())
             Presenter()(CrashDialogMessage, report);
     } catch (...) {

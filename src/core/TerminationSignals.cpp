@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,13 +27,26 @@ void SetHandler(void (*handler)(int)) {
 
 } // namespace
 
+void InstallTerminationHandler() {
+    if (SignalSockets[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalSockets) != 0)
+        return;
+    SetHandler(&OnTerminationSignal);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 TTerminationSignalWatcher::TTerminationSignalWatcher(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), FOnSignal(std::move(onSignal)) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalSockets) != 0)
+    InstallTerminationHandler();
+    if (SignalSockets[1] < 0)
         return;
     FNotifier = new QSocketNotifier(SignalSockets[1], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TTerminationSignalWatcher::SignalArrived);
-    SetHandler(&OnTerminationSignal);
 }
 
 TTerminationSignalWatcher::~TTerminationSignalWatcher() {

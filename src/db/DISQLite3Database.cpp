@@ -1,6 +1,7 @@
 #include "db/DISQLite3Database.h"
 
 #include "core/FormatText.h"
+#include "db/NaturalOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,7 @@ TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
         throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));
     SQLite3Check(handle.get(), resultCode);
     EnableDoubleQuotedStrings(handle.get());
+    SQLite3Check(handle.get(), RegisterNaturalCollation(handle.get()));
     return handle;
 }
 
@@ -174,7 +176,7 @@ void TDISQLite3Database::Execute(const QByteArray& ASqlUtf8) {
     if (resultCode != SQLITE_OK) {
         const QString message = QString::fromUtf8(errorText ? errorText : sqlite3_errstr(resultCode));
         sqlite3_free(errorText);
-        throw ESQLite3(resultCode, message);
+        SQLite3Throw(FHandle.get(), resultCode, message);
     }
 }
 

@@ -132,7 +132,7 @@ int TDISQLite3Statement::StepAndReset() {
         message = QString::fromUtf8(sqlite3_errmsg(DatabaseHandle()));
     }
     if (resultCode != SQLITE_OK && resultCode != SQLITE_ROW && resultCode != SQLITE_DONE)
-        throw ESQLite3(resultCode, message);
+        SQLite3Throw(DatabaseHandle(), resultCode, message);
     return resultCode;
 }
 

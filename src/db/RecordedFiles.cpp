@@ -1,27 +1,11 @@
 #include "db/RecordedFiles.h"
 
 #include "db/DISQLite3Statement.h"
+#include "db/NaturalOrder.h"
 #include "db/SampleDB.h"
 
 #include <algorithm>
 #include <sqlite3.h>
-
-namespace {
-
-// The library's NOCASE order: ASCII letters without case, every other byte as it is.
-int CompareNoCase(std::string_view a, std::string_view b) {
-    const size_t length = std::min(a.size(), b.size());
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        const int lx = x >= 'A' && x <= 'Z' ? x + 32 : x;
-        const int ly = y >= 'A' && y <= 'Z' ? y + 32 : y;
-        if (lx != ly)
-            return lx - ly;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-} // namespace
 
 TRecordedFileCursor::TRecordedFileCursor(TSamplesDatabase& db)
     : FStatement(std::make_unique<TDISQLite3StatementEx>(

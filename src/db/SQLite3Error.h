@@ -29,3 +29,9 @@ void SQLite3Check(sqlite3* db, int resultCode);
 // Raises ESQLite3 for resultCode with the connection's current message, even for
 // codes such as SQLITE_BUSY that SQLite does not count as errors of the handle.
 [[noreturn]] void SQLite3Raise(sqlite3* db, int resultCode);
+
+// Raises ESQLite3 with message, or, when the disk is full (SQLite's own "full" or
+// a write that failed with ENOSPC, which SQLite calls a "disk I/O error"), with a
+// message that says so and names the library's folder and its free space; that
+// one is logged too.
+[[noreturn]] void SQLite3Throw(sqlite3* db, int resultCode, const QString& message);

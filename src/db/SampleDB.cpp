@@ -8,6 +8,7 @@
 #include "db/UnicodeLike.h"
 #include "smartgroups/SmartGroup.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace {
@@ -165,9 +166,15 @@ void TSamplesDatabase::UpdateSampleRatingAndComment(qint64 AID, int ARating, con
 
 QString TSamplesDatabase::WriteProblem() {
     sqlite3_busy_timeout(Handle(), 200);
-    const int resultCode = sqlite3_exec(
-        Handle(), "BEGIN IMMEDIATE; UPDATE Schema SET Version = Version; COMMIT;", nullptr, nullptr, nullptr);
-    const QString problem = resultCode == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(Handle()));
+    const int resultCode = sqlite3_exec(Handle(), "BEGIN EXCLUSIVE; UPDATE Schema SET Version = Version + 1;",
+                                        nullptr, nullptr, nullptr);
+    QString problem;
+    if (resultCode != SQLITE_OK && sqlite3_extended_errcode(Handle()) == SQLITE_READONLY_DIRECTORY)
+        problem = FormatText(QStringLiteral("its folder %s cannot be written, and the library's journal is "
+                                            "kept there"),
+                             {QFileInfo(DatabaseName()).absolutePath()});
+    else if (resultCode != SQLITE_OK)
+        problem = QString::fromUtf8(sqlite3_errmsg(Handle()));
     if (!sqlite3_get_autocommit(Handle()))
         sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(Handle(), 0);
@@ -175,7 +182,7 @@ QString TSamplesDatabase::WriteProblem() {
 }
 
 void TSamplesDatabase::TouchSamplePreviewDate(qint64 AID) {
-    if (FReadOnly)
+    if (ReadOnly())
         return;
     TDISQLite3StatementEx statement = PrepareEx(QStringLiteral(
         "UPDATE Sample SET   LastPreviewDateTime = :LastPreviewDateTime,   PreviewCount = PreviewCount + 1 "

@@ -41,13 +41,17 @@ public:
     TSamplesDatabase();
     ~TSamplesDatabase() override;
 
-    // Why the library cannot be written (SQLite's message), or empty when it can:
-    // commits a write that changes nothing, so a read-only file or folder, or a
-    // lock held by another program, shows here rather than at the user's first change.
+    // Why the library cannot be written, or empty when it can: takes the lock a
+    // commit needs, makes a real change and rolls it back, so that a lock held by
+    // another program, a read-only file or a read-only folder (SQLite keeps the
+    // library's journal there) shows here rather than at the user's first change. Writing a value over itself
+    // would not tell: SQLite leaves an unchanged page alone and needs no journal for it.
     QString WriteProblem();
-    // While read-only, writes that only keep statistics are left out.
-    bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool value) { FReadOnly = value; }
+    // While read-only, writes that only keep statistics are left out, and the
+    // window disables the commands that write, giving the reason.
+    bool ReadOnly() const { return !FReadOnlyReason.isEmpty(); }
+    const QString& ReadOnlyReason() const { return FReadOnlyReason; }
+    void SetReadOnly(const QString& reason) { FReadOnlyReason = reason; }
     int SchemaVersion();
     void SetSchemaVersion(int AValue);
 
@@ -133,5 +137,5 @@ private:
     std::unique_ptr<TSampleCache> FSampleCache;
     std::unique_ptr<TSampleListIndex> FSampleListIndex;
     std::optional<TDISQLite3StatementEx> FStatement;
-    bool FReadOnly = false;
+    QString FReadOnlyReason;
 };

@@ -1,32 +1,36 @@
 #include "db/SampleListQuery.h"
 
 #include "db/DISQLite3UniDirQuery.h"
+#include "db/NaturalOrder.h"
 #include "db/SampleDB.h"
 #include "db/SampleListIndex.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <iterator>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
-// The ascending keys of each order; every order but the name's falls back on the name.
+// The ascending keys of each order; every order but the name's falls back on the
+// name. Names sort naturally (NaturalOrder.h), as file managers list them.
 const char* const OrderKeys[SampleOrderCount] = {
-    "Name",
+    "Name COLLATE NATURALNAME",
     "Extension",
-    "FileType, Name",
-    "Channels, Name",
-    "BitsPerSample, Name",
-    "SampleRate, Name",
-    "Tempo, Name",
-    "TimeSigNumerator, TimeSigDenominator, Name",
-    "RootNote, Name",
-    "Duration, Name",
-    "FileSize, Name",
-    "ModifiedDateTime, Name",
-    "Rating, Name",
-    "Comment, Name",
-    "Path, Name",
+    "FileType, Name COLLATE NATURALNAME",
+    "Channels, Name COLLATE NATURALNAME",
+    "BitsPerSample, Name COLLATE NATURALNAME",
+    "SampleRate, Name COLLATE NATURALNAME",
+    "Tempo, Name COLLATE NATURALNAME",
+    "TimeSigNumerator, TimeSigDenominator, Name COLLATE NATURALNAME",
+    "RootNote, Name COLLATE NATURALNAME",
+    "Duration, Name COLLATE NATURALNAME",
+    "FileSize, Name COLLATE NATURALNAME",
+    "ModifiedDateTime, Name COLLATE NATURALNAME",
+    "Rating, Name COLLATE NATURALNAME",
+    "Comment, Name COLLATE NATURALNAME",
+    "Path, Name COLLATE NATURALNAME",
 };
 
 } // namespace
@@ -78,7 +82,39 @@ std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const TSampleListReque
     return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending));
 }
 
+namespace {
+
+// The natural order has no index: sorting a million names for a screenful would
+// take a second. The name index (NOCASE) gives the first names at once, put in
+// the natural order here; the two orders differ only where digits meet, and the
+// whole list that follows is exact.
+std::vector<qint64> SelectFirstByName(TSamplesDatabase& db, const TSampleListRequest& request, int count) {
+    const QString where =
+        request.WhereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + request.WhereClause;
+    TDISQLite3UniDirQuery query(&db);
+    query.SetSelectSQL(
+        QStringLiteral("SELECT ID, Name FROM SampleView ") + where + QStringLiteral(" ORDER BY Name") +
+        (request.Descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(" LIMIT %1").arg(count));
+    query.Open();
+    std::vector<std::pair<std::string, qint64>> rows;
+    for (; !query.Eof(); query.Next())
+        rows.emplace_back(query.FieldByName(QStringLiteral("Name")).AsString().toStdString(),
+                          query.FieldByName(QStringLiteral("ID")).AsInteger());
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        const int difference = CompareNatural(a.first, b.first);
+        return request.Descending ? difference > 0 : difference < 0;
+    });
+    std::vector<qint64> ids;
+    for (const auto& row : rows)
+        ids.push_back(row.second);
+    return ids;
+}
+
+} // namespace
+
 std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleListRequest& request, int count) {
+    if (request.Order == soName)
+        return SelectFirstByName(db, request, count);
     return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending) +
                                    QStringLiteral("\r\nLIMIT %1").arg(count));
 }

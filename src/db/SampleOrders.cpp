@@ -1,5 +1,7 @@
 #include "db/SampleOrders.h"
 
+#include "db/NaturalOrder.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -8,11 +10,12 @@ namespace {
 struct TOrderKey {
     bool Text;
     int Column;
+    bool Natural = false; // text in the natural order rather than NOCASE's
 };
 
 // The keys of each order, as SampleOrderByClause lists them (the name last).
 const std::vector<TOrderKey> OrderKeys[SampleOrderCount] = {
-    {{true, tcName}},           {{true, tcExtension}},
+    {{true, tcName, true}},     {{true, tcExtension}},
     {{true, tcFileType}},       {{false, ncChannels}},
     {{false, ncBitsPerSample}}, {{false, ncSampleRate}},
     {{false, ncTempo}},         {{false, ncTimeSigNumerator}, {false, ncTimeSigDenominator}},
@@ -22,18 +25,8 @@ const std::vector<TOrderKey> OrderKeys[SampleOrderCount] = {
     {{true, tcPath}},
 };
 
-unsigned char FoldAscii(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-}
-
-// SQLite's NOCASE: bytes compared with the ASCII capitals folded, then the length.
-int CompareNoCase(const std::string& a, const std::string& b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i)
-        if (const int difference = FoldAscii(a[i]) - FoldAscii(b[i]))
-            return difference;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+int CompareTexts(std::string_view a, std::string_view b, bool natural) {
+    return natural ? CompareNatural(a, b) : CompareNoCase(a, b);
 }
 
 int CompareNumbers(double a, double b) {
@@ -42,18 +35,19 @@ int CompareNumbers(double a, double b) {
 
 } // namespace
 
-int TSampleOrders::CompareText(uint32_t a, uint32_t b) const {
+int TSampleOrders::CompareText(uint32_t a, uint32_t b, bool natural) const {
     if (a == b)
         return 0;
-    if (a < FTextRank.size() && b < FTextRank.size())
-        return FTextRank[a] < FTextRank[b] ? -1 : FTextRank[a] > FTextRank[b] ? 1 : 0;
-    return CompareNoCase(FKeys.Texts().Text(a), FKeys.Texts().Text(b));
+    const std::vector<uint32_t>& rank = FTextRank[natural];
+    if (a < rank.size() && b < rank.size())
+        return rank[a] < rank[b] ? -1 : rank[a] > rank[b] ? 1 : 0;
+    return CompareTexts(FKeys.Texts().Text(a), FKeys.Texts().Text(b), natural);
 }
 
 int TSampleOrders::CompareKeys(int order, const TSampleKeyRow& a, const TSampleKeyRow& b) const {
     for (const TOrderKey& key : OrderKeys[order]) {
         const size_t column = size_t(key.Column);
-        const int difference = key.Text ? CompareText(a.Texts[column], b.Texts[column])
+        const int difference = key.Text ? CompareText(a.Texts[column], b.Texts[column], key.Natural)
                                         : CompareNumbers(a.Numbers[column], b.Numbers[column]);
         if (difference != 0)
             return difference;
@@ -68,18 +62,21 @@ bool TSampleOrders::Less(int order, uint32_t a, uint32_t b) const {
 }
 
 // Sorting the distinct texts once lets a million rows compare by number.
-void TSampleOrders::RankTexts() {
+void TSampleOrders::RankTexts(bool natural) {
     const TTextPool& texts = FKeys.Texts();
+    const auto compare = [&](uint32_t a, uint32_t b) {
+        return CompareTexts(texts.Text(a), texts.Text(b), natural);
+    };
     std::vector<uint32_t> sorted(texts.Size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](uint32_t a, uint32_t b) { return CompareNoCase(texts.Text(a), texts.Text(b)) < 0; });
-    FTextRank.assign(sorted.size(), 0);
-    uint32_t rank = 0;
+    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
+    std::vector<uint32_t>& rank = FTextRank[natural];
+    rank.assign(sorted.size(), 0);
+    uint32_t place = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && CompareNoCase(texts.Text(sorted[i - 1]), texts.Text(sorted[i])) != 0)
-            ++rank;
-        FTextRank[sorted[i]] = rank;
+        if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
+            ++place;
+        rank[sorted[i]] = place;
     }
 }
 
@@ -91,8 +88,9 @@ void TSampleOrders::RankNames() {
 }
 
 void TSampleOrders::Build(int order) {
-    if (FTextRank.empty())
-        RankTexts();
+    for (const bool natural : {false, true})
+        if (FTextRank[natural].empty())
+            RankTexts(natural);
     if (order != soName && !FBuilt[soName])
         Build(soName);
     std::vector<uint32_t>& rows = FAscending[size_t(order)];

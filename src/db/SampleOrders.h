@@ -8,8 +8,9 @@
 
 // The sample list's orders over the keys in memory: for each column, the rows in
 // the order its ORDER BY gives, made when first asked for and kept in step with
-// changed rows by merging them in. Text compares as NOCASE does (ASCII letters
-// folded, other bytes as they are); rows that the order's keys leave equal follow
+// changed rows by merging them in. Names compare in the natural order
+// (NaturalOrder.h), other text as NOCASE does (ASCII letters folded, other bytes
+// as they are); rows that the order's keys leave equal follow
 // the name order, which is one of the orders the statement allows. A descending
 // order is this order read backwards.
 class TSampleOrders {
@@ -26,10 +27,10 @@ public:
     void Update(const std::vector<uint32_t>& touchedRows);
 
 private:
-    int CompareText(uint32_t a, uint32_t b) const;
+    int CompareText(uint32_t a, uint32_t b, bool natural) const;
     int CompareKeys(int order, const TSampleKeyRow& a, const TSampleKeyRow& b) const;
     bool Less(int order, uint32_t a, uint32_t b) const;
-    void RankTexts();
+    void RankTexts(bool natural);
     void Build(int order);
     void Merge(int order, const std::vector<uint32_t>& touchedRows);
     void RankNames();
@@ -39,7 +40,8 @@ private:
     std::array<bool, SampleOrderCount> FBuilt{};
     std::array<std::vector<uint32_t>, SampleOrderCount> FPositions;
     std::array<std::vector<uint32_t>, SampleOrderCount>
-        FPendingRows;                // touched since the order was last merged
-    std::vector<uint32_t> FTextRank; // by text; texts added after the ranking compare by their bytes
+        FPendingRows; // touched since the order was last merged
+    // By text, NOCASE's [0] and the natural [1]; texts added after the ranking compare by their bytes.
+    std::array<std::vector<uint32_t>, 2> FTextRank;
     std::vector<uint32_t> FNameRank; // by row: its place in the name order
 };

@@ -95,8 +95,10 @@ void TSchemaCreator::InsertFileTypes() {
         bool CanPlay;
         const char* Extensions;
     };
-    static const TBuiltInType Types[] = {
-        {"WAV", true, "wav"}, {"AIFF", true, "aif"}, {"MP3", true, "mp1,mp2,mp3"}, {"ReCycle", false, "rx2"}};
+    static const TBuiltInType Types[] = {{"WAV", true, "wav"},
+                                         {"AIFF", true, "aif,aiff,aifc"},
+                                         {"MP3", true, "mp1,mp2,mp3"},
+                                         {"ReCycle", false, "rx2"}};
     for (const TBuiltInType& type : Types) {
         FDB->Execute16(
             FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\r\n  VALUES ('%s', %d);"),

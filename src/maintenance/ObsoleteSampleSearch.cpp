@@ -21,12 +21,15 @@ QString ObsoleteReasonText(TObsoleteReason reason) {
 TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories,
                                              std::function<void(const QString& Folder)> beforeListing)
     : FScanDirectories(std::move(scanDirectories)), FTotal(db.SampleCount()), FCursor(db),
-      FFolders(FoldersToList(), std::move(beforeListing)) {}
+      FFolders(FoldersToList(), std::move(beforeListing)) {
+    for (const QString& directory : FScanDirectories)
+        FTallies.append({directory});
+}
 
 // Only the folders inside the scan directories are asked about their files.
 QStringList TObsoleteSampleSearch::FoldersToList() const {
     QStringList folders = FCursor.FolderNames();
-    folders.removeIf([this](const QString& folder) { return !InsideScanDirectories(folder); });
+    folders.removeIf([this](const QString& folder) { return ScanDirectoryOf(folder) < 0; });
     return folders;
 }
 
@@ -66,42 +69,40 @@ int TObsoleteSampleSearch::Percent() const {
     return std::min(100, int(std::lround(50.0 * (FCursor.Loaded() + FDone) / FTotal)));
 }
 
-QList<qint64> TObsoleteSampleSearch::FoundIDs() const {
-    QList<qint64> ids;
-    ids.reserve(FFound.size());
-    for (const TObsoleteSample& sample : FFound)
-        ids.append(sample.ID);
-    return ids;
-}
-
 // A sample outside the scan directories is not tested for its file. Names are
 // compared as the bytes the library and the file system hold.
 bool TObsoleteSampleSearch::Examine(const TRecordedFileRow& row,
                                     TFolderContents::TClock::time_point deadline) {
     if (row.Path != FFolder) {
         FFolder = row.Path;
-        FFolderInside = InsideScanDirectories(*row.Path);
+        FFolderDirectory = ScanDirectoryOf(*row.Path);
     }
+    const bool inside = FFolderDirectory >= 0;
     std::optional<bool> exists = false; // outside the scan directories no file is tested
-    if (FFolderInside) {
+    if (inside) {
         FFileName.assign(row.Name.data(), size_t(row.Name.size()));
         FFileName.push_back('.');
         FFileName.append(row.Extension.data(), size_t(row.Extension.size()));
         exists = FFolders.FileExists(*row.Path, FFileName, deadline);
         if (!exists)
             return false;
+        ++FTallies[FFolderDirectory].Samples;
     }
     ++FDone;
     if (*exists)
         return true;
+    if (inside)
+        ++FTallies[FFolderDirectory].Missing;
     const QString fileName =
         QString::fromUtf8(row.Name) + QLatin1Char('.') + QString::fromUtf8(row.Extension);
     FFound.append({row.ID, fileName, *row.Path,
-                   FFolderInside ? TObsoleteReason::MissingFile : TObsoleteReason::OutsideLibrary});
+                   inside ? TObsoleteReason::MissingFile : TObsoleteReason::OutsideLibrary});
     return true;
 }
 
-bool TObsoleteSampleSearch::InsideScanDirectories(const QString& path) const {
-    return std::any_of(FScanDirectories.begin(), FScanDirectories.end(),
-                       [&](const QString& directory) { return LiesUnderFolder(path, directory); });
+int TObsoleteSampleSearch::ScanDirectoryOf(const QString& path) const {
+    for (int i = 0; i < FScanDirectories.size(); ++i)
+        if (LiesUnderFolder(path, FScanDirectories[i]))
+            return i;
+    return -1;
 }

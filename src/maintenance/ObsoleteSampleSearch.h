@@ -17,6 +17,13 @@ enum class TObsoleteReason { OutsideLibrary, MissingFile };
 
 QString ObsoleteReasonText(TObsoleteReason reason);
 
+// How many samples lie under one scan directory, and how many of them are missing.
+struct TScanDirectoryTally {
+    QString Directory;
+    int Samples = 0;
+    int Missing = 0;
+};
+
 struct TObsoleteSample {
     qint64 ID = 0;
     QString FileName; // name and extension
@@ -44,12 +51,15 @@ public:
     // Rounded percentage of the samples seen, for a progress bar.
     int Percent() const;
     const QList<TObsoleteSample>& Found() const { return FFound; }
-    QList<qint64> FoundIDs() const;
+    // One entry per scan directory, in the order given; a sample under two
+    // overlapping directories counts for the first.
+    const QList<TScanDirectoryTally>& Tallies() const { return FTallies; }
 
 private:
     // False when the row's folder listing has not come by the deadline.
     bool Examine(const TRecordedFileRow& row, TFolderContents::TClock::time_point deadline);
-    bool InsideScanDirectories(const QString& path) const;
+    // The scan directory the path lies under; -1 for none.
+    int ScanDirectoryOf(const QString& path) const;
     QStringList FoldersToList() const;
 
     QStringList FScanDirectories;
@@ -58,9 +68,10 @@ private:
     bool FComplete = false;
     TRecordedFileCursor FCursor;
     TFolderContents FFolders;
-    const QString* FFolder = nullptr; // the folder of the rows being examined
-    bool FFolderInside = false;
+    const QString* FFolder = nullptr;         // the folder of the rows being examined
+    int FFolderDirectory = -1;                // ScanDirectoryOf(*FFolder)
     std::string FFileName;                    // reused for every row
     std::optional<TRecordedFileRow> FWaiting; // examined again in the next slice
     QList<TObsoleteSample> FFound;
+    QList<TScanDirectoryTally> FTallies;
 };

@@ -1,5 +1,9 @@
 #include "periphery/FileManager.h"
 
+#include "core/ChLog.h"
+#include "core/FormatText.h"
+#include "core/MessageBoxes.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -9,14 +13,30 @@
 
 namespace {
 
-void ShowWithDesktop(const QString& fileName) {
+// A file manager that takes the call selects the file; one that does not exist
+// or fails answers with an error.
+bool ShowItemsOverDBus(const QString& fileName) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(fileName).toString()} << QString();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath()));
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    Log.SendDebug(QStringLiteral("No file manager took ShowItems: ") + reply.errorMessage());
+    return false;
+}
+
+void ShowWithDesktop(const QString& fileName) {
+    if (ShowItemsOverDBus(fileName))
+        return;
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return;
+    Log.SendWarning(QStringLiteral("No file manager answered for ") + folder);
+    ShowError(FormatText(QStringLiteral("No file manager answered, so the folder %s cannot be shown. Please "
+                                        "open it in your file manager yourself."),
+                         {folder}));
 }
 
 TFileManagerHandler& Handler() {

@@ -49,23 +49,24 @@ bool TSamplePropertiesReader::ReadBassProperties(const QString& fileName, TSampl
     return false;
 }
 
-int TSamplePropertiesReader::RexDuration(unsigned tempoThousandths, unsigned ppqLength) {
-    const double milliseconds = 60000.0 / (tempoThousandths / 1000.0) * (ppqLength / 15360.0);
-    return int(std::nearbyint(milliseconds)); // halves to even
+// What the preview plays: the loop rendered at its own tempo, which the tempo in
+// its header need not be.
+int TSamplePropertiesReader::RexDuration(const TREXInfo& rex) {
+    return int(std::llround(double(TRex::RenderFrameCount(rex)) * 1000.0 / rex.SampleRate));
 }
 
 bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSampleFileInfo& info,
                                                 const TProblemHandler& problem) const {
     try {
         const TREXInfo rex = FRex.GetInfo(fileName);
-        if (rex.Tempo == 0) {
+        if (rex.Tempo == 0 || rex.SampleRate == 0) {
             problem(QStringLiteral("Floating point division by zero"));
             return false;
         }
         info.SampleRate = int(rex.SampleRate);
         info.Channels = int(rex.Channels);
         info.BitsPerSample = int(rex.BitDepth);
-        info.Duration = RexDuration(rex.Tempo, rex.PPQLength);
+        info.Duration = RexDuration(rex);
         info.Tempo = rex.Tempo / 1000.0;
         info.TimeSigNumerator = int(rex.TimeSigNom);
         info.TimeSigDenominator = int(rex.TimeSigDenom);
@@ -79,6 +80,9 @@ bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSample
 }
 
 // A bad acid chunk is reported, but the file keeps what the audio engine read.
+// A file named .wav that holds another format (an AIFF file, a Wave64 file) has
+// no acid chunk to read: the engine recognised it by its contents, and the file
+// is recorded without a word, so that each file gets one answer.
 void TSamplePropertiesReader::ReadAcidProperties(const QString& fileName, TSampleFileInfo& info,
                                                  const TProblemHandler& problem) const {
     try {
@@ -89,6 +93,7 @@ void TSamplePropertiesReader::ReadAcidProperties(const QString& fileName, TSampl
             info.TimeSigNumerator = acid.TimeSigNumerator;
             info.TimeSigDenominator = acid.TimeSigDenominator;
         }
+    } catch (const EAcidInvalidWavFormat&) {
     } catch (const Exception& e) {
         problem(e.Message());
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/SampleFileInfo.h"
+#include "rex/RexLoop.h"
 
 #include <QString>
 #include <functional>
@@ -22,8 +23,9 @@ public:
     bool ReadSampleProperties(const QString& fileName, const QString& fileTypeName, TSampleFileInfo& info,
                               const TProblemHandler& problem) const;
 
-    // The length in milliseconds of a REX loop: its quarter notes at its tempo.
-    static int RexDuration(unsigned tempoThousandths, unsigned ppqLength);
+    // The length in milliseconds of a REX loop as its preview plays it: rendered at
+    // the tempo it was recorded at. Raises ERex for a loop of no length.
+    static int RexDuration(const TREXInfo& rex);
 
 private:
     bool ReadBassProperties(const QString& fileName, TSampleFileInfo& info,

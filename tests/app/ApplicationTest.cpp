@@ -1,21 +1,32 @@
 #include "app/CrateonApplication.h"
+#include "core/ChLog.h"
 #include "core/ExceptionHandler.h"
+#include "db/SQLite3Error.h"
+#include "support/MessageBoxRecorder.h"
 #include "widgets/WindowUtils.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
+// Throws what it is made with when it gets a user event.
 class TThrowingObject : public QObject {
 public:
+    explicit TThrowingObject(std::function<void()> raise = [] { throw std::runtime_error("handler failed"); })
+        : FRaise(std::move(raise)) {}
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User)
-            throw std::runtime_error("handler failed");
+            FRaise();
         return QObject::event(event);
     }
+
+private:
+    std::function<void()> FRaise;
 };
 
 } // namespace
@@ -29,6 +40,32 @@ TEST(CrateonApplication, ExceptionsFromEventHandlersReachTheCrashReporter) {
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&object, &event));
     EXPECT_EQ(reported, QStringLiteral("handler failed"));
     SetCrashDialogPresenter({});
+}
+
+// A command that fails because the library cannot be written (a lock another
+// program holds, a read-only folder, a full disk) says so in a box of its own:
+// the crash dialog would ask for a restart that changes nothing.
+TEST(CrateonApplication, LibraryFailuresFromEventHandlersAreToldNotReportedAsCrashes) {
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"ESQLite3", [] { throw ESQLite3(SQLITE_BUSY, QStringLiteral("database is locked")); }},
+        {"EDatabaseError", [] { throw EDatabaseError(QStringLiteral("database is locked")); }},
+    };
+    Log.SetEnabled(false); // the run's first log line belongs to the start-up tests
+    for (const auto& [name, raise] : failures) {
+        bool crashReported = false;
+        SetCrashDialogPresenter([&](const QString&, const TCrashReport&) { crashReported = true; });
+        TMessageBoxRecorder boxes;
+        TThrowingObject object(raise);
+        QEvent event(QEvent::User);
+        EXPECT_NO_THROW(QCoreApplication::sendEvent(&object, &event));
+        EXPECT_FALSE(crashReported) << name;
+        ASSERT_EQ(boxes.Boxes().size(), 1) << name;
+        EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Error);
+        EXPECT_EQ(boxes.Boxes()[0].Text,
+                  QStringLiteral("The library could not be changed:\r\n\r\ndatabase is locked"));
+        SetCrashDialogPresenter({});
+    }
+    Log.SetEnabled(true);
 }
 
 TEST(AttachFrame, FrameFillsThePanel) {

@@ -85,13 +85,15 @@ TEST_F(StartupFixture, FirstStartCreatesTheLibraryQuietly) {
     EXPECT_TRUE(Backups().isEmpty());
     EXPECT_EQ(StoredVersion(), 3);
     const QString log = LogText();
-    EXPECT_TRUE(log.startsWith(QString(80, QLatin1Char('-')) + QStringLiteral("\r\n")));
-    for (const char* line : {"[DEBUG] Initialising database",
-                             "[DEBUG] Database opened and at schema version 1", "[DEBUG] Upgrading database"})
-        EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
-    // Shut-down wrote the settings with all six keys.
+    EXPECT_TRUE(log.startsWith(QString(80, QLatin1Char('-')) + QStringLiteral("\n")));
+    EXPECT_TRUE(log.contains(QLatin1String("[ INFO] Initialising database")));
+    EXPECT_FALSE(log.contains(QLatin1String("[DEBUG] ")))
+        << "the log writes information and above by default";
+    // Shut-down wrote the settings with every key.
     TRegIniFile ini(dataPath + QStringLiteral("/Crateon.ini"));
-    EXPECT_EQ(ini.ReadSection(QStringLiteral("General")).size(), 5);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("General")).size(), 6);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("General"), QStringLiteral("LogLevel"), {}),
+              QStringLiteral("info"));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Audio"), QStringLiteral("AudioDeviceIndex")));
 }
 
@@ -117,7 +119,7 @@ TEST_F(StartupFixture, OlderLibrariesAreBackedUpOnceAndUpgraded) {
                         .hasMatch());
         EXPECT_EQ(ReadWholeFile(dataPath + QLatin1Char('/') + backups[0]), before);
         EXPECT_EQ(StoredVersion(), 3);
-        EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Backup completed")));
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[ INFO] Backup completed")));
     }
 }
 

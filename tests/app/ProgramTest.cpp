@@ -1,5 +1,6 @@
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +30,14 @@ struct ProgramFixture : ::testing::Test {
         return environment;
     }
 
+    // After a termination signal: a normal end with that exit code, the log closed.
+    void ExpectCleanEnd(int exitCode) {
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), exitCode);
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[ INFO] Crateon closed")));
+    }
+
     void Start() {
         QFile::remove(dataDir + QStringLiteral("/Crateon.log"));
         QFile::remove(dataDir + QStringLiteral("/Crateon.ini"));
@@ -52,24 +61,63 @@ TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
         EXPECT_EQ(program.exitCode(), 0);
         const QString settings = QString::fromUtf8(ReadWholeFile(dataDir + QStringLiteral("/Crateon.ini")));
         EXPECT_TRUE(settings.contains(QStringLiteral("[General]\nFirstScanCompleted=0\n")));
-        EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
+        EXPECT_TRUE(LogText().contains(QStringLiteral("[ INFO] Crateon closed")));
     }
 }
 
 // A signal that arrives while the library is still being opened ends the
 // start-up as cleanly as a closed window: the library is closed and the
-// settings saved, and the program is not killed halfway.
-TEST_F(ProgramFixture, ATerminationSignalDuringStartUpEndsItCleanly) {
+// settings saved, and the program is not killed halfway. The database error box
+// (here for a folder where the library should be) waits for an answer nobody
+// gives when the session ends: the signal ends the box and the program, whether
+// it comes while the box is open or just before.
+TEST_F(ProgramFixture, ATerminationSignalDuringStartUpEndsItCleanlyAndEndsItsBox) {
+    for (const bool libraryFails : {false, true}) {
+        if (libraryFails) {
+            QFile::remove(dataDir + QStringLiteral("/Crateon.db3"));
+            ASSERT_TRUE(QDir().mkpath(dataDir + QStringLiteral("/Crateon.db3")));
+        }
+        program.setProcessEnvironment(Environment());
+        program.start(QStringLiteral(CRATEON_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return LogText().contains(QStringLiteral("Initialising database")); }, 20000));
+        SignalProcess(program, SIGTERM);
+        ExpectCleanEnd(libraryFails ? 1 : 0); // a failed start says so to scripts
+        EXPECT_EQ(LogText().contains(QStringLiteral("Unable to initialise the database")), libraryFails);
+        QFile::remove(dataDir + QStringLiteral("/Crateon.log"));
+    }
+}
+
+// A signal that comes before the program has set anything up (here: one sent
+// before the start and held back by the signal mask the program inherits) ends
+// the start cleanly instead of killing it halfway.
+TEST_F(ProgramFixture, ASignalBeforeTheStartEndsItCleanly) {
     program.setProcessEnvironment(Environment());
+    program.setChildProcessModifier([] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGTERM);
+        sigprocmask(SIG_BLOCK, &signals, nullptr);
+        raise(SIGTERM);
+    });
     program.start(QStringLiteral(CRATEON_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return LogText().contains(QStringLiteral("Initialising database")); }, 20000));
+    ExpectCleanEnd(0);
+    EXPECT_FALSE(LogText().contains(QStringLiteral("Main window shown")));
+}
+
+// The settings cannot be saved when a termination signal closes the window: the
+// box that would say so waits for nobody, so the program logs it and ends.
+TEST_F(ProgramFixture, ATerminationSignalIsNotHeldUpByABoxAtExit) {
+    Start();
+    const QString ini = dataDir + QStringLiteral("/Crateon.ini");
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini)); // a folder where the settings file should be
     SignalProcess(program, SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("[DEBUG] Crateon closed")));
+    ExpectCleanEnd(0);
+    EXPECT_TRUE(
+        LogText().contains(QStringLiteral("Not shown while the program ends: Unable to save the settings")));
 }
 
 TEST_F(ProgramFixture, ASecondStartActivatesTheFirstAndEndsWithoutTouchingFiles) {

@@ -108,6 +108,23 @@ TEST_F(EngineFixture, LengthsCoverTheWholeFile) {
     }
 }
 
+// An Ogg file of one stream is as long as its final granule position says, to
+// the frame, and decodes to exactly that (FFmpeg's decoder drops the first
+// half-block, which would make it 128 frames short here).
+TEST_F(EngineFixture, OggVorbisLengthIsItsFinalGranulePosition) {
+    const QString path = Path(QStringLiteral("bass.ogg"));
+    WriteSoundFile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, {44100, 1, 15200});
+    const std::unique_ptr<TAudioDecoder> decoder = audio.Decoders().Open(path);
+    EXPECT_EQ(decoder->LengthInFrames(), 15200);
+    std::vector<float> block(4096);
+    int64_t decoded = 0;
+    for (int64_t got; (got = decoder->Read(block.data(), 4096)) > 0;)
+        decoded += got;
+    EXPECT_EQ(decoded, 15200);
+    audio.Open(path, false);
+    EXPECT_EQ(audio.StreamInfo().Duration, 345u);
+}
+
 TEST_F(EngineFixture, DecoderFormatsAreAddedToTheFileExtensions) {
     const QStringList masks = audio.FileExtensions().split(QLatin1Char(';'));
     for (const char* mask :

@@ -1,3 +1,4 @@
+#include "audio/AudioDecoders.h"
 #include "audio/BassAudio.h"
 #include "audio/FFmpegDecoder.h"
 #include "audio/SndFileDecoder.h"
@@ -5,6 +6,7 @@
 #include "support/AudioFiles.h"
 #include "support/FileEvents.h"
 #include "support/TestPaths.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,10 +119,12 @@ TEST_F(BadFilesFixture, DamagedFilesOpenWithWhatCanBeDecodedOrFail) {
 }
 
 TEST_F(BadFilesFixture, UnreadableFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the root user";
     WriteSoundFile(Path("locked.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
     QFile::setPermissions(Path("locked.wav"), QFileDevice::WriteOwner);
+    const TUnprivilegedFileAccess unprivileged;
     EXPECT_EQ(OpenResult(Path("locked.wav")), CreationError(Path("locked.wav"), FileOpenText));
 }
 
@@ -198,4 +202,93 @@ TEST_F(BadFilesFixture, ConcurrentOpensReportEachFileItsOwnError) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+// The length of the MPEG-1 Layer III frame whose header starts at bytes, 0 when it is none.
+int Mp3FrameLength(const unsigned char* bytes) {
+    static const int Kilobits[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int Rates[] = {44100, 48000, 32000, 0};
+    if (bytes[0] != 0xFF || (bytes[1] & 0xFE) != 0xFA)
+        return 0;
+    const int kilobits = Kilobits[bytes[2] >> 4];
+    const int rate = Rates[(bytes[2] >> 2) & 3];
+    return kilobits && rate ? 144000 * kilobits / rate + ((bytes[2] >> 1) & 1) : 0;
+}
+
+// A stereo MP3 in which the channel-mode bits of some frames say mono, as one
+// flipped bit leaves them.
+QByteArray StereoMp3WithMonoFrames(const QString& path) {
+    WriteEncodedFile(path, {"mp3", "libmp3lame", -1, "write_xing=0:id3v2_version=0"}, {44100, 2, 44100});
+    QByteArray bytes = ReadWholeFile(path);
+    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+    int frame = 0;
+    for (qsizetype at = 0; at + 4 <= bytes.size(); ++frame) {
+        const int length = Mp3FrameLength(data + at);
+        if (length == 0)
+            break;
+        if (frame >= 10 && frame % 7 == 3)
+            data[at + 3] |= 0xC0;
+        at += length;
+    }
+    EXPECT_GT(frame, 30);
+    return bytes;
+}
+
+} // namespace
+
+// Every frame is converted from its own shape: a converter made for the stream's
+// first frames must never read planes a later frame does not have.
+TEST_F(BadFilesFixture, FramesThatChangeShapeMidStreamAreDecodedOrSkipped) {
+    WriteWholeFile(Path("flipped.mp3"), StereoMp3WithMonoFrames(Path("flipped.mp3")));
+    WriteEncodedFile(Path("stereo.mp3"), {"mp3", "libmp3lame", -1, "id3v2_version=0"}, {44100, 2, 22050});
+    WriteEncodedFile(Path("mono.mp3"), {"mp3", "libmp3lame", -1, "id3v2_version=0"}, {44100, 1, 22050});
+    WriteEncodedFile(Path("mono-32k.mp3"), {"mp3", "libmp3lame", -1, "id3v2_version=0"}, {32000, 1, 16000});
+    WriteWholeFile(Path("spliced.mp3"), ReadWholeFile(Path("stereo.mp3")) + ReadWholeFile(Path("mono.mp3")) +
+                                            ReadWholeFile(Path("mono-32k.mp3")) +
+                                            ReadWholeFile(Path("stereo.mp3")));
+    for (const char* name : {"flipped.mp3", "spliced.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<TAudioDecoder> decoder = TFFmpegDecoderFactory().Open(Path(name));
+        // Whatever shape the stream is opened with, it keeps it to the end.
+        const int channels = decoder->Channels();
+        const int rate = decoder->SampleRate();
+        ASSERT_GT(channels, 0);
+        std::vector<float> block(4096 * size_t(channels));
+        int64_t total = 0;
+        for (int64_t got; (got = decoder->Read(block.data(), 4096)) > 0;)
+            total += got;
+        EXPECT_EQ(std::pair(decoder->Channels(), decoder->SampleRate()), std::pair(channels, rate));
+        EXPECT_EQ(total, decoder->LengthInFrames());
+        EXPECT_GT(total, rate * 9 / 10) << "most of the second of sound is there";
+        EXPECT_TRUE(decoder->Seek(20000));
+        EXPECT_GT(decoder->Read(block.data(), 4096), 0);
+        // The preview's path: the engine opens it for playing and plays it through.
+        EXPECT_EQ(OpenResult(Path(name), true), QStringLiteral("(opened)"));
+        audio.Play(true);
+        QTest::qWait(50);
+        audio.Close();
+    }
+}
+
+// Each input the decoder fuzz target kept opens with a result or a decoding error,
+// through every decoder, and whatever opens decodes to its end.
+TEST(DamagedAudio, FuzzFindingsOpenOrFailCleanly) {
+    TAudioDecoders decoders;
+    decoders.Add(std::make_unique<TSndFileDecoderFactory>());
+    decoders.Add(std::make_unique<TFFmpegDecoderFactory>());
+    const QFileInfoList inputs =
+        QDir(QStringLiteral(CRATEON_DAMAGED_AUDIO_DIR)).entryInfoList({QStringLiteral("*.*")}, QDir::Files);
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const QFileInfo& input : inputs) {
+        SCOPED_TRACE(input.fileName().toStdString());
+        try {
+            const std::unique_ptr<TAudioDecoder> decoder = decoders.Open(input.filePath());
+            std::vector<float> block(size_t(1024) * size_t(decoder->Channels()));
+            for (int blocks = 0; blocks < 10000 && decoder->Read(block.data(), 1024) > 0; ++blocks) {
+            }
+        } catch (const EAudioDecodeError&) {
+        }
+    }
 }

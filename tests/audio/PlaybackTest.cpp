@@ -52,14 +52,21 @@ TEST_F(PlaybackFixture, PositionAdvancesWhilePlayingAndSeeks) {
     EXPECT_EQ(audio.Position(), 0.0f);
     audio.Play(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio.Position() > 0.0f; }, 5000));
+    // While playing, the position moves on from the seek at once: how far depends
+    // on the scheduler, that it never falls short of the seek does not.
     audio.SetPosition(0.5f);
-    EXPECT_NEAR(audio.Position(), 0.5f, 0.01f);
-    EXPECT_EQ(audio.PositionInSeconds(), 2);
+    EXPECT_GE(audio.Position(), 0.4999f);
+    EXPECT_LT(audio.Position(), 0.75f);
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio.Position() > 0.52f; }, 5000));
     audio.Pause();
     const float paused = audio.Position();
     QTest::qWait(100);
     EXPECT_EQ(audio.Position(), paused);
+    // Paused, a seek lands exactly.
+    audio.SetPosition(0.5f);
+    EXPECT_NEAR(audio.Position(), 0.5f, 1e-4f);
+    EXPECT_EQ(audio.PositionInSeconds(), 2);
+    audio.SetPosition(paused);
     EXPECT_FALSE(audio.IsPlaying());
     EXPECT_THROW(audio.Pause(), EBassAudio);
     audio.Play(false);
@@ -67,7 +74,7 @@ TEST_F(PlaybackFixture, PositionAdvancesWhilePlayingAndSeeks) {
     // Seeking while stopped moves the start of the next play.
     audio.Stop();
     audio.SetPosition(0.25f);
-    EXPECT_NEAR(audio.Position(), 0.25f, 0.01f);
+    EXPECT_NEAR(audio.Position(), 0.25f, 1e-4f);
 }
 
 TEST_F(PlaybackFixture, LevelsJumpToThePeakAndFallByAFixedStep) {

@@ -303,6 +303,26 @@ TEST_F(SamplePropertiesTest, UnknownPropertiesShowDashesAndKnownOnesTheirFormat)
     }
 }
 
+// A library that can only be read shows a sample's properties, with its editors
+// off and saying why, and OK writes nothing (nor raises the failure of a write).
+TEST_F(SamplePropertiesTest, ALibraryThatCanOnlyBeReadShowsThePropertiesAndWritesNothing) {
+    const qint64 id = Sample(2, 0, 0, 0);
+    FDB.SetReadOnly(QStringLiteral("database is locked"));
+    TMessageBoxRecorder boxes;
+    WhenModal<TSamplePropertiesForm>([](TSamplePropertiesForm* form) {
+        for (QWidget* editor :
+             std::initializer_list<QWidget*>{form->cbRating, form->edtComment, form->lstTags}) {
+            EXPECT_FALSE(editor->isEnabled()) << editor->metaObject()->className();
+            EXPECT_EQ(editor->toolTip(), QStringLiteral("The library can only be read: database is locked"));
+        }
+        form->cbRating->setCurrentIndex(5);
+        form->accept();
+    });
+    EXPECT_FALSE(TSamplePropertiesForm::Execute(FDB, id));
+    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 3);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
 TEST_F(SamplePropertiesTest, TagsRatingAndCommentAreWrittenOnOKOnly) {
     const int genre = FDB.AddTagCategory(QStringLiteral("Genre"));
     const int type = FDB.AddTagCategory(QStringLiteral("Type"));

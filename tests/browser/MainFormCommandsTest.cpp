@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -223,6 +224,32 @@ TEST_F(MainFormCommandsTest, RatingShortcutRatesEverySelectedSampleInOneGo) {
     EXPECT_EQ(Rating(FIDs[1]), 0);
     EXPECT_EQ(Rating(FIDs[2]), 3);
     EXPECT_EQ(FForm->SampleList()->FocusedSample()->Rating, 3); // the list reads the new value, no reload
+}
+
+// A library that can only be read keeps every command that writes disabled, and
+// says why in their tooltips and in the status bar; reading and playing go on.
+TEST_F(MainFormCommandsTest, AReadOnlyLibraryDisablesTheCommandsThatWriteAndSaysWhy) {
+    const QString reason = QStringLiteral("database is locked, held by other (1234)");
+    const QString why = QStringLiteral("The library can only be read: ") + reason;
+    DM->DB->SetReadOnly(reason);
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    FForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    Select({0, 2});
+    FForm->UpdateActions();
+    for (const char* name : {"actScan", "actPurgeSamples", "actFileTypes", "actNewGroup", "actNewSmartGroup",
+                             "actNewTagCategory", "actSetRatingTo3", "actAddToNewGroup"}) {
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+        EXPECT_EQ(Action(name)->toolTip(), why) << name;
+    }
+    for (const char* name : {"actPlay", "actStop", "actOptions", "actAddBookmark"})
+        EXPECT_TRUE(Action(name)->isEnabled()) << name;
+    const auto* status = FForm->findChild<QLabel*>(QStringLiteral("lblReadOnly"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), why);
+    EXPECT_TRUE(status->isVisible());
+    QTest::keyClick(FForm->SampleList()->List(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(Rating(FIDs[0]), 0);
 }
 
 TEST_F(MainFormCommandsTest, AddToGroupMenuDisablesTheGroupsOfTheOneSelectedSample) {

@@ -2,6 +2,11 @@
 
 #include "app/DataModule.h"
 #include "audio/BassAudio.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/MainForm.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "core/AppSettings.h"
 #include "db/SampleDB.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
@@ -13,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -71,6 +78,33 @@ TEST_F(PreviewFlowTest, AFocusedSamplePlaysIsCountedAndShown) {
     EXPECT_EQ(FPanel->WaveformFrame()->Filename(), TSamplePreviewer::GetSampleFileName(kick));
 }
 
+// A reload leaves the list without a focused row. When the window gets the focus
+// back (after the file types dialog or the purge wizard closes), the list picks
+// its first row itself: the panel shows it, but only the user's own move plays.
+TEST_F(PreviewFlowTest, OnlyTheUsersOwnFocusChangesPlayInTheMainWindow) {
+    const TSampleData first = Sample(QStringLiteral("a.wav"));
+    const TSampleData second = Sample(QStringLiteral("b.wav"));
+    DM->AppSettings->SetFirstScanCompleted(true);
+    TMainForm form(DM->BrowserContext());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TSampleTreeView* list = form.SampleList()->List();
+    form.FolderTree()->setFocus();
+    form.SampleList()->Load();
+    ASSERT_FALSE(list->currentIndex().isValid());
+
+    list->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    EXPECT_FALSE(DM->Audio->IsPlaying());
+    EXPECT_EQ(PreviewCount(first.ID), 0);
+    EXPECT_EQ(form.SamplePreview()->WaveformFrame()->Filename(), TSamplePreviewer::GetSampleFileName(first));
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(DM->Audio->IsPlaying());
+    EXPECT_EQ(DM->Audio->FileName(), TSamplePreviewer::GetSampleFileName(second));
+}
+
 TEST_F(PreviewFlowTest, WithoutAutoPreviewFocusStopsButStillShows) {
     const TSampleData first = Sample(QStringLiteral("a.wav"));
     const TSampleData second = Sample(QStringLiteral("b.wav"));
@@ -94,6 +128,8 @@ TEST_F(PreviewFlowTest, AFocusedRexLoopIsRenderedAndPlayed) {
     EXPECT_TRUE(DM->Audio->IsPlaying());
     EXPECT_EQ(DM->Audio->StreamInfo().Duration, 2000u);
     EXPECT_EQ(FPanel->WaveformFrame()->Filename(), rendered);
+    // The panel gives the length of what plays, not the 500 ms the row was made with.
+    EXPECT_EQ(FPanel->findChild<QLabel*>(QStringLiteral("lblDuration"))->text(), QStringLiteral("0:02"));
 }
 
 TEST_F(PreviewFlowTest, ProblemsAreToldAndLeaveThePanelAsItWas) {

@@ -132,13 +132,16 @@ TEST_F(SampleListTest, CellTextsShowMissingValuesAsDashes) {
 }
 
 TEST_F(SampleListTest, OrderClausesPutDescOnEveryKey) {
-    EXPECT_EQ(SampleOrderByClause(scName, false), QStringLiteral("ORDER BY Name"));
+    EXPECT_EQ(SampleOrderByClause(scName, false), QStringLiteral("ORDER BY Name COLLATE NATURALNAME"));
     EXPECT_EQ(SampleOrderByClause(scTimeSignature, true),
-              QStringLiteral("ORDER BY TimeSigNumerator DESC, TimeSigDenominator DESC, Name DESC"));
-    EXPECT_EQ(SampleOrderByClause(scType, true), QStringLiteral("ORDER BY FileType DESC, Name DESC"));
+              QStringLiteral(
+                  "ORDER BY TimeSigNumerator DESC, TimeSigDenominator DESC, Name COLLATE NATURALNAME DESC"));
+    EXPECT_EQ(SampleOrderByClause(scType, true),
+              QStringLiteral("ORDER BY FileType DESC, Name COLLATE NATURALNAME DESC"));
     EXPECT_EQ(SampleOrderByClause(-1, false), QString());
     EXPECT_EQ(SampleOrderByClause(SampleColumnCount, true), QString());
-    EXPECT_EQ(FList->SelectSQL(), QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n\r\nORDER BY Name"));
+    EXPECT_EQ(FList->SelectSQL(),
+              QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n\r\nORDER BY Name COLLATE NATURALNAME"));
 }
 
 TEST_F(SampleListTest, HeaderClicksSortByTheQueryBothWays) {

@@ -21,7 +21,7 @@ struct SettingsFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesAllSixKeysWithoutDirectories) {
+TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectories) {
     settings.Load();
     EXPECT_EQ(settings.AudioDeviceIndex(), 0);
     EXPECT_FALSE(settings.FirstScanCompleted());
@@ -35,8 +35,9 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesAllSixKeysWithoutDirector
     settings.Save();
     const QString documents = settings.LastExportDirectory();
     EXPECT_EQ(QString::fromUtf8(ReadWholeFile(path)),
-              QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
-                             "LastExportDirectory=%1\nDatabasePath=\n\n[Audio]\nAudioDeviceIndex=0\n")
+              QStringLiteral(
+                  "[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
+                  "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\n\n[Audio]\nAudioDeviceIndex=0\n")
                   .arg(documents));
 }
 
@@ -47,6 +48,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetCustomWavEditor(QStringLiteral("/opt/Audio Editor/bin/edit"));
     settings.SetLastExportDirectory(QStringLiteral("/home/ana/Exports ünï"));
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
+    settings.SetLogLevel(QStringLiteral("debug"));
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
                                   QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
     TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
@@ -63,6 +65,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_EQ(loaded.CustomWavEditor(), settings.CustomWavEditor());
     EXPECT_EQ(loaded.LastExportDirectory(), settings.LastExportDirectory());
     EXPECT_EQ(loaded.DatabasePath(), settings.DatabasePath());
+    EXPECT_EQ(loaded.LogLevel(), QStringLiteral("debug"));
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
     EXPECT_EQ(reread.ReadSections(), QStringList({QStringLiteral("General"), QStringLiteral("Audio"),
                                                   QStringLiteral("Scan Directories")}));

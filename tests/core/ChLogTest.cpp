@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,9 +20,10 @@ struct LogFixture : ::testing::Test {
     void SetUp() override { log.SetFileName(path); }
     QStringList Lines() const {
         QString text = QString::fromUtf8(ReadWholeFile(path));
-        EXPECT_TRUE(text.endsWith(QLatin1String("\r\n")));
-        text.chop(2);
-        return text.split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+        EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+        text.chop(1);
+        return text.split(QLatin1Char('\n'));
     }
 };
 
@@ -59,7 +61,7 @@ TEST_F(LogFixture, OneSeparatorPerRunThenLinesInOrder) {
 }
 
 TEST_F(LogFixture, AppendsToAnExistingFileAndWritesUtf8) {
-    WriteWholeFile(path, "earlier run\r\n");
+    WriteWholeFile(path, "earlier run\n");
     log.SendInfoFmt(QStringLiteral("%s has %d files"), {QStringLiteral("Drüms 🥁"), 3});
     const QStringList lines = Lines();
     ASSERT_EQ(lines.size(), 3);
@@ -121,4 +123,41 @@ TEST_F(LogFixture, TimesOfOneRunNeverGoBack) {
     lines.removeFirst();
     for (int i = 1; i < lines.size(); ++i)
         EXPECT_LE(lines[i - 1].left(23).right(12), lines[i].left(23).right(12));
+}
+
+TEST_F(LogFixture, LinesBelowTheLeastLevelAreLeftOut) {
+    log.SetMinimumLevel(TChLog::LevelNamed(QStringLiteral(" Warning "), TChLog::TLevel::Debug));
+    log.SendDebug(QStringLiteral("debug"));
+    log.SendInfo(QStringLiteral("info"));
+    log.SendWarning(QStringLiteral("warning"));
+    log.SendError(QStringLiteral("error"));
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("warning")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("error")));
+    EXPECT_EQ(TChLog::LevelNamed(QStringLiteral("loud"), TChLog::TLevel::Info), TChLog::TLevel::Info);
+    EXPECT_EQ(TChLog::LevelNamed(QStringLiteral("DEBUG"), TChLog::TLevel::Info), TChLog::TLevel::Debug);
+}
+
+// A full file is kept as the one previous file and a new one begun: the log never
+// takes more than twice its cap, and the newest line is always in the current file.
+TEST_F(LogFixture, AFullFileIsKeptAsThePreviousOne) {
+    log.SetMaximumFileSize(1000);
+    const QString message(100, QLatin1Char('x'));
+    for (int i = 0; i < 50; ++i)
+        log.Send(message + QString::number(i));
+    EXPECT_LE(QFileInfo(path).size(), 1000);
+    EXPECT_LE(QFileInfo(path + QStringLiteral(".1")).size(), 1000);
+    EXPECT_TRUE(Lines().last().endsWith(message + QStringLiteral("49")));
+    EXPECT_TRUE(ReadWholeFile(path + QStringLiteral(".1")).contains(message.toUtf8() + "4"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".2")));
+}
+
+TEST_F(LogFixture, QtsOwnMessagesReachTheLog) {
+    const QString before = Log.FileName();
+    Log.SetFileName(path);
+    RouteQtMessagesToLog();
+    qWarning("a plugin could not be loaded");
+    Log.SetFileName(before);
+    EXPECT_TRUE(Lines().last().endsWith(QStringLiteral("[ WARN] Qt: a plugin could not be loaded")));
 }

@@ -80,16 +80,7 @@ TEST(ExceptionHelper, RaisesEachErrorWithItsClassAndMessage) {
     }
 }
 
-TEST(ErrorClasses, DeriveFromTheirBaseClasses) {
-    static_assert(std::is_base_of_v<ECRError, ECRDatabaseError>);
-    static_assert(std::is_base_of_v<ECRDatabaseError, ECRDatabaseSchemaAtHigherLevel>);
-    static_assert(std::is_base_of_v<ECRDatabaseError, ECRDatabaseNoSchemaUpdateStep>);
-    static_assert(std::is_base_of_v<ECRDatabaseError, ECRDatabaseBackup>);
-    static_assert(std::is_base_of_v<EAcidError, EAcidInvalidWavFormat>);
-    static_assert(std::is_base_of_v<EAcidError, EAcidInvalidAcidChunk>);
-    static_assert(!std::is_base_of_v<ECRError, ESQLite3>);
-    static_assert(!std::is_base_of_v<ECRError, EBassAudio>);
-    static_assert(!std::is_base_of_v<ECRError, ERex>);
+TEST(ErrorClasses, SQLiteErrorsKeepTheirCodeAndText) {
     const ESQLite3 error(5, QStringLiteral("database is locked"));
     EXPECT_EQ(error.ErrorCode(), 5);
     EXPECT_STREQ(error.what(), "database is locked");

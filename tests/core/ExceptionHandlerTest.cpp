@@ -33,10 +33,9 @@ struct CrashFixture : ::testing::Test {
 
 TEST_F(CrashFixture, LogsTheReportAndShowsTheDialog) {
     HandleUnhandledException(std::make_exception_ptr(ECRDatabaseError(QStringLiteral("disk on fire"))));
-    EXPECT_TRUE(
-        LogText().contains(QStringLiteral(" [ERROR] Unhandled exception: disk on fire\r\n----------\r\n"
-                                          "Exception class: ECRDatabaseError\r\n"
-                                          "Exception message: disk on fire\r\nCall stack:\r\n")));
+    EXPECT_TRUE(LogText().contains(QStringLiteral(" [ERROR] Unhandled exception: disk on fire\n----------\n"
+                                                  "Exception class: ECRDatabaseError\n"
+                                                  "Exception message: disk on fire\nCall stack:\n")));
     EXPECT_EQ(shownMessage,
               QStringLiteral("An unexpected error has occurred in the application. It is therefore "
                              "advised that you restart the application."));

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -152,6 +154,37 @@ TEST_F(DISQLite3Test, FailedStatementsRaiseWithCodeAndMessageAndLeaveTheConnecti
     EXPECT_THROW(FDB.Execute("INSERT INTO Nowhere VALUES (1)"), ESQLite3);
     FDB.Execute("INSERT INTO T (ID, Name) VALUES (2, 'c')");
     EXPECT_EQ(RowCount(), 2);
+}
+
+// A library with no room left says so, names its folder and the free space on
+// it, whichever way the write came: SQLite's own "database or disk is full" (or
+// "disk I/O error") gives the user nothing to act on. SQLite's page limit takes
+// the room here.
+TEST_F(DISQLite3Test, AFullLibrarySaysTheDiskIsFullAndNamesItsFolder) {
+    FDB.Execute(QStringLiteral("PRAGMA max_page_count = %1")
+                    .arg(QueryIntOn(FDB, QStringLiteral("PRAGMA page_count")))
+                    .toUtf8());
+    const QString insert = QStringLiteral("INSERT INTO T (ID, Value) VALUES (%1, zeroblob(100000))");
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"Execute", [&] { FDB.Execute(insert.arg(1).toUtf8()); }},
+        {"Step", [&] { FDB.PrepareEx(insert.arg(2)).Step(); }},
+        {"StepAndReset", [&] { FDB.PrepareEx(insert.arg(3)).StepAndReset(); }},
+    };
+    const QString folder = QFileInfo(FPath).absolutePath();
+    for (const auto& [name, write] : writes) {
+        try {
+            write();
+            ADD_FAILURE() << name << " found room";
+        } catch (const ESQLite3& e) {
+            EXPECT_EQ(e.ErrorCode() & 0xff, SQLITE_FULL) << name;
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("The disk that holds the library's folder %1 is full (").arg(folder)))
+                << name << ": " << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(" free). Please free some space"))) << name;
+        }
+    }
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(LogLines().filter(QStringLiteral("The disk that holds the library's folder ")).size(), 3);
 }
 
 TEST_F(DISQLite3Test, DateTimesAreStoredAsJulianDaysOfLocalTime) {

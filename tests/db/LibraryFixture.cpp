@@ -9,17 +9,20 @@
 void TTempFolderTest::SetUp() {
     ASSERT_TRUE(FDir.isValid());
     FOldLogFileName = Log.FileName();
+    FOldLogLevel = Log.MinimumLevel();
     Log.SetFileName(FilePath(QStringLiteral("Crateon.log")));
+    Log.SetMinimumLevel(TChLog::TLevel::Debug); // every line, whatever a data module set before
 }
 
 void TTempFolderTest::TearDown() {
     Log.SetFileName(FOldLogFileName);
+    Log.SetMinimumLevel(FOldLogLevel);
 }
 
 QStringList TTempFolderTest::LogLines() const {
     const QString text = QString::fromUtf8(ReadWholeFile(FilePath(QStringLiteral("Crateon.log"))));
     QStringList lines;
-    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!line.startsWith(QLatin1Char('-')))                            // the separator of the run
             lines.append(line.mid(line.indexOf(QLatin1String("] ")) + 2)); // without time stamp and level tag
     return lines;

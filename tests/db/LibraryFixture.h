@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ChLog.h"
+
 #include "db/SampleDB.h"
 
 #include <QDateTime>
@@ -50,6 +52,7 @@ protected:
 
 private:
     QString FOldLogFileName;
+    TChLog::TLevel FOldLogLevel = TChLog::TLevel::Debug;
 };
 
 // A new library file at the current schema version, open for the test.

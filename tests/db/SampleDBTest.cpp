@@ -2,7 +2,12 @@
 
 #include "core/CRExceptions.h"
 #include "smartgroups/SmartGroup.h"
+#include "support/LockHolder.h"
+#include "support/OrdinaryUser.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -310,4 +315,43 @@ TEST_F(SampleDBTest, AFailedReadLeavesNoEmptyRecordBehind) {
     }
     other.Close();
     EXPECT_EQ(FDB.GetSampleData(id)->Rating, 3);
+}
+
+// A library that cannot be written shows it before the user's first change, with
+// a reason the user can act on: another program holds a lock on it, or its
+// folder is read-only while the file is not (SQLite keeps the journal in the
+// folder; writing a value over itself never needed one). The probe leaves the
+// library as it was.
+TEST_F(SampleDBTest, AWriteProblemShowsBeforeTheFirstChange) {
+    enum class TFault { None, Lock, ReadOnlyFolder };
+    const std::pair<TFault, QString> cases[] = {
+        {TFault::None, QString()},
+        {TFault::Lock, QStringLiteral("database is locked")},
+        {TFault::ReadOnlyFolder,
+         QStringLiteral("its folder %1 cannot be written, and the library's journal is "
+                        "kept there")
+             .arg(QFileInfo(FPath).absolutePath())},
+    };
+    const qint64 version = FDB.SchemaVersion();
+    const QFile::Permissions folderPermissions = QFile::permissions(FDir.path());
+    for (const auto& [fault, problem] : cases) {
+        std::unique_ptr<TReadLockHolder> lock;
+        std::unique_ptr<TOrdinaryUser> user;
+        if (fault == TFault::Lock) {
+            lock = std::make_unique<TReadLockHolder>(FPath);
+            ASSERT_TRUE(lock->Holding());
+        }
+        if (fault == TFault::ReadOnlyFolder) {
+            QFile::setPermissions(FPath, folderPermissions | QFile::WriteOther | QFile::ReadOther);
+            QFile::setPermissions(FDir.path(),
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+            user = std::make_unique<TOrdinaryUser>();
+            ASSERT_TRUE(user->Ordinary()) << "cannot act as an ordinary user to make a read-only folder";
+        }
+        EXPECT_EQ(FDB.WriteProblem(), problem);
+        user.reset();
+        lock.reset();
+        QFile::setPermissions(FDir.path(), folderPermissions);
+        EXPECT_EQ(FDB.SchemaVersion(), version);
+    }
 }

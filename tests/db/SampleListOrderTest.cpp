@@ -20,10 +20,14 @@ protected:
     // Few distinct values per column, so that every order meets ties.
     void AddVariedSamples(int count, unsigned seed) {
         const QStringList names = {
-            QStringLiteral("kick"),   QStringLiteral("Kick"),   QStringLiteral("KICK 2"),
-            QStringLiteral("Ärger"),  QStringLiteral("ärger"),  QStringLiteral("éclair"),
-            QStringLiteral("Éclair"), QStringLiteral("Zebra"),  QStringLiteral("_pad"),
-            QStringLiteral(""),       QStringLiteral("Straße"), QStringLiteral("50% mix")};
+            QStringLiteral("kick"), QStringLiteral("Kick"), QStringLiteral("KICK 2"), QStringLiteral("Ärger"),
+            QStringLiteral("ärger"), QStringLiteral("éclair"), QStringLiteral("Éclair"),
+            QStringLiteral("Zebra"), QStringLiteral("_pad"), QStringLiteral(""), QStringLiteral("Straße"),
+            QStringLiteral("50% mix"),
+            // Numbers sort by value: the natural order of names.
+            QStringLiteral("100 Kick"), QStringLiteral("10saw"), QStringLiteral("Kick 9"),
+            QStringLiteral("kick 10"), QStringLiteral("Kick 010"), QStringLiteral("02 snare"),
+            QStringLiteral("2 snare"), QStringLiteral("kick-9"), QStringLiteral("99999999999999999999 x")};
         const QStringList paths = {QStringLiteral("/samples/Drums/"), QStringLiteral("/samples/drums/"),
                                    QStringLiteral("/Samples/Übung/"), QStringLiteral("/samples/a¬b/")};
         const QStringList texts = {QString(), QStringLiteral("WAV"), QStringLiteral("wav"),

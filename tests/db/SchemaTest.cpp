@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "core/CRExceptions.h"
+#include "db/LibraryFixUps.h"
 #include "db/SchemaUpdater.h"
 #include "db/SchemaUpdater1to2.h"
 #include "support/TestPaths.h"
@@ -69,7 +70,7 @@ TEST_F(SchemaTest, NewFileIsAtVersion1WithExactlyTheSeedRows) {
     EXPECT_EQ(Texts(QStringLiteral("SELECT ID || ' ' || Name || ' ' || CanPlay FROM FileType ORDER BY ID")),
               QStringList({"1 WAV 1", "2 AIFF 1", "3 MP3 1", "4 ReCycle 0"}));
     EXPECT_EQ(Texts(QStringLiteral("SELECT FileTypeID || Extension FROM FileTypeExtension ORDER BY rowid")),
-              QStringList({"1wav", "2aif", "3mp1", "3mp2", "3mp3", "4rx2"}));
+              QStringList({"1wav", "2aif", "2aiff", "2aifc", "3mp1", "3mp2", "3mp3", "4rx2"}));
     EXPECT_EQ(Texts(QStringLiteral(
                   "SELECT ID || ' ' || Name || ' ' || ComparisonType FROM SmartGroup ORDER BY ID")),
               QStringList({"1 Example: LoFi 1", "2 Example: Kick drums 0", "3 Example: Snare drums 0",
@@ -94,6 +95,35 @@ TEST_F(SchemaTest, NewFileIsAtVersion1WithExactlyTheSeedRows) {
     EXPECT_EQ(Columns(QStringLiteral("SampleView")).size(), 18);
 }
 
+// A library made when AIFF knew only "aif" learns "aiff" and "aifc" once (an
+// extension a user's own type already claims stays with that type), and its REX
+// loops are read again once, at the next scan.
+TEST_F(SchemaTest, FixUpsAreMadeOnceAndLeaveUsersTypesAlone) {
+    CreateVersion1();
+    TSchemaUpdater().Execute(FDB);
+    FDB.Execute("UPDATE Sample SET ForceRescan = 0");
+    FDB.Execute("DELETE FROM FileTypeExtension WHERE Extension IN ('aiff', 'aifc')");
+    FDB.Execute("INSERT INTO FileType (Name, CanPlay, IsCustom) VALUES ('Compressed AIFF', 1, 1)");
+    FDB.Execute16(QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension) VALUES (%1, 'AIFC')")
+                      .arg(FDB.LastInsertRowID()));
+    const auto rescans = [this] {
+        return Texts(QStringLiteral("SELECT Name FROM Sample WHERE ForceRescan = 1"));
+    };
+    EXPECT_EQ(ApplyLibraryFixUps(FDB), LibraryFixUpCount);
+    EXPECT_EQ(Texts(QStringLiteral("SELECT t.Name || ' ' || e.Extension FROM FileTypeExtension e "
+                                   "JOIN FileType t ON t.ID = e.FileTypeID WHERE e.Extension LIKE 'aif%' "
+                                   "ORDER BY e.Extension")),
+              QStringList({"AIFF aif", "Compressed AIFF AIFC", "AIFF aiff"}));
+    EXPECT_EQ(rescans(), QStringList({"s4"}));
+
+    // Once made, a user's later choices stand.
+    FDB.Execute("UPDATE Sample SET ForceRescan = 0");
+    FDB.Execute("DELETE FROM FileTypeExtension WHERE Extension = 'aiff'");
+    EXPECT_EQ(ApplyLibraryFixUps(FDB), 0);
+    EXPECT_TRUE(rescans().isEmpty());
+    EXPECT_EQ(Int(QStringLiteral("SELECT COUNT(*) FROM FileTypeExtension WHERE Extension = 'aiff'")), 0);
+}
+
 TEST_F(SchemaTest, NameColumnsIgnoreLetterCaseAndDefaultsApply) {
     FDB.OpenWithAutoCreate();
     EXPECT_EQ(Int(QStringLiteral("SELECT COUNT(*) FROM FileType WHERE Name = 'wav'")), 1);
@@ -114,8 +144,8 @@ TEST_F(SchemaTest, Version1UpgradesToVersion3WithEveryAddition) {
         QStringList({"1 WAV101", "2 AIFF101", "3 MP3101", "4 ReCycle101", "5 Ogg Vorbis101", "6 FLAC101",
                      "7 Windows Media Audio101"}));
     EXPECT_EQ(Texts(QStringLiteral("SELECT FileTypeID || Extension FROM FileTypeExtension ORDER BY rowid")),
-              QStringList({"1wav", "2aif", "3mp1", "3mp2", "3mp3", "4rx2", "4rex", "4rcy", "5ogg", "5oga",
-                           "6flac", "6fla", "7wma"}));
+              QStringList({"1wav", "2aif", "2aiff", "2aifc", "3mp1", "3mp2", "3mp3", "4rx2", "4rex", "4rcy",
+                           "5ogg", "5oga", "6flac", "6fla", "7wma"}));
     EXPECT_EQ(Texts(QStringLiteral("SELECT Name FROM TagCategory ORDER BY ID")),
               QStringList({"Type", "Genre"}));
     EXPECT_EQ(Int(QStringLiteral("SELECT COUNT(*) FROM Tag")), 29);

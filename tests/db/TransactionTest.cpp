@@ -136,7 +136,8 @@ TEST_F(TransactionTest, ACommitAfterAnAutomaticRollbackSaysNothingWasCommitted) 
     EXPECT_EQ(FDB.TransactionCount(), 0);
 }
 
-// A full disk, made real with a page limit: the caller sees SQLite's own message.
+// A full disk, made real with a page limit: the caller sees the real error, the
+// full disk (not a failure of the transaction's own rollback).
 TEST_F(TransactionTest, AFullDiskReportsTheRealError) {
     FDB.Execute("PRAGMA max_page_count = 3");
     QString seen;
@@ -148,7 +149,8 @@ TEST_F(TransactionTest, AFullDiskReportsTheRealError) {
     } catch (const ESQLite3& error) {
         seen = error.Message();
     }
-    EXPECT_EQ(seen, QStringLiteral("database or disk is full"));
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("The disk that holds the library's folder ")))
+        << seen.toStdString();
     EXPECT_EQ(FDB.TransactionCount(), 0);
     EXPECT_NE(sqlite3_get_autocommit(FDB.Handle()), 0);
 }

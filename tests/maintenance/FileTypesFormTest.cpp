@@ -72,14 +72,14 @@ TEST_F(FileTypesFormTest, ListsBuiltInAndCustomTypesWithTheirExtensionsAndCounts
     TFileTypesForm form(FDB);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("File Types"));
     EXPECT_EQ(form.property("HelpKeyword").toString(), QStringLiteral("FileTypes"));
-    EXPECT_EQ(
-        RowTexts(form.lvBuiltInTypes),
-        (QStringList{QStringLiteral("AIFF | .aif | 1 | Yes"), QStringLiteral("FLAC | .fla, .flac | 0 | Yes"),
-                     QStringLiteral("MP3 | .mp1, .mp2, .mp3 | 0 | Yes"),
-                     QStringLiteral("Ogg Vorbis | .oga, .ogg | 0 | Yes"),
-                     QStringLiteral("ReCycle | .rcy, .rex, .rx2 | 0 | Yes"),
-                     QStringLiteral("WAV | .wav | 1,234 | Yes"),
-                     QStringLiteral("Windows Media Audio | .wma | 0 | Yes")}));
+    EXPECT_EQ(RowTexts(form.lvBuiltInTypes),
+              (QStringList{QStringLiteral("AIFF | .aif, .aifc, .aiff | 1 | Yes"),
+                           QStringLiteral("FLAC | .fla, .flac | 0 | Yes"),
+                           QStringLiteral("MP3 | .mp1, .mp2, .mp3 | 0 | Yes"),
+                           QStringLiteral("Ogg Vorbis | .oga, .ogg | 0 | Yes"),
+                           QStringLiteral("ReCycle | .rcy, .rex, .rx2 | 0 | Yes"),
+                           QStringLiteral("WAV | .wav | 1,234 | Yes"),
+                           QStringLiteral("Windows Media Audio | .wma | 0 | Yes")}));
     EXPECT_EQ(RowTexts(form.lvCustomTypes), QStringList{QStringLiteral("Kontakt | .nki | 0")});
     for (QPushButton* button : {form.btnDisableBuiltInType, form.btnEnableBuiltInType,
                                 form.btnDeleteCustomType, form.btnRenameCustomType})

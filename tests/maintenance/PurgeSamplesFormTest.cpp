@@ -5,6 +5,7 @@
 #include "support/Shouting.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,6 +80,7 @@ TEST_F(PurgeSamplesFormTest, ListsTheObsoleteSamplesThenPurgesThemOnYesAndKeepsT
     EXPECT_EQ(boxes.Boxes()[1].Text,
               QStringLiteral("Are you sure you want to remove these samples from your library?"));
     EXPECT_EQ(form.pgcWizard->currentWidget(), form.tsComplete);
+    EXPECT_EQ(form.lblPurgeSummary->text(), QStringLiteral("2 samples removed from the library."));
     EXPECT_TRUE(OnlyFinishShown(form));
     EXPECT_EQ(LibrarySnapshot(), WithoutSamples(before, {FGone, FOutside}));
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")),
@@ -126,6 +128,101 @@ TEST_F(PurgeSamplesFormTest, AnUnpluggedScanFolderStopsTheWizardBeforeTheSearch)
     EXPECT_TRUE(form.btnCancel->isEnabled());
     EXPECT_EQ(LibrarySnapshot(), before);
 }
+
+// A scan folder whose samples are all missing is most likely an unmounted drive
+// (its empty mount point passes for the folder), and a library mostly outside the
+// scan folders most likely one whose folders were never recorded: the wizard asks
+// and lists those samples only when the user confirms.
+struct TDoubtCase {
+    const char* Name;
+    bool Unplugged; // otherwise most samples lie outside the scan folders
+    bool Confirmed;
+};
+
+void PrintTo(const TDoubtCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class PurgeDoubtTest : public PurgeSamplesFormTest, public ::testing::WithParamInterface<TDoubtCase> {};
+
+TEST_P(PurgeDoubtTest, AsksInPlainWordsAndListsTheSamplesOnlyWhenConfirmed) {
+    const TDoubtCase& c = GetParam();
+    const QString drive = MakeFolder(QStringLiteral("Drive")); // an empty mount point
+    QStringList doubted;
+    for (const QString& name :
+         {QStringLiteral("Loop 1"), QStringLiteral("Loop 2"), QStringLiteral("Loop 3")}) {
+        AddFileSample(c.Unplugged ? drive + QStringLiteral("Loops/") : Folder(QStringLiteral("Elsewhere")),
+                      name, !c.Unplugged);
+        doubted.append(name + QStringLiteral(".wav"));
+    }
+    if (!c.Unplugged)
+        doubted.append(QStringLiteral("Pad.wav"));
+    const QString question = c.Unplugged ? QStringLiteral("All 3 samples under %1 are missing. Is the drive "
+                                                          "connected?")
+                                               .arg(QDir::cleanPath(drive))
+                                         : QStringLiteral("4 of the 6 samples in the library lie outside the "
+                                                          "folders to scan");
+    TMessageBoxRecorder boxes({c.Confirmed});
+    TPurgeSamplesForm form(FDB, {FLibrary, drive});
+    form.show();
+    NextAndWait(form);
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::YesNoDefaultNo);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(question)) << boxes.Boxes()[0].Text.toStdString();
+    QStringList listed;
+    for (const QString& row : ListedRows(form))
+        listed.append(row.section(QStringLiteral(" | "), 0, 0));
+    QStringList expected{QStringLiteral("Kick old.wav")};
+    if (c.Unplugged)
+        expected.append(QStringLiteral("Pad.wav"));
+    if (c.Confirmed)
+        expected += doubted;
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PurgeDoubtTest,
+                         ::testing::Values(TDoubtCase{"UnpluggedDriveKept", true, false},
+                                           TDoubtCase{"UnpluggedDriveConfirmed", true, true},
+                                           TDoubtCase{"MostlyOutsideKept", false, false},
+                                           TDoubtCase{"MostlyOutsideConfirmed", false, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Samples that carry a rating, comment, tag or group are removed only after a
+// question that names them, and the last page names those that went.
+class PurgeAnnotatedTest : public PurgeSamplesFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PurgeAnnotatedTest, SamplesWithTheUsersWorkAreNamedAskedAboutAndReported) {
+    const bool removeThem = GetParam();
+    FDB.UpdateSampleRatingAndComment(FGone, 0, QStringLiteral("my favourite"));
+    const QString gonePath = FLibrary + QStringLiteral("Kicks/");
+    const QStringList before = LibrarySnapshot();
+    TMessageBoxRecorder boxes({true, removeThem});
+    TPurgeSamplesForm form(FDB, {FLibrary});
+    form.show();
+    NextAndWait(form);
+    form.btnNext->click();
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_EQ(boxes.Boxes()[1].Text,
+              QStringLiteral("1 of these samples carries ratings, comments, tags or groups, which are lost "
+                             "with them:\r\n\r\nKick old.wav (in %1)\r\n\r\nRemove these as well? Answer "
+                             "No to remove only the others.")
+                  .arg(gonePath));
+    EXPECT_EQ(form.pgcWizard->currentWidget(), form.tsComplete);
+    EXPECT_EQ(form.lblPurgeSummary->text(),
+              removeThem
+                  ? QStringLiteral("2 samples removed from the library. These carried ratings, comments, "
+                                   "tags or groups:\r\n\r\nKick old.wav (in %1)")
+                        .arg(gonePath)
+                  : QStringLiteral("1 sample removed from the library.\r\n\r\n1 sample with ratings, "
+                                   "comments, tags or groups kept."));
+    EXPECT_EQ(LibrarySnapshot(),
+              WithoutSamples(before, removeThem ? QList<qint64>{FOutside, FGone} : QList<qint64>{FOutside}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PurgeAnnotatedTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Removed" : "Kept"); });
 
 TEST_F(PurgeSamplesFormTest, CancelDuringTheSearchClosesTheWizardWithoutDeleting) {
     TTransaction transaction(FDB);

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -73,21 +75,38 @@ TEST_F(ObsoleteSearchTest, AnUnreadableFolderIsAskedFileByFileRatherThanCountedA
 // Folders on slow storage (a waking drive, a network share) hold up the search,
 // not the window: no slice waits for a listing much past its budget, and the
 // rows that waited are examined in a later slice.
+// A slice never waits for a folder listing: while the storage holds every listing
+// back, slices keep returning; once it answers, the search completes.
 TEST_F(ObsoleteSearchTest, ASlowFolderListingNeverHoldsASlicePastItsBudget) {
     for (const char* name : {"a", "b", "c"}) {
         const QString folder = Folder(QString::fromLatin1(name));
         AddFileSample(folder, QStringLiteral("Kept"), true);
         AddFileSample(folder, QStringLiteral("Lost"), false);
     }
-    TObsoleteSampleSearch search(FDB, {FDir.path()},
-                                 [](const QString&) { std::this_thread::sleep_for(300ms); });
-    int slices = 0;
-    for (bool complete = false; !complete; ++slices) {
-        const auto start = std::chrono::steady_clock::now();
-        complete = search.Continue(5ms);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms) << "slice " << slices;
+    struct TStorage {
+        std::mutex Lock;
+        std::condition_variable Answered;
+        bool Answers = false;
+        std::atomic<int> Listed = 0;
+    };
+    auto storage = std::make_shared<TStorage>();
+    TObsoleteSampleSearch search(FDB, {FDir.path()}, [storage](const QString&) {
+        std::unique_lock lock(storage->Lock);
+        storage->Answered.wait_for(lock, 20s, [&] { return storage->Answers; }); // 20 s: a hung test ends
+        ++storage->Listed;
+    });
+    for (int slice = 0; slice < 5; ++slice) {
+        EXPECT_FALSE(search.Continue(5ms)) << "slice " << slice;
+        EXPECT_EQ(storage->Listed, 0) << "slice " << slice << " waited for the storage";
     }
-    EXPECT_GT(slices, 3);
+    {
+        const std::lock_guard lock(storage->Lock);
+        storage->Answers = true;
+    }
+    storage->Answered.notify_all();
+    int slices = 0;
+    while (!search.Continue(5ms))
+        ASSERT_LT(++slices, 100000);
     EXPECT_EQ(Describe(search.Found()), QStringList(3, QStringLiteral("Lost.wav Missing file")));
 }
 

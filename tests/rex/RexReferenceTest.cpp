@@ -114,22 +114,42 @@ TEST_F(RexSampleFiles, MonoStreamDecodesToItsReferenceRender) {
     EXPECT_LE(worst, 1);
 }
 
+// The opening of each slice in two renders: each slice's first frames, where
+// they start in ours and where a render at the given tempo moves them.
+double SliceOpeningsCorrelation(const TRexLoop& loop, const std::vector<std::int16_t>& ours,
+                                const std::vector<std::int16_t>& reference, double referenceTempo) {
+    constexpr std::uint64_t Opening = 1000;
+    const double stretch = double(loop.Info.OriginalTempo) / referenceTempo;
+    std::vector<std::int16_t> a, b;
+    for (const TRexSegment& segment : loop.Segments) {
+        const auto ourStart = std::uint64_t(std::llround(segment.Position));
+        const auto theirStart = std::uint64_t(std::llround(segment.Position * stretch));
+        for (std::uint64_t i = 0; i < std::min(Opening, segment.Length); ++i)
+            if (ourStart + i < ours.size() && theirStart + i < reference.size()) {
+                a.push_back(ours[ourStart + i]);
+                b.push_back(reference[theirStart + i]);
+            }
+    }
+    return Correlation(a, b, a.size());
+}
+
 // Both loops match the opening of their reference (within its first slice). Later the
 // reference treats slice tails its own way, so over the whole loop only the shape must
-// agree, and only where the reference plays at the loop's own tempo.
+// agree. The mono loop's reference plays at 120 BPM instead of its own 93.268, which
+// moves every slice after the first: there each slice's opening must match where the
+// reference moved it.
 TEST_F(RexSampleFiles, Rex2LoopsMatchTheirReferenceRender) {
     const struct {
         const char* File;
         const char* Reference;
         std::uint16_t Channels;
         std::uint32_t Frames;
-        double MinCorrelation;
+        double ReferenceTempo;
     } cases[] = {
         // 61440 ticks at 120 BPM and 44100 Hz: two seconds.
-        {"120Stereo.rx2", "120Stereo.wav", 2, 88200, 0.9},
-        // Its region 322..113801 at 93.268 BPM; the reference plays at 120 BPM, which
-        // moves every slice after the first.
-        {"120Mono.rx2", "120Mono.wav", 1, 113479, -1.0},
+        {"120Stereo.rx2", "120Stereo.wav", 2, 88200, 120000},
+        // Its region 322..113801 at 93.268 BPM.
+        {"120Mono.rx2", "120Mono.wav", 1, 113479, 120000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -138,8 +158,15 @@ TEST_F(RexSampleFiles, Rex2LoopsMatchTheirReferenceRender) {
         const std::vector<std::int16_t> ours = SamplesOf(wav);
         const std::vector<std::int16_t> reference = ReferenceSamples(c.Reference);
         EXPECT_LE(WorstDifference(ours, reference, c.Channels * 10000u), 2);
-        const std::size_t common = std::min(ours.size(), reference.size());
-        EXPECT_GT(Correlation(ours, reference, common), c.MinCorrelation);
+        if (c.Channels == 2) {
+            EXPECT_GT(Correlation(ours, reference, std::min(ours.size(), reference.size())), 0.9);
+            continue;
+        }
+        const QByteArray file = ReadWholeFile(Sample(c.File));
+        const TRexLoop loop = ReadRexLoop(
+            TRexBytes(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size())));
+        // 0.92 when measured; a slice in the wrong place or of the wrong audio falls near 0.
+        EXPECT_GT(SliceOpeningsCorrelation(loop, ours, reference, c.ReferenceTempo), 0.9);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scan/FileEnumerator.h"
 
 #include "support/TestPaths.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -270,17 +271,20 @@ TEST_F(WalkFixture, FoldersPassedOverAreReportedWithTheirReason) {
     EXPECT_EQ(folders, 2);
 }
 
-// Without the permission to list it, a folder is reported (as root every folder can be listed).
+// Without the permission to list it, a folder is reported (checked as an ordinary
+// user: root can list every folder).
 TEST_F(WalkFixture, AFolderThatCannotBeOpenedIsReported) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: every folder can be opened";
     Touch("locked/a.wav");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(root + "locked").constData(), 0), 0);
     QStringList skipped;
     enumerator.OnSkippedFolder = [&](const QString& folder, const QString& reason) {
         skipped.append(Rel(folder) + QStringLiteral(": ") + reason);
     };
-    ASSERT_TRUE(enumerator.Run({root}));
+    {
+        const TUnprivilegedFileAccess unprivileged;
+        ASSERT_TRUE(enumerator.Run({root}));
+    }
     ::chmod(QFile::encodeName(root + "locked").constData(), 0700);
     EXPECT_EQ(skipped,
               QStringList({QStringLiteral("locked/: Unable to open the folder: Permission denied")}));

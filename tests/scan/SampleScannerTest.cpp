@@ -119,6 +119,18 @@ TEST_F(ScanFixture, DisabledTypesAreSkippedUntilEnabled) {
     EXPECT_EQ(Scan(), std::pair(1, 0));
 }
 
+// Every name AIFF files go by is scanned, and each file gets one answer: an AIFF
+// file named .wav is recorded without being listed as a problem too.
+TEST_F(ScanFixture, AiffFilesUnderEveryNameAreRecordedOnce) {
+    for (const char* name : {"a.aif", "b.aiff", "c.AIFF", "d.aifc", "aiff-inside.wav"})
+        WriteSoundFile(root + QString::fromLatin1(name), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, {44100, 2, 441});
+    WriteSoundFile(root + QStringLiteral("e.aifc"), SF_FORMAT_AIFF | SF_FORMAT_FLOAT, {44100, 1, 441});
+    EXPECT_EQ(Scan(), std::pair(6, 0));
+    EXPECT_TRUE(Problems().isEmpty());
+    EXPECT_EQ(Row(QStringLiteral("aiff-inside")).Channels, 2);
+    EXPECT_EQ(Row(QStringLiteral("e")).Channels, 1);
+}
+
 TEST_F(ScanFixture, NestedAndSiblingDirectoriesAreWalkedOnce) {
     Wav(QStringLiteral("Sub/a.wav"));
     Wav(QStringLiteral("b.wav"));
@@ -219,10 +231,27 @@ TEST_F(ScanFixture, BadFilesAreLoggedAndTheRestRecorded) {
     EXPECT_EQ(Row(QStringLiteral("good, \"quoted\" 'name' ü")).Channels, 2);
 }
 
-TEST(SampleProperties, RexDurationIsTheLoopsQuarterNotesAtItsTempo) {
-    EXPECT_EQ(TSamplePropertiesReader::RexDuration(120000, 2 * 15360), 1000);
-    EXPECT_EQ(TSamplePropertiesReader::RexDuration(120000, 4 * 15360), 2000);
-    EXPECT_EQ(TSamplePropertiesReader::RexDuration(93300, 61440), 2572);
+// A loop is listed as long as its preview plays: at the tempo it was recorded at,
+// whatever tempo its header gives.
+TEST(SampleProperties, RexDurationIsTheLengthOfItsRenderAtItsOwnTempo) {
+    const struct {
+        std::uint32_t HeaderTempo, OriginalTempo, PpqLength, SampleRate;
+        int Milliseconds;
+    } cases[] = {
+        {120000, 120000, 2 * 15360, 44100, 1000},
+        {120000, 120000, 4 * 15360, 44100, 2000},
+        {120000, 93268, 61440, 44100, 2573},  // the header says 2 s
+        {450000, 120000, 61440, 11025, 2000}, // the header says 0.53 s
+    };
+    for (const auto& c : cases) {
+        TREXInfo info;
+        info.Tempo = c.HeaderTempo;
+        info.OriginalTempo = c.OriginalTempo;
+        info.PPQLength = c.PpqLength;
+        info.SampleRate = c.SampleRate;
+        info.Channels = 1;
+        EXPECT_EQ(TSamplePropertiesReader::RexDuration(info), c.Milliseconds) << c.OriginalTempo;
+    }
 }
 
 // A scan writes through a write-ahead log; afterwards the library file is as the

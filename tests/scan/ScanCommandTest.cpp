@@ -1,3 +1,5 @@
+#include "core/AppSettings.h"
+#include "core/RegIniFile.h"
 #include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
 #include "support/AudioFiles.h"
@@ -92,13 +94,15 @@ TEST(ScanCommand, RelativeFoldersAreRecordedAsAbsolutePaths) {
 }
 
 // After a command-line scan of the program's own library, the window shows the
-// samples at the next start instead of the page before a first scan; a library
+// samples at the next start instead of the page before a first scan, and the
+// scanned folder is a scan folder (once, however often it is scanned), so the
+// purge does not take its samples for ones outside the library; a library
 // elsewhere gets no settings file.
-TEST(ScanCommand, AScanOfTheProgramsLibraryMarksTheFirstScanDone) {
+TEST(ScanCommand, AScanOfTheProgramsLibraryMarksTheFirstScanDoneAndRecordsItsFolder) {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("Samples")));
     WriteSoundFile(dir.filePath(QStringLiteral("Samples/kick.wav")), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
-    for (const char* name : {"Crateon.db3", "Other.db3"}) {
+    for (const char* name : {"Crateon.db3", "Other.db3", "Crateon.db3"}) {
         QProcess scan;
         scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM),
                    {QStringLiteral("--library"), dir.filePath(QLatin1String(name)),
@@ -106,8 +110,12 @@ TEST(ScanCommand, AScanOfTheProgramsLibraryMarksTheFirstScanDone) {
         ASSERT_TRUE(scan.waitForFinished(60000));
         ASSERT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
     }
-    const QString ini = QString::fromUtf8(ReadWholeFile(dir.filePath(QStringLiteral("Crateon.ini"))));
-    EXPECT_TRUE(ini.contains(QStringLiteral("FirstScanCompleted=1"))) << ini.toStdString();
+    TRegIniFile store(dir.filePath(QStringLiteral("Crateon.ini")));
+    TAppSettings settings;
+    settings.SetRegIniFile(&store);
+    settings.Load();
+    EXPECT_TRUE(settings.FirstScanCompleted());
+    EXPECT_EQ(settings.ScanDirectories(), QStringList{dir.filePath(QStringLiteral("Samples/"))});
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.ini")}),
               QStringList{QStringLiteral("Crateon.ini")});
 }

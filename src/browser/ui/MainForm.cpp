@@ -20,6 +20,7 @@
 #include "core/RegIniFile.h"
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
+#include "db/SampleDB.h"
 #include "widgets/WindowUtils.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -63,6 +65,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     RestorePlacement();
     LoadUserLayout();
     TrackSplitters();
+    ShowLibraryReadOnly();
 
     auto* updateTimer = new QTimer(this);
     connect(updateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
@@ -223,7 +226,12 @@ void TMainForm::CreatePreview() {
     FPreviewer = std::make_unique<TSamplePreviewer>(FContext.Audio, FContext.Rex, FContext.DB,
                                                     FContext.DataPath, *FraSamplePreview);
     FPreviewer->AutoPreview = [this] { return actAutoPreview->isChecked(); };
+    // Only the user's own focus changes play: not the row the list picks when it
+    // gets the focus back after a reload.
     FraSampleList->OnFocusChanged = [this](const TSampleData& data) {
+        const QScopedValueRollback suppress(FPreviewer->SuppressAutoPreview,
+                                            FPreviewer->SuppressAutoPreview ||
+                                                FraSampleList->List()->PicksCurrentOnItsOwn());
         FPreviewer->SampleListFocusChanged(data);
     };
     FraSampleList->OnDblClick = [this](const TSampleData& data) { FPreviewer->PlaySample(data); };
@@ -357,6 +365,7 @@ TCommandFacts TMainForm::CommandFacts() const {
     facts.CanGoBack = FHistoryBack.size() > 1;
     facts.CanGoForward = !FHistoryForward.isEmpty();
     facts.CanGoUp = FPathBarText != QLatin1String("Library");
+    facts.LibraryWritable = !FContext.DB.ReadOnly();
     return facts;
 }
 
@@ -365,10 +374,12 @@ void TMainForm::UpdateActions() {
     for (QAction* action : std::as_const(FCommands))
         action->setEnabled(CommandEnabled(action->objectName(), facts));
     FFileMenuRescan->setEnabled(CommandEnabled(QStringLiteral("actScanFromFolder"), facts));
+    // Each of these menus changes the library.
+    const bool changeSample = facts.SampleFocused && facts.LibraryWritable;
     for (QMenu* menu : {FSampleMenus->AddToGroupMenu(), pmRatings, FSampleMenus->SetTagsMenu()})
-        menu->menuAction()->setEnabled(facts.SampleFocused);
+        menu->menuAction()->setEnabled(changeSample);
     for (QToolButton* button : std::as_const(FSampleDropDowns))
-        button->setEnabled(facts.SampleFocused);
+        button->setEnabled(changeSample);
     UpdateStatusBar();
 }
 

@@ -101,6 +101,9 @@ private:
     };
     // MainFormActions.cpp
     void CreateActions();
+    // The reason a library that can only be read gives, in the tooltips of the
+    // commands that write and in the status bar.
+    void ShowLibraryReadOnly();
     QList<TActionSpec> LibraryActions();
     QList<TActionSpec> SampleActions();
     QList<TActionSpec> ViewActions();

@@ -3,16 +3,23 @@
 #include "browser/ui/MainForm.h"
 
 #include "audio/BassAudio.h"
+#include "browser/CommandRules.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/NavigatorEditors.h"
 #include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleMenus.h"
 #include "core/VersionInfo.h"
+#include "db/SampleDB.h"
 #include "periphery/ui/AboutForm.h"
 
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
@@ -63,6 +70,22 @@ void TMainForm::CreateActions() {
     Action(QStringLiteral("actHelp"))->setText(QStringLiteral("%1 &Help").arg(title));
     Action(QStringLiteral("actWebSite"))->setText(QStringLiteral("%1 &Web Site").arg(title));
     Action(QStringLiteral("actAbout"))->setText(QStringLiteral("&About %1").arg(title));
+}
+
+void TMainForm::ShowLibraryReadOnly() {
+    if (!FContext.DB.ReadOnly())
+        return;
+    const QString text = ReadOnlyLibraryText(FContext.DB.ReadOnlyReason());
+    for (QAction* action : std::as_const(FCommands))
+        if (CommandWritesLibrary(action->objectName()))
+            action->setToolTip(text);
+    for (QMenu* menu : {FSampleMenus->AddToGroupMenu(), pmRatings, FSampleMenus->SetTagsMenu()})
+        menu->menuAction()->setToolTip(text);
+    for (QToolButton* button : std::as_const(FSampleDropDowns))
+        button->setToolTip(text);
+    auto* label = new QLabel(text, statusBar());
+    label->setObjectName(QStringLiteral("lblReadOnly"));
+    statusBar()->addPermanentWidget(label);
 }
 
 QAction* TMainForm::Action(const QString& name) const {

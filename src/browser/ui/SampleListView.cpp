@@ -15,6 +15,12 @@ void TSampleTreeView::startDrag(Qt::DropActions) {
         OnStartDrag();
 }
 
+void TSampleTreeView::focusInEvent(QFocusEvent* event) {
+    FPickingCurrent = true;
+    QTreeView::focusInEvent(event);
+    FPickingCurrent = false;
+}
+
 void TSampleTreeView::SetEmptyText(const QString& text) {
     FEmptyText = text;
     viewport()->update();

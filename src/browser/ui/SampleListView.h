@@ -16,6 +16,11 @@ public:
     // Called when a drag may start; the left button is held and a row selected.
     std::function<void()> OnStartDrag;
 
+    // True while the view gives itself a current row because it got the focus
+    // without one (after a reload, when the window is activated again): that row
+    // is the view's pick, not the user's.
+    bool PicksCurrentOnItsOwn() const { return FPickingCurrent; }
+
     // Shown centred while the list is empty.
     void SetEmptyText(const QString& text);
     const QString& EmptyText() const { return FEmptyText; }
@@ -23,11 +28,13 @@ public:
 protected:
     void startDrag(Qt::DropActions ASupportedActions) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void PaintColumnLines(QPainter& painter) const;
 
     QString FEmptyText = QStringLiteral("No samples here");
+    bool FPickingCurrent = false;
 };
 
 // Draws the sample list's cells: rows 20 pixels high and the rating picture in

@@ -1,5 +1,6 @@
 #include "browser/ui/SamplePropertiesForm.h"
 
+#include "browser/CommandRules.h"
 #include "browser/SampleListColumns.h"
 #include "browser/TagSummary.h"
 #include "core/CRUtils.h"
@@ -57,7 +58,7 @@ bool TSamplePropertiesForm::Execute(TSamplesDatabase& db, qint64 sampleID, QWidg
         return false;
     }
     TSamplePropertiesForm form(db, *sample, parent);
-    if (form.exec() != QDialog::Accepted)
+    if (form.exec() != QDialog::Accepted || db.ReadOnly())
         return false;
     form.Save();
     return true;
@@ -81,6 +82,15 @@ TSamplePropertiesForm::TSamplePropertiesForm(TSamplesDatabase& db, const TSample
     layout->addWidget(AddDialogButtons(this, QStringLiteral("Properties")));
     setFixedSize(fontMetrics().averageCharWidth() * 72, sizeHint().height());
     LoadTags();
+    if (FDB.ReadOnly())
+        ShowReadOnly();
+}
+
+void TSamplePropertiesForm::ShowReadOnly() {
+    for (QWidget* editor : std::initializer_list<QWidget*>{cbRating, edtComment, lstTags}) {
+        editor->setEnabled(false);
+        editor->setToolTip(ReadOnlyLibraryText(FDB.ReadOnlyReason()));
+    }
 }
 
 QWidget* TSamplePropertiesForm::CreateGeneralPage(const TSampleData& sample) {

@@ -17,7 +17,8 @@ struct TSampleData;
 class TSamplePropertiesForm : public QDialog {
     Q_OBJECT
 public:
-    // False on Cancel, and when the sample is no longer in the library (the user is told).
+    // False on Cancel, when the sample is no longer in the library (the user is
+    // told), and when the library can only be read (the form only shows).
     static bool Execute(TSamplesDatabase& db, qint64 sampleID, QWidget* parent = nullptr);
 
     TSamplePropertiesForm(TSamplesDatabase& db, const TSampleData& sample, QWidget* parent = nullptr);
@@ -50,6 +51,8 @@ private:
     QWidget* CreateGeneralPage(const TSampleData& sample);
     QWidget* CreateTagsPage();
     void LoadTags();
+    // A library that can only be read shows its properties, but its editors are off.
+    void ShowReadOnly();
     void lstTagsChange();
 
     TSamplesDatabase& FDB;

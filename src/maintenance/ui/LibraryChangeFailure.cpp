@@ -9,8 +9,12 @@ bool TryLibraryChange(const std::function<void()>& change) {
         change();
         return true;
     } catch (const Exception& error) {
-        Log.SendError(QStringLiteral("Changing the library failed: ") + error.Message());
-        ShowError(QStringLiteral("The library could not be changed:\r\n\r\n") + error.Message());
+        ReportLibraryFailure(error);
         return false;
     }
+}
+
+void ReportLibraryFailure(const Exception& error) {
+    Log.SendError(QStringLiteral("Changing the library failed: ") + error.Message());
+    ShowError(QStringLiteral("The library could not be changed:\r\n\r\n") + error.Message());
 }

@@ -4,7 +4,10 @@
 #include "core/CRUtils.h"
 #include "core/FormatText.h"
 #include "core/MessageBoxes.h"
+#include "db/AnnotatedSamples.h"
 #include "maintenance/ObsoleteSampleSearch.h"
+#include "maintenance/PurgeDoubts.h"
+#include "maintenance/PurgeReport.h"
 #include "maintenance/SamplePurge.h"
 #include "maintenance/ui/LibraryChangeFailure.h"
 #include "maintenance/ui/ObsoleteSampleModel.h"
@@ -74,6 +77,10 @@ TPurgeSamplesForm::TPurgeSamplesForm(TSamplesDatabase& db, QStringList scanDirec
     CreateResultsPage();
     tsComplete = CreateEndPage(PurgeCompleteHeading, PurgeCompleteText);
     tsComplete->setObjectName(QStringLiteral("tsComplete"));
+    lblPurgeSummary = WrappedLabel(QString(), tsComplete);
+    lblPurgeSummary->setObjectName(QStringLiteral("lblPurgeSummary"));
+    lblPurgeSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    static_cast<QVBoxLayout*>(tsComplete->layout())->insertWidget(1, lblPurgeSummary);
     tsNothingToDo = CreateEndPage(NothingToPurgeHeading, NothingToPurgeText);
     tsNothingToDo->setObjectName(QStringLiteral("tsNothingToDo"));
 
@@ -270,21 +277,42 @@ void TPurgeSamplesForm::SearchSlice() {
 
 void TPurgeSamplesForm::EndSearch() {
     FSearchTimer->stop();
-    const int found = int(FSearch->Found().size());
-    FMissingSampleIDs = FSearch->FoundIDs();
-    FModel->SetSamples(FSearch->Found());
+    FObsolete = ConfirmedObsolete();
     FSearch.reset();
+    const qsizetype found = FObsolete.size();
+    FModel->SetSamples(FObsolete);
     lblMissingSamples->setText(IntegerToGroupedText(found) + QStringLiteral(" obsolete ") +
                                PluralText(found, QStringLiteral("sample")) + QStringLiteral(" found"));
     ShowPage(found == 0 ? tsNothingToDo : tsResults);
     FinishNextClick();
 }
 
+QList<TObsoleteSample> TPurgeSamplesForm::ConfirmedObsolete() const {
+    QList<TObsoleteSample> found = FSearch->Found();
+    for (const TPurgeDoubt& doubt : PurgeDoubts(*FSearch))
+        if (!AskYesNoDefaultNo(doubt.Question))
+            found = WithoutDoubted(std::move(found), doubt);
+    return found;
+}
+
+// Samples that carry the user's work are removed only when the user says so.
 // Samples removed before a failure stay removed; the wizard then stays on the results.
 void TPurgeSamplesForm::Purge() {
+    QSet<qint64> annotatedIDs;
+    if (!TryLibraryChange([&] { annotatedIDs = AnnotatedSampleIDs(FDB); }))
+        return;
+    const QList<TObsoleteSample> annotated = AnnotatedOnes(FObsolete, annotatedIDs);
+    const bool keepAnnotated = !annotated.isEmpty() && !AskYesNoDefaultNo(RemoveAnnotatedQuestion(annotated));
+    QList<TObsoleteSample> removing = FObsolete;
+    if (keepAnnotated)
+        removing.removeIf([&](const TObsoleteSample& sample) { return annotatedIDs.contains(sample.ID); });
     TWaitCursor wait;
-    if (TryLibraryChange([&] { PurgeSamples(FDB, FMissingSampleIDs); }))
-        ShowPage(tsComplete);
+    if (!TryLibraryChange([&] { PurgeSamples(FDB, SampleIDs(removing)); }))
+        return;
+    lblPurgeSummary->setText(PurgeSummaryText(removing.size(),
+                                              keepAnnotated ? QList<TObsoleteSample>{} : annotated,
+                                              keepAnnotated ? annotated.size() : 0));
+    ShowPage(tsComplete);
 }
 
 void TPurgeSamplesForm::btnHelpClick() {

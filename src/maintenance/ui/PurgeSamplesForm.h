@@ -1,6 +1,8 @@
 #pragma once
 
+#include "maintenance/ObsoleteSampleSearch.h"
 #include <QDialog>
+
 #include <QStringList>
 #include <memory>
 
@@ -11,7 +13,6 @@ class QStackedWidget;
 class QTimer;
 class QTableView;
 class TObsoleteSampleModel;
-class TObsoleteSampleSearch;
 class TSamplesDatabase;
 
 // The wizard that finds the samples whose files are gone or lie outside the
@@ -39,6 +40,7 @@ public:
     QProgressBar* pbProgress;
     QLabel* lblMissingSamples;
     QLabel* lblDeleteWarning;
+    QLabel* lblPurgeSummary;
     QTableView* lvMissingSamples;
     QPushButton* btnHelp;
     QPushButton* btnNext;
@@ -63,13 +65,15 @@ private:
     void StartSearch();
     void SearchSlice();
     void EndSearch();
+    // Leaves out the samples the user does not confirm as obsolete.
+    QList<TObsoleteSample> ConfirmedObsolete() const;
     void Purge();
     void FinishNextClick();
 
     TSamplesDatabase& FDB;
     QStringList FScanDirectories;
     std::unique_ptr<TObsoleteSampleSearch> FSearch;
-    QList<qint64> FMissingSampleIDs;
+    QList<TObsoleteSample> FObsolete;
     TObsoleteSampleModel* FModel;
     QTimer* FSearchTimer;
 };

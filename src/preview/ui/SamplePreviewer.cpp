@@ -44,6 +44,7 @@ QString TSamplePreviewer::RexPreviewFileName() const {
 }
 
 void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
+    TSampleData shown = Sample;
     if (!SuppressAutoPreview) {
         if (IsRexLoop(Sample)) {
             const QString fileName = GetSampleFileName(Sample);
@@ -54,7 +55,8 @@ void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
             // A loop that cannot be read, or a preview file that cannot be written
             // (a full or read-only data folder), is told like any preview problem.
             try {
-                RenderRexPreview(fileName);
+                if (RenderRexPreview(fileName))
+                    shown.Duration = RenderedDuration(Sample.Duration);
             } catch (const Exception& e) {
                 ShowErrorFmt(CannotPreviewText, {e.Message()});
                 return;
@@ -65,19 +67,31 @@ void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
         else
             Stop();
     }
-    FPanel.DisplayWaveform(Sample);
+    FPanel.DisplayWaveform(shown);
+}
+
+// The panel shows the length of what plays: a library scanned by an older build
+// may still hold a REX loop's length at its header's tempo.
+int TSamplePreviewer::RenderedDuration(int recorded) const {
+    try {
+        return int(FAudio.ReadStreamInfo(RexPreviewFileName()).Duration);
+    } catch (const Exception& e) {
+        Log.SendWarning(QStringLiteral("The length of the REX preview could not be read: ") + e.Message());
+        return recorded;
+    }
 }
 
 // Clearing the panel may let another focus change run inside it; only the
 // innermost request renders.
-void TSamplePreviewer::RenderRexPreview(const QString& FileName) {
+bool TSamplePreviewer::RenderRexPreview(const QString& FileName) {
     ++FNumberInRenderQueue;
     FPanel.Clear();
     --FNumberInRenderQueue;
     if (FNumberInRenderQueue > 0)
-        return;
+        return false;
     FAudio.Close(); // the previous preview file must not be held open while it is replaced
     FRex.RenderToFile(FileName, RexPreviewFileName());
+    return true;
 }
 
 void TSamplePreviewer::PlaySample(const TSampleData& Sample) {

@@ -26,7 +26,8 @@ public:
     void PlaySample(const TSampleData& Sample);
     // Renders a REX loop to the preview file; raises ERex when the loop cannot be
     // read, a file error when the preview file cannot be written.
-    void RenderRexPreview(const QString& FileName);
+    // False when a request made while this one cleared the panel rendered instead.
+    bool RenderRexPreview(const QString& FileName);
     // The engine stops and lets go of its file.
     void Stop();
 
@@ -37,6 +38,7 @@ public:
 
 private:
     void RecordPreview(qint64 sampleID);
+    int RenderedDuration(int recorded) const;
 
     TBassAudio& FAudio;
     const TRex& FRex;

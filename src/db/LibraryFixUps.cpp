@@ -1,0 +1,40 @@
+#include "db/LibraryFixUps.h"
+
+#include "core/FormatText.h"
+#include "core/SqlText.h"
+#include "db/DISQLite3Database.h"
+#include "db/Transaction.h"
+
+namespace {
+
+void AddAiffExtensions(TDISQLite3Database& db) {
+    for (const char* extension : {"aiff", "aifc"}) {
+        const QString quoted = QuotedStr(QString::fromLatin1(extension));
+        db.Execute16(FormatText(
+            QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\n"
+                           "  SELECT ID, %s FROM FileType WHERE Name = 'AIFF' AND IsCustom = 0\n"
+                           "  AND NOT EXISTS (SELECT 1 FROM FileTypeExtension WHERE Extension = %s);"),
+            {quoted, quoted}));
+    }
+}
+
+void MarkRexLoopsForRescan(TDISQLite3Database& db) {
+    db.Execute("UPDATE Sample SET ForceRescan = 1\n"
+               "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = 'ReCycle' AND IsCustom = 0);");
+}
+
+void (*const FixUps[LibraryFixUpCount])(TDISQLite3Database&) = {&AddAiffExtensions, &MarkRexLoopsForRescan};
+
+} // namespace
+
+int ApplyLibraryFixUps(TDISQLite3Database& db) {
+    const int made = db.PragmaValue(QStringLiteral("user_version")).toInt();
+    if (made >= LibraryFixUpCount)
+        return 0;
+    TTransaction transaction(db);
+    for (int fixUp = made; fixUp < LibraryFixUpCount; ++fixUp)
+        FixUps[fixUp](db);
+    db.Execute16(QStringLiteral("PRAGMA user_version = %1;").arg(LibraryFixUpCount));
+    transaction.Commit();
+    return LibraryFixUpCount - made;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class TDISQLite3Database;
+
+// Corrections to what a library holds that need no new schema version: each runs
+// once per library file, in order, and SQLite's user_version counts those made,
+// so a build that knows none of them still opens the file as it is.
+//  1. The built-in AIFF type learns "aiff" and "aifc", unless another type claims them.
+//  2. REX loops are read again at the next scan: their length is now the one their
+//     preview plays (at the loop's own tempo).
+// Returns how many fix-ups were made now.
+int ApplyLibraryFixUps(TDISQLite3Database& db);
+
+constexpr int LibraryFixUpCount = 2;
