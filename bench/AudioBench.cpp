@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 
 #include "support/AudioFiles.h"
 
@@ -46,14 +46,14 @@ const QStringList& Files(int set) {
     return files[set];
 }
 
-TBassAudio& Audio() {
-    static TBassAudio audio;
+TAudioEngine& Audio() {
+    static TAudioEngine audio;
     return audio;
 }
 
 void BM_EngineOpenInfoClose(benchmark::State& state) {
     const QStringList& files = Files(int(state.range(0)));
-    TBassAudio& audio = Audio();
+    TAudioEngine& audio = Audio();
     for (auto _ : state)
         for (const QString& file : files) {
             audio.Open(file, false);
@@ -85,7 +85,7 @@ void BM_PlaybackCpu(benchmark::State& state) {
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("play.wav"));
     WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 44100 * 10});
-    TBassAudio& audio = Audio();
+    TAudioEngine& audio = Audio();
     audio.SetLoop(true);
     audio.Open(path, true);
     audio.Play(true);

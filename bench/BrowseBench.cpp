@@ -1,7 +1,7 @@
 #include "LibraryGenerator.h"
 #include "ListBenchSupport.h"
 #include "app/DataModule.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/SampleListFrame.h"

@@ -1,8 +1,8 @@
 #include "LibraryGenerator.h"
 #include "core/ChLog.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
+#include "db/SqliteQuery.h"
 #include "smartgroups/SmartGroup.h"
 
 #include <QTemporaryDir>
@@ -87,7 +87,7 @@ static void IdentifierQuery(benchmark::State& state, const QString& clause) {
     std::vector<qint64> ids;
     for (auto _ : state) {
         ids.clear();
-        TDISQLite3UniDirQuery query(GDB.get());
+        TSqliteQuery query(GDB.get());
         query.SetSelectSQL(sql);
         for (query.Open(); !query.Eof(); query.Next())
             ids.push_back(query.FieldByName(QStringLiteral("ID")).AsInteger());

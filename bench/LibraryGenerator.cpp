@@ -13,8 +13,7 @@ QString GeneratedFolderName(int folder) {
 namespace {
 
 void InsertFolders(TSamplesDatabase& db, int FolderTotal) {
-    TDISQLite3StatementEx insert =
-        db.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (NULL, ?);"));
+    TLibraryStatement insert = db.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (NULL, ?);"));
     for (int folder = 0; folder < FolderTotal; ++folder) {
         insert.Bind_Str16(1, GeneratedFolderName(folder));
         insert.StepAndReset();
@@ -25,7 +24,7 @@ void InsertSamples(TSamplesDatabase& db, int SampleTotal, int FolderTotal) {
     static const char* const Words[] = {"Kick", "Snare", "Hat", "Clap",  "Pad",  "Lead", "Vocal", "Bass",
                                         "Loop", "Perc",  "Tom", "Crash", "Ride", "Stab", "Chord", "Noise"};
     std::mt19937 random(42);
-    TDISQLite3StatementEx insert = db.PrepareEx(
+    TLibraryStatement insert = db.PrepareEx(
         QStringLiteral("INSERT INTO Sample (Name, Extension, PathID, FileTypeID, SampleRate, Channels, "
                        "BitsPerSample, Duration, "
                        "ModifiedDateTime, AddedDateTime, FileSize, Rating, Comment, Tempo) "

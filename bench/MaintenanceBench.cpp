@@ -51,8 +51,7 @@ struct TGeneratedLibrary {
     }
 
     void AddFolders() {
-        TDISQLite3StatementEx insert =
-            DB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
+        TLibraryStatement insert = DB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
         for (int folder = 0; folder < FolderTotal; ++folder) {
             QDir().mkpath(FolderName(folder));
             insert.Bind_Int64(1, folder + 1);
@@ -63,7 +62,7 @@ struct TGeneratedLibrary {
 
     // Every other sample's file exists.
     void AddSamples() {
-        TDISQLite3StatementEx insert = DB.PrepareEx(
+        TLibraryStatement insert = DB.PrepareEx(
             QStringLiteral("INSERT INTO Sample (Name, Extension, PathID, FileTypeID, ModifiedDateTime, "
                            "AddedDateTime) VALUES (?, 'wav', ?, 1, 2459000.5, 2459000.5)"));
         for (int sample = 0; sample < SampleTotal; ++sample) {

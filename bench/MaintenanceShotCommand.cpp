@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/RegIniFile.h"
 #include "db/SampleDB.h"
@@ -25,7 +25,7 @@
 namespace {
 
 std::unique_ptr<QDialog> MakeWindow(const QString& window, TSamplesDatabase& db, TAppSettings& settings,
-                                    const TBassAudio& audio, const QString& dataPath) {
+                                    const TAudioEngine& audio, const QString& dataPath) {
     if (window == QLatin1String("options") || window == QLatin1String("folders") ||
         window == QLatin1String("audio")) {
         auto form = std::make_unique<TOptionsForm>(settings, audio, dataPath);
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     TAppSettings settings;
     settings.SetRegIniFile(&store);
     settings.Load();
-    TBassAudio audio;
+    TAudioEngine audio;
 
     std::unique_ptr<QDialog> window = MakeWindow(arguments[3], db, settings, audio, QString());
     if (!window) {

@@ -2,7 +2,7 @@
 #include "ListBenchSupport.h"
 #include "RealisticLibrary.h"
 #include "app/DataModule.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"

@@ -170,8 +170,7 @@ TGeneratedSample GenerateSample(TRandom& random, double packDate, int number) {
 }
 
 void InsertFolders(TSamplesDatabase& db, TRandom& random, int folderTotal) {
-    TDISQLite3StatementEx insert =
-        db.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (NULL, ?);"));
+    TLibraryStatement insert = db.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (NULL, ?);"));
     for (int folder = 0; folder < folderTotal; ++folder) {
         insert.Bind_Str16(1, FolderName(random, folder));
         insert.StepAndReset();
@@ -179,7 +178,7 @@ void InsertFolders(TSamplesDatabase& db, TRandom& random, int folderTotal) {
 }
 
 void InsertSamples(TSamplesDatabase& db, TRandom& random, int sampleTotal, int folderTotal) {
-    TDISQLite3StatementEx insert = db.PrepareEx(QStringLiteral(
+    TLibraryStatement insert = db.PrepareEx(QStringLiteral(
         "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, SampleRate, Channels, BitsPerSample, "
         "Duration, ModifiedDateTime, AddedDateTime, FileSize, Rating, Comment, Tempo, TimeSigNumerator, "
         "TimeSigDenominator, RootNote) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));

@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
 #include "db/ScanJournal.h"
@@ -98,7 +98,7 @@ double SecondsSince(TClock::time_point start) {
 
 struct TScanRun {
     TSamplesDatabase DB;
-    TBassAudio Audio;
+    TAudioEngine Audio;
     TRex Rex;
     QTemporaryDir Dir;
     TScanErrorLog ErrorLog{Dir.filePath(QStringLiteral("errors.log"))};

@@ -3,7 +3,7 @@
 //
 //   crateon-scan --library FILE [--error-log FILE] DIR...
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/CRUtils.h"
 #include "core/Exception.h"
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             Fail(QStringLiteral("no such directory: ") + missing);
         TSamplesDatabase db;
         OpenLibrary(db, library);
-        TBassAudio audio;
+        TAudioEngine audio;
         TRex rex;
         TScanErrorLog errorLog(errorLogName);
         errorLog.Reset();

@@ -1,6 +1,6 @@
 #include "app/DataModule.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/CRExceptions.h"
 #include "core/CRUtils.h"
@@ -111,8 +111,8 @@ void TDM::InitLogFile() {
 
 void TDM::InitAudio() {
     try {
-        Audio = std::make_unique<TBassAudio>();
-    } catch (const EBassAudio& e) {
+        Audio = std::make_unique<TAudioEngine>();
+    } catch (const EAudioEngine& e) {
         ShowError(QStringLiteral("A problem occurred while attempting to initialise the audio library.\r\n"
                                  "The application will now close."));
         Log.SendError(QStringLiteral("Unable to initialise the audio library: ") + e.Message());

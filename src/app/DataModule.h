@@ -8,7 +8,7 @@
 #include <memory>
 
 class TAppSettings;
-class TBassAudio;
+class TAudioEngine;
 class TRex;
 class TSamplesDatabase;
 
@@ -36,7 +36,7 @@ public:
 
     TRegIniFile RegIniFile;
     QString DataPath; // without a trailing separator
-    std::unique_ptr<TBassAudio> Audio;
+    std::unique_ptr<TAudioEngine> Audio;
     std::unique_ptr<TRex> Rex;
     std::unique_ptr<TSamplesDatabase> DB;
     std::unique_ptr<TAppSettings> AppSettings;

@@ -7,8 +7,8 @@
 #include "core/VersionInfo.h"
 #include "periphery/SingleInstance.h"
 #include "periphery/ui/BetaReleaseForm.h"
-#include "periphery/ui/HelpFile.h"
 #include "periphery/ui/SplashScreenForm.h"
+#include "widgets/HelpFile.h"
 
 #include <QTimer>
 

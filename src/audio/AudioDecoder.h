@@ -9,7 +9,7 @@
 #include <memory>
 
 // Why a file could not be decoded, in the engine's error vocabulary
-// (the numbers are the codes of the error-text table in BassErrors.h).
+// (the numbers are the codes of the error-text table in AudioErrors.h).
 enum class TAudioError : int {
     Unknown = -1,
     Memory = 1,

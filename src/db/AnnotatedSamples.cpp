@@ -1,12 +1,12 @@
 #include "db/AnnotatedSamples.h"
 
-#include "db/DISQLite3Statement.h"
 #include "db/SampleDB.h"
+#include "db/SqliteStatement.h"
 
 #include <sqlite3.h>
 
 QSet<qint64> AnnotatedSampleIDs(TSamplesDatabase& db) {
-    TDISQLite3StatementEx statement = db.PrepareEx(
+    TLibraryStatement statement = db.PrepareEx(
         QStringLiteral("SELECT ID FROM Sample WHERE Rating <> 0 OR Comment <> '' "
                        "UNION SELECT SampleID FROM SampleTag UNION SELECT SampleID FROM SampleGroupSample"));
     QSet<qint64> ids;

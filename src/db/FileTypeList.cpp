@@ -1,11 +1,11 @@
 #include "db/FileTypeList.h"
 
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 
 namespace {
 
-TFileTypeRow StartRow(const TDISQLite3UniDirQuery& query) {
+TFileTypeRow StartRow(const TSqliteQuery& query) {
     TFileTypeRow row;
     row.ID = int(query.FieldByName(QStringLiteral("ID")).AsInteger());
     row.Name = query.FieldByName(QStringLiteral("Name")).AsString();
@@ -20,11 +20,11 @@ TFileTypeRow StartRow(const TDISQLite3UniDirQuery& query) {
 // One row per extension; a type's rows follow each other. Rows are grouped by
 // the type's identifier, so that two types that share a name stay two types.
 QList<TFileTypeRow> FileTypeRows(TSamplesDatabase& db) {
-    TDISQLite3UniDirQuery query(&db);
+    TSqliteQuery query(&db);
     query.SetSelectSQL(QStringLiteral(
-        "SELECT\r\n  ft.ID, ft.Name, fe.Extension, ft.IsCustom, ft.IsEnabled, (SELECT count(*) from Sample "
-        "WHERE FileTypeID = ft.id) AS SampleCount\r\nFROM \r\n  FileType ft, FileTypeExtension fe\r\nWHERE "
-        "\r\n  ft.ID = fe.FileTypeID\r\nORDER BY \r\n  ft.Name, ft.ID, fe.Extension"));
+        "SELECT\n  ft.ID, ft.Name, fe.Extension, ft.IsCustom, ft.IsEnabled, (SELECT count(*) from Sample "
+        "WHERE FileTypeID = ft.id) AS SampleCount\nFROM \n  FileType ft, FileTypeExtension fe\nWHERE "
+        "\n  ft.ID = fe.FileTypeID\nORDER BY \n  ft.Name, ft.ID, fe.Extension"));
     query.Open();
     QList<TFileTypeRow> rows;
     for (; !query.Eof(); query.Next()) {

@@ -2,12 +2,12 @@
 
 #include "core/FormatText.h"
 #include "core/SqlText.h"
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 
 namespace {
 
-void AddAiffExtensions(TDISQLite3Database& db) {
+void AddAiffExtensions(TSqliteConnection& db) {
     for (const char* extension : {"aiff", "aifc"}) {
         const QString quoted = QuotedStr(QString::fromLatin1(extension));
         db.Execute16(FormatText(
@@ -18,16 +18,16 @@ void AddAiffExtensions(TDISQLite3Database& db) {
     }
 }
 
-void MarkRexLoopsForRescan(TDISQLite3Database& db) {
+void MarkRexLoopsForRescan(TSqliteConnection& db) {
     db.Execute("UPDATE Sample SET ForceRescan = 1\n"
                "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = 'ReCycle' AND IsCustom = 0);");
 }
 
-void (*const FixUps[LibraryFixUpCount])(TDISQLite3Database&) = {&AddAiffExtensions, &MarkRexLoopsForRescan};
+void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions, &MarkRexLoopsForRescan};
 
 } // namespace
 
-int ApplyLibraryFixUps(TDISQLite3Database& db) {
+int ApplyLibraryFixUps(TSqliteConnection& db) {
     const int made = db.PragmaValue(QStringLiteral("user_version")).toInt();
     if (made >= LibraryFixUpCount)
         return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-class TDISQLite3Database;
+class TSqliteConnection;
 
 // Corrections to what a library holds that need no new schema version: each runs
 // once per library file, in order, and SQLite's user_version counts those made,
@@ -9,6 +9,6 @@ class TDISQLite3Database;
 //  2. REX loops are read again at the next scan: their length is now the one their
 //     preview plays (at the loop's own tempo).
 // Returns how many fix-ups were made now.
-int ApplyLibraryFixUps(TDISQLite3Database& db);
+int ApplyLibraryFixUps(TSqliteConnection& db);
 
 constexpr int LibraryFixUpCount = 2;

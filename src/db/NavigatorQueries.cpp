@@ -1,7 +1,7 @@
 #include "db/NavigatorQueries.h"
 
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 // Runs a query and hands each row to the reader.
 template <typename TReader> void ForEachRow(TSamplesDatabase& db, const QString& sql, TReader read) {
-    TDISQLite3UniDirQuery query(&db);
+    TSqliteQuery query(&db);
     query.SetSelectSQL(sql);
     query.Open();
     for (; !query.Eof(); query.Next())
@@ -18,14 +18,13 @@ template <typename TReader> void ForEachRow(TSamplesDatabase& db, const QString&
 
 QList<int> IntegerColumn(TSamplesDatabase& db, const QString& sql, const QString& column) {
     QList<int> values;
-    ForEachRow(db, sql,
-               [&](TDISQLite3UniDirQuery& q) { values.append(int(q.FieldByName(column).AsInteger())); });
+    ForEachRow(db, sql, [&](TSqliteQuery& q) { values.append(int(q.FieldByName(column).AsInteger())); });
     return values;
 }
 
 QStringList TextColumn(TSamplesDatabase& db, const QString& sql, const QString& column) {
     QStringList values;
-    ForEachRow(db, sql, [&](TDISQLite3UniDirQuery& q) { values.append(q.FieldByName(column).AsString()); });
+    ForEachRow(db, sql, [&](TSqliteQuery& q) { values.append(q.FieldByName(column).AsString()); });
     return values;
 }
 
@@ -43,7 +42,7 @@ QList<int> DistinctNonZeroValues(TSamplesDatabase& db, const QString& column) {
 }
 
 void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
-    TDISQLite3UniDirQuery query(&db);
+    TSqliteQuery query(&db);
     query.SetSelectSQL(QStringLiteral("SELECT Item, Comparison, Value1, Value2 FROM SmartGroupRule WHERE "
                                       "SmartGroupID = :SmartGroupID ORDER BY SeqNo"));
     query.SetParamByName(QStringLiteral("SmartGroupID"), qint64(group.ID()));
@@ -64,7 +63,7 @@ void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
 // Read as the UTF-8 the library holds: asking SQLite for UTF-16 converts each
 // name twice, a third of the time it takes to read 50,000 folders.
 QStringList LocationFolders(TSamplesDatabase& db) {
-    TDISQLite3StatementEx select = db.PrepareEx(QStringLiteral("SELECT Name FROM Path ORDER BY Name"));
+    TLibraryStatement select = db.PrepareEx(QStringLiteral("SELECT Name FROM Path ORDER BY Name"));
     QStringList folders;
     while (select.Step() == SQLITE_ROW) {
         const QByteArrayView name = select.Column_StrView(0);
@@ -77,7 +76,7 @@ namespace {
 
 // Folders beginning with "/" lie between "/" and "0" in the index's order.
 bool AnyFolder(TSamplesDatabase& db, const QString& condition) {
-    TDISQLite3StatementEx select =
+    TLibraryStatement select =
         db.PrepareEx(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Path WHERE Name >= '/' AND Name < '0'%1)")
                          .arg(condition));
     return select.Step() == SQLITE_ROW && select.Column_Int(0) == 1;
@@ -104,15 +103,14 @@ QStringList EnabledFileTypeNames(TSamplesDatabase& db) {
 
 std::vector<std::unique_ptr<TSmartGroup>> StoredSmartGroups(TSamplesDatabase& db) {
     std::vector<std::unique_ptr<TSmartGroup>> groups;
-    ForEachRow(db, QStringLiteral("SELECT ID, Name, ComparisonType FROM SmartGroup"),
-               [&](TDISQLite3UniDirQuery& q) {
-                   auto group = std::make_unique<TSmartGroup>();
-                   group->SetID(int(q.FieldByName(QStringLiteral("ID")).AsInteger()));
-                   group->SetName(q.FieldByName(QStringLiteral("Name")).AsString());
-                   group->SetComparisonType(
-                       q.FieldByName(QStringLiteral("ComparisonType")).AsInteger() == ctOr ? ctOr : ctAnd);
-                   groups.push_back(std::move(group));
-               });
+    ForEachRow(db, QStringLiteral("SELECT ID, Name, ComparisonType FROM SmartGroup"), [&](TSqliteQuery& q) {
+        auto group = std::make_unique<TSmartGroup>();
+        group->SetID(int(q.FieldByName(QStringLiteral("ID")).AsInteger()));
+        group->SetName(q.FieldByName(QStringLiteral("Name")).AsString());
+        group->SetComparisonType(q.FieldByName(QStringLiteral("ComparisonType")).AsInteger() == ctOr ? ctOr
+                                                                                                     : ctAnd);
+        groups.push_back(std::move(group));
+    });
     // The rules are read after the groups' query has ended: one statement at a time.
     for (auto& group : groups)
         LoadRules(db, *group);

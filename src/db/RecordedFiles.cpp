@@ -1,16 +1,16 @@
 #include "db/RecordedFiles.h"
 
-#include "db/DISQLite3Statement.h"
 #include "db/NaturalOrder.h"
 #include "db/SampleDB.h"
+#include "db/SqliteStatement.h"
 
 #include <algorithm>
 #include <sqlite3.h>
 
 TRecordedFileCursor::TRecordedFileCursor(TSamplesDatabase& db)
-    : FStatement(std::make_unique<TDISQLite3StatementEx>(
+    : FStatement(std::make_unique<TLibraryStatement>(
           db.PrepareEx(QStringLiteral("SELECT ID, PathID, Name, Extension FROM Sample")))) {
-    TDISQLite3StatementEx folders = db.PrepareEx(QStringLiteral("SELECT ID, Name FROM Path ORDER BY Name"));
+    TLibraryStatement folders = db.PrepareEx(QStringLiteral("SELECT ID, Name FROM Path ORDER BY Name"));
     while (folders.Step() == SQLITE_ROW) {
         FFolderIndex.insert(folders.Column_Int64(0), qsizetype(FFolders.size()));
         FFolders.push_back({folders.Column_Int64(0), folders.Column_Str16(1), {}});

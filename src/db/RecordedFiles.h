@@ -11,7 +11,7 @@
 #include <vector>
 
 class TSamplesDatabase;
-class TDISQLite3StatementEx;
+class TLibraryStatement;
 
 // One recorded sample file as the cursor gives it. The texts are the library's
 // UTF-8 bytes, valid while the cursor lives.
@@ -59,7 +59,7 @@ private:
 
     std::vector<TFolder> FFolders; // in name order
     QHash<qint64, qsizetype> FFolderIndex;
-    std::unique_ptr<TDISQLite3StatementEx> FStatement; // while loading
+    std::unique_ptr<TLibraryStatement> FStatement; // while loading
     int FLoaded = 0;
     size_t FFolder = 0;
     size_t FRow = 0;

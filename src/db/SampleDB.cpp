@@ -14,22 +14,22 @@
 namespace {
 
 const QString SampleDataSql =
-    QStringLiteral("SELECT\r\n  Name,\r\n  Extension,\r\n  FileType,\r\n  Path,\r\n"
-                   "  SampleRate,\r\n  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n"
-                   "  ModifiedDateTime,\r\n  FileSize,\r\n  Rating,\r\n  CanPlay,\r\n"
-                   "  Comment,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n"
-                   "  TimeSigDenominator,\r\n  RootNote\r\nFROM SampleView\r\nWHERE ID = ?;");
+    QStringLiteral("SELECT\n  Name,\n  Extension,\n  FileType,\n  Path,\n"
+                   "  SampleRate,\n  Channels,\n  BitsPerSample,\n  Duration,\n"
+                   "  ModifiedDateTime,\n  FileSize,\n  Rating,\n  CanPlay,\n"
+                   "  Comment,\n  Tempo,\n  TimeSigNumerator,\n"
+                   "  TimeSigDenominator,\n  RootNote\nFROM SampleView\nWHERE ID = ?;");
 
 // Resets the statement when the scope ends, also when a step raised.
 class TResetGuard {
 public:
-    explicit TResetGuard(TDISQLite3Statement& AStatement) : FStatement(AStatement) {}
+    explicit TResetGuard(TSqliteStatement& AStatement) : FStatement(AStatement) {}
     ~TResetGuard() { FStatement.Reset(); }
     TResetGuard(const TResetGuard&) = delete;
     TResetGuard& operator=(const TResetGuard&) = delete;
 
 private:
-    TDISQLite3Statement& FStatement;
+    TSqliteStatement& FStatement;
 };
 
 } // namespace
@@ -44,7 +44,7 @@ TSamplesDatabase::~TSamplesDatabase() {
 }
 
 void TSamplesDatabase::AfterConnect() {
-    TDISQLite3DatabaseEx::AfterConnect();
+    TLibraryConnection::AfterConnect();
     // The sample list reads every row of a large library through SampleView; with
     // SQLite's default 2 MB page cache each load would fetch the file's pages again.
     Execute("PRAGMA cache_size = -65536");
@@ -71,7 +71,7 @@ void TSamplesDatabase::FoldInScanLog() {
 }
 
 void TSamplesDatabase::AfterCreateDatabase() {
-    TDISQLite3DatabaseEx::AfterCreateDatabase();
+    TLibraryConnection::AfterCreateDatabase();
     TSchemaCreator().Execute(*this);
 }
 
@@ -79,17 +79,17 @@ void TSamplesDatabase::BeforeDisconnect() {
     FStatement.reset();
     FSampleCache.reset();
     FSampleListIndex.reset();
-    TDISQLite3DatabaseEx::BeforeDisconnect();
+    TLibraryConnection::BeforeDisconnect();
 }
 
 int TSamplesDatabase::SchemaVersion() {
-    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT Version FROM Schema"));
+    TLibraryStatement statement = PrepareEx(QStringLiteral("SELECT Version FROM Schema"));
     return statement.Step() == SQLITE_ROW ? statement.Column_Int(0) : 0;
 }
 
 void TSamplesDatabase::SetSchemaVersion(int AValue) {
-    TDISQLite3StatementEx statement =
-        PrepareEx(QStringLiteral("INSERT OR REPLACE INTO Schema (ROWID, Version)\r\nVALUES (1, :Version)"));
+    TLibraryStatement statement =
+        PrepareEx(QStringLiteral("INSERT OR REPLACE INTO Schema (ROWID, Version)\nVALUES (1, :Version)"));
     statement.BindByName(QStringLiteral("Version"), AValue);
     statement.StepAndReset();
 }
@@ -115,7 +115,7 @@ PSampleData TSamplesDatabase::GetSampleData(qint64 AID) {
 void TSamplesDatabase::ReadSampleData(TSampleData& AData, qint64 AID) {
     if (!FStatement)
         FStatement.emplace(PrepareEx(SampleDataSql));
-    TDISQLite3StatementEx& s = *FStatement;
+    TLibraryStatement& s = *FStatement;
     s.Bind_Int64(1, AID);
     TResetGuard reset(s);
     if (s.Step() != SQLITE_ROW)
@@ -141,12 +141,12 @@ void TSamplesDatabase::ReadSampleData(TSampleData& AData, qint64 AID) {
 }
 
 int TSamplesDatabase::SampleCount() {
-    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT COUNT(*) FROM Sample"));
+    TLibraryStatement statement = PrepareEx(QStringLiteral("SELECT COUNT(*) FROM Sample"));
     return statement.Step() == SQLITE_ROW ? statement.Column_Int(0) : 0;
 }
 
 void TSamplesDatabase::UpdateSampleRating(qint64 AID, int ARating) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(QStringLiteral("UPDATE Sample SET Rating = :Rating WHERE ID = :ID"));
     statement.BindByName(QStringLiteral("Rating"), ARating);
     statement.BindByName(QStringLiteral("ID"), AID);
@@ -155,7 +155,7 @@ void TSamplesDatabase::UpdateSampleRating(qint64 AID, int ARating) {
 }
 
 void TSamplesDatabase::UpdateSampleRatingAndComment(qint64 AID, int ARating, const QString& AComment) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(QStringLiteral("UPDATE Sample SET Rating = :Rating, Comment = :Comment WHERE ID = :ID"));
     statement.BindByName(QStringLiteral("Rating"), ARating);
     statement.BindByName(QStringLiteral("Comment"), AComment);
@@ -184,7 +184,7 @@ QString TSamplesDatabase::WriteProblem() {
 void TSamplesDatabase::TouchSamplePreviewDate(qint64 AID) {
     if (ReadOnly())
         return;
-    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral(
+    TLibraryStatement statement = PrepareEx(QStringLiteral(
         "UPDATE Sample SET   LastPreviewDateTime = :LastPreviewDateTime,   PreviewCount = PreviewCount + 1 "
         "WHERE ID = :ID;"));
     statement.BindByName(QStringLiteral("LastPreviewDateTime"), QDateTime::currentDateTime());
@@ -222,14 +222,14 @@ void TSamplesDatabase::ExecuteForID(std::initializer_list<const char*> AFormats,
 }
 
 void TSamplesDatabase::RenameRow(const char* ASql, int AID, const QString& AName) {
-    TDISQLite3StatementEx statement = PrepareEx(QString::fromLatin1(ASql));
+    TLibraryStatement statement = PrepareEx(QString::fromLatin1(ASql));
     statement.BindByName(QStringLiteral("Name"), AName);
     statement.BindByName(QStringLiteral("ID"), AID);
     statement.StepAndReset();
 }
 
 bool TSamplesDatabase::ValueExists(const QString& ATable, const QString& AColumn, const QString& AValue) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(FormatText(QStringLiteral("SELECT COUNT(*) FROM %s WHERE %s = :Value"), {ATable, AColumn}));
     statement.BindByName(QStringLiteral("Value"), AValue);
     // One or more: a name stored twice must still count as taken.
@@ -239,11 +239,11 @@ bool TSamplesDatabase::ValueExists(const QString& ATable, const QString& AColumn
 // ---- File types ----
 
 void TSamplesDatabase::AddCustomFileType(const QString& AName, const QString& Extension) {
-    Execute16(FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay, IsCustom, IsEnabled)\r\n"
+    Execute16(FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay, IsCustom, IsEnabled)\n"
                                         "  VALUES (%s, 0, 1, 1);"),
                          {QuotedStr(AName)}));
     Execute16(FormatText(
-        QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, %s);"),
+        QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\n  VALUES (%d, %s);"),
         {LastInsertRowID(), QuotedStr(Extension)}));
 }
 
@@ -284,14 +284,14 @@ bool TSamplesDatabase::FileTypeExtensionExists(const QString& AName) {
 }
 
 void TSamplesDatabase::StepWithIDs(const char* ASql, qint64 AFirstID, qint64 ASecondID) {
-    TDISQLite3StatementEx statement = PrepareEx(QString::fromLatin1(ASql));
+    TLibraryStatement statement = PrepareEx(QString::fromLatin1(ASql));
     statement.Bind_Int64(1, AFirstID);
     statement.Bind_Int64(2, ASecondID);
     statement.StepAndReset();
 }
 
 template <typename TRecord>
-void TSamplesDatabase::ReadIDNameRows(TDISQLite3StatementEx& AStatement, QList<TRecord>& AList) {
+void TSamplesDatabase::ReadIDNameRows(TLibraryStatement& AStatement, QList<TRecord>& AList) {
     while (AStatement.Step() == SQLITE_ROW) {
         TRecord record;
         record.ID = AStatement.Column_Int(0);
@@ -302,7 +302,7 @@ void TSamplesDatabase::ReadIDNameRows(TDISQLite3StatementEx& AStatement, QList<T
 
 void TSamplesDatabase::ReadIDRows(const char* ASql, const QString& AParamName, qint64 AID,
                                   QList<int>& AList) {
-    TDISQLite3StatementEx statement = PrepareEx(QString::fromLatin1(ASql));
+    TLibraryStatement statement = PrepareEx(QString::fromLatin1(ASql));
     statement.BindByName(AParamName, AID);
     while (statement.Step() == SQLITE_ROW)
         AList.append(statement.Column_Int(0));
@@ -316,15 +316,15 @@ int TSamplesDatabase::InsertAndReturnID(const QString& ASql) {
 // ---- Groups ----
 
 int TSamplesDatabase::AddGroupToDatabase(const QString& AName) {
-    TDISQLite3StatementEx statement =
-        PrepareEx(QStringLiteral("INSERT INTO SampleGroup (\r\n  ID, Name)\r\nVALUES\r\n  (NULL, :Name);"));
+    TLibraryStatement statement =
+        PrepareEx(QStringLiteral("INSERT INTO SampleGroup (\n  ID, Name)\nVALUES\n  (NULL, :Name);"));
     statement.BindByName(QStringLiteral("Name"), AName);
     statement.StepAndReset();
     return int(LastInsertRowID());
 }
 
 void TSamplesDatabase::RenameGroup(int AID, const QString& AName) {
-    RenameRow("UPDATE SampleGroup \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+    RenameRow("UPDATE SampleGroup \nSET Name = :Name \nWHERE ID = :ID", AID, AName);
 }
 
 void TSamplesDatabase::DeleteGroup(int AID) {
@@ -334,8 +334,7 @@ void TSamplesDatabase::DeleteGroup(int AID) {
 }
 
 void TSamplesDatabase::GetGroups(QList<TGroup>& AGroups) {
-    TDISQLite3StatementEx statement =
-        PrepareEx(QStringLiteral("SELECT ID, Name FROM SampleGroup ORDER BY Name"));
+    TLibraryStatement statement = PrepareEx(QStringLiteral("SELECT ID, Name FROM SampleGroup ORDER BY Name"));
     ReadIDNameRows(statement, AGroups);
 }
 
@@ -345,7 +344,7 @@ void TSamplesDatabase::AddSampleToGroup(qint64 SampleID, int GroupID) {
 }
 
 void TSamplesDatabase::RemoveSampleFromGroup(qint64 SampleID, int GroupID) {
-    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral(
+    TLibraryStatement statement = PrepareEx(QStringLiteral(
         "DELETE FROM SampleGroupSample WHERE   SampleGroupID = :SampleGroupID AND   SampleID = :SampleID"));
     statement.BindByName(QStringLiteral("SampleGroupID"), GroupID);
     statement.BindByName(QStringLiteral("SampleID"), SampleID);
@@ -360,16 +359,16 @@ void TSamplesDatabase::GetGroupsForSample(qint64 ASampleID, QList<int>& AGroups)
 // ---- Smart groups ----
 
 void TSamplesDatabase::AddSmartGroupToDatabase(TSmartGroup& SmartGroup) {
-    TDISQLite3StatementEx group = PrepareEx(QStringLiteral(
-        "INSERT INTO SmartGroup (\r\n  ID,\r\n  Name,\r\n  ComparisonType)\r\nVALUES\r\n  (NULL,?,?);"));
+    TLibraryStatement group = PrepareEx(
+        QStringLiteral("INSERT INTO SmartGroup (\n  ID,\n  Name,\n  ComparisonType)\nVALUES\n  (NULL,?,?);"));
     group.BindByIndex(1, SmartGroup.Name());
     group.BindByIndex(2, int(SmartGroup.ComparisonType()));
     group.StepAndReset();
     SmartGroup.SetID(int(LastInsertRowID()));
 
-    TDISQLite3StatementEx rule = PrepareEx(QStringLiteral(
-        "INSERT INTO SmartGroupRule (\r\n  SmartGroupID,\r\n  SeqNo,\r\n  Item,\r\n  Comparison,\r\n"
-        "  Value1,\r\n  Value2)\r\nVALUES\r\n  (?,?,?,?,?,?);"));
+    TLibraryStatement rule = PrepareEx(
+        QStringLiteral("INSERT INTO SmartGroupRule (\n  SmartGroupID,\n  SeqNo,\n  Item,\n  Comparison,\n"
+                       "  Value1,\n  Value2)\nVALUES\n  (?,?,?,?,?,?);"));
     for (int index = 0; index < SmartGroup.RuleCount(); ++index) {
         const TSmartGroupRule* source = SmartGroup.GetRule(index);
         rule.BindByIndex(1, SmartGroup.ID());
@@ -395,7 +394,7 @@ int TSamplesDatabase::AddTagCategory(const QString& AName) {
 }
 
 void TSamplesDatabase::RenameTagCategory(int AID, const QString& AName) {
-    RenameRow("UPDATE TagCategory \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+    RenameRow("UPDATE TagCategory \nSET Name = :Name \nWHERE ID = :ID", AID, AName);
 }
 
 void TSamplesDatabase::DeleteTagCategory(int AID) {
@@ -409,8 +408,7 @@ bool TSamplesDatabase::TagCategoryExists(const QString& AName) {
 }
 
 void TSamplesDatabase::GetTagCategories(QList<TTagCategory>& ATagCategories) {
-    TDISQLite3StatementEx statement =
-        PrepareEx(QStringLiteral("SELECT ID, Name FROM TagCategory ORDER BY Name"));
+    TLibraryStatement statement = PrepareEx(QStringLiteral("SELECT ID, Name FROM TagCategory ORDER BY Name"));
     ReadIDNameRows(statement, ATagCategories);
 }
 
@@ -420,7 +418,7 @@ int TSamplesDatabase::AddTag(int ACategoryID, const QString& AName) {
 }
 
 void TSamplesDatabase::RenameTag(int AID, const QString& AName) {
-    RenameRow("UPDATE Tag \r\nSET Name = :Name \r\nWHERE ID = :ID", AID, AName);
+    RenameRow("UPDATE Tag \nSET Name = :Name \nWHERE ID = :ID", AID, AName);
 }
 
 void TSamplesDatabase::DeleteTag(int AID) {
@@ -432,14 +430,14 @@ bool TSamplesDatabase::TagExists(const QString& AName) {
 }
 
 void TSamplesDatabase::GetTagsForCategory(int ACategoryID, QList<TTag>& ATags) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(QStringLiteral("SELECT ID, Name FROM Tag WHERE CategoryID = :CategoryID ORDER BY Name"));
     statement.BindByName(QStringLiteral("CategoryID"), ACategoryID);
     ReadIDNameRows(statement, ATags);
 }
 
 int TSamplesDatabase::GetTagCategoryIDForTag(int ATagID) {
-    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT CategoryID FROM Tag WHERE ID = :ID"));
+    TLibraryStatement statement = PrepareEx(QStringLiteral("SELECT CategoryID FROM Tag WHERE ID = :ID"));
     statement.BindByName(QStringLiteral("ID"), ATagID);
     if (statement.Step() != SQLITE_ROW)
         ExceptionHelper::ThrowDatabaseTagNotFoundError(ATagID);
@@ -451,7 +449,7 @@ void TSamplesDatabase::AddSampleTag(qint64 SampleID, int TagID) {
 }
 
 void TSamplesDatabase::DeleteSampleTag(qint64 SampleID, int TagID) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(QStringLiteral("DELETE FROM SampleTag WHERE   SampleID = :SampleID AND   TagID = :TagID"));
     statement.BindByName(QStringLiteral("SampleID"), SampleID);
     statement.BindByName(QStringLiteral("TagID"), TagID);
@@ -466,8 +464,8 @@ void TSamplesDatabase::GetTagsForSample(qint64 ASampleID, QList<int>& ATags) {
 // ---- Bookmarks ----
 
 void TSamplesDatabase::AddBookmark(const QString& AName, const QString& APath, int AShortcutID) {
-    TDISQLite3StatementEx statement =
-        PrepareEx(QStringLiteral("INSERT INTO Bookmark (\r\n  ID, Name, Path, ShortcutID)\r\nVALUES\r\n  "
+    TLibraryStatement statement =
+        PrepareEx(QStringLiteral("INSERT INTO Bookmark (\n  ID, Name, Path, ShortcutID)\nVALUES\n  "
                                  "(NULL, :Name, :Path, :ShortcutID);"));
     statement.BindByName(QStringLiteral("Name"), AName);
     statement.BindByName(QStringLiteral("Path"), APath);
@@ -476,7 +474,7 @@ void TSamplesDatabase::AddBookmark(const QString& AName, const QString& APath, i
 }
 
 void TSamplesDatabase::GetBookmarks(QList<TBookmark>& ABookmarks) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(QStringLiteral("SELECT ID, Name, Path, ShortcutID FROM Bookmark ORDER BY ShortcutID"));
     while (statement.Step() == SQLITE_ROW)
         ABookmarks.append({statement.Column_Int(0), statement.Column_Str16(1), statement.Column_Str16(2),
@@ -484,7 +482,7 @@ void TSamplesDatabase::GetBookmarks(QList<TBookmark>& ABookmarks) {
 }
 
 TBookmark TSamplesDatabase::GetBookmarkByID(int AID) {
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         PrepareEx(QStringLiteral("SELECT Name, Path, ShortcutID FROM Bookmark WHERE ID = :ID"));
     statement.BindByName(QStringLiteral("ID"), AID);
     if (statement.Step() != SQLITE_ROW)
@@ -493,7 +491,7 @@ TBookmark TSamplesDatabase::GetBookmarkByID(int AID) {
 }
 
 int TSamplesDatabase::GetNextBookmarkShortcutID() {
-    TDISQLite3StatementEx statement = PrepareEx(QStringLiteral("SELECT MAX(ShortcutID) FROM Bookmark"));
+    TLibraryStatement statement = PrepareEx(QStringLiteral("SELECT MAX(ShortcutID) FROM Bookmark"));
     return (statement.Step() == SQLITE_ROW ? statement.Column_Int(0) : 0) + 1;
 }
 

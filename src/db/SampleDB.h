@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/DISQLite3Database.h"
 #include "db/SampleCache.h"
+#include "db/SqliteConnection.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +36,7 @@ struct TBookmark {
 // The library database: the program's one connection, with the named operations
 // through which the windows read and change the library. None of them opens a
 // transaction; callers that need several writes as one unit wrap them.
-class TSamplesDatabase : public TDISQLite3DatabaseEx {
+class TSamplesDatabase : public TLibraryConnection {
 public:
     TSamplesDatabase();
     ~TSamplesDatabase() override;
@@ -129,13 +129,13 @@ private:
     void ExecuteForID(std::initializer_list<const char*> AFormats, qint64 AID);
     void RenameRow(const char* ASql, int AID, const QString& AName);
     void StepWithIDs(const char* ASql, qint64 AFirstID, qint64 ASecondID);
-    template <typename TRecord> void ReadIDNameRows(TDISQLite3StatementEx& AStatement, QList<TRecord>& AList);
+    template <typename TRecord> void ReadIDNameRows(TLibraryStatement& AStatement, QList<TRecord>& AList);
     void ReadIDRows(const char* ASql, const QString& AParamName, qint64 AID, QList<int>& AList);
     int InsertAndReturnID(const QString& ASql);
     void ReadSampleData(TSampleData& AData, qint64 AID);
 
     std::unique_ptr<TSampleCache> FSampleCache;
     std::unique_ptr<TSampleListIndex> FSampleListIndex;
-    std::optional<TDISQLite3StatementEx> FStatement;
+    std::optional<TLibraryStatement> FStatement;
     QString FReadOnlyReason;
 };

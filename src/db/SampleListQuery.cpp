@@ -1,9 +1,9 @@
 #include "db/SampleListQuery.h"
 
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/NaturalOrder.h"
 #include "db/SampleDB.h"
 #include "db/SampleListIndex.h"
+#include "db/SqliteQuery.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -47,12 +47,12 @@ QString SampleOrderByClause(int order, bool descending) {
 
 QString SampleListSql(const QString& whereClause, int order, bool descending) {
     const QString where = whereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + whereClause;
-    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") + where + QStringLiteral("\r\n") +
+    return QStringLiteral("SELECT\n  ID\nFROM SampleView\n") + where + QStringLiteral("\n") +
            SampleOrderByClause(order, descending);
 }
 
 std::vector<qint64> SelectSampleIDs(TSamplesDatabase& db, const QString& sql) {
-    TDISQLite3UniDirQuery query(&db);
+    TSqliteQuery query(&db);
     query.SetSelectSQL(sql);
     query.Open();
     std::vector<qint64> ids;
@@ -91,7 +91,7 @@ namespace {
 std::vector<qint64> SelectFirstByName(TSamplesDatabase& db, const TSampleListRequest& request, int count) {
     const QString where =
         request.WhereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + request.WhereClause;
-    TDISQLite3UniDirQuery query(&db);
+    TSqliteQuery query(&db);
     query.SetSelectSQL(
         QStringLiteral("SELECT ID, Name FROM SampleView ") + where + QStringLiteral(" ORDER BY Name") +
         (request.Descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(" LIMIT %1").arg(count));
@@ -116,11 +116,11 @@ std::vector<qint64> SelectFirstSampleIDs(TSamplesDatabase& db, const TSampleList
     if (request.Order == soName)
         return SelectFirstByName(db, request, count);
     return SelectSampleIDs(db, SampleListSql(request.WhereClause, request.Order, request.Descending) +
-                                   QStringLiteral("\r\nLIMIT %1").arg(count));
+                                   QStringLiteral("\nLIMIT %1").arg(count));
 }
 
 qint64 SampleCountBound(TSamplesDatabase& db) {
-    TDISQLite3StatementEx statement = db.PrepareEx(QStringLiteral("SELECT MAX(ID) FROM Sample"));
+    TLibraryStatement statement = db.PrepareEx(QStringLiteral("SELECT MAX(ID) FROM Sample"));
     return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : 0;
 }
 

@@ -42,11 +42,11 @@ bool TSampleStatisticsQuery::IsChartColumn(const QString& column) {
 }
 
 QString TSampleStatisticsQuery::Sql(const QString& column) {
-    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(", COUNT(*)") + QStringLiteral("\r\n") +
-                  QStringLiteral("FROM SampleView") + QStringLiteral("\r\n");
+    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(", COUNT(*)") + QStringLiteral("\n") +
+                  QStringLiteral("FROM SampleView") + QStringLiteral("\n");
     if (column != QLatin1String("FileType"))
-        sql += QStringLiteral("WHERE CanPlay = 1") + QStringLiteral("\r\n");
-    return sql + QStringLiteral("GROUP BY ") + column + QStringLiteral("\r\n") + QStringLiteral("ORDER BY ") +
+        sql += QStringLiteral("WHERE CanPlay = 1") + QStringLiteral("\n");
+    return sql + QStringLiteral("GROUP BY ") + column + QStringLiteral("\n") + QStringLiteral("ORDER BY ") +
            column;
 }
 

@@ -1,6 +1,6 @@
 #include "db/ScanJournal.h"
 
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr int ScanCheckpointPages = 10000;
 
 } // namespace
 
-TScanJournal::TScanJournal(TDISQLite3Database& db)
+TScanJournal::TScanJournal(TSqliteConnection& db)
     : FDB(db), FJournalMode(db.PragmaValue(QStringLiteral("journal_mode"))),
       FSynchronous(db.PragmaValue(QStringLiteral("synchronous"))),
       FAutoCheckpoint(db.PragmaValue(QStringLiteral("wal_autocheckpoint"))) {

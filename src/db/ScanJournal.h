@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TDISQLite3Database;
+class TSqliteConnection;
 
 // While a scan writes, the library keeps a write-ahead log that reaches the
 // disk at checkpoints, every 40 MB of it, rather than at every commit, so a
@@ -13,14 +13,14 @@ class TDISQLite3Database;
 // same, and the next scan tries again.
 class TScanJournal {
 public:
-    explicit TScanJournal(TDISQLite3Database& db);
+    explicit TScanJournal(TSqliteConnection& db);
     // Puts the library's journal back, checkpointing the log into the file.
     ~TScanJournal();
     TScanJournal(const TScanJournal&) = delete;
     TScanJournal& operator=(const TScanJournal&) = delete;
 
 private:
-    TDISQLite3Database& FDB;
+    TSqliteConnection& FDB;
     QString FJournalMode;
     QString FSynchronous;
     QString FAutoCheckpoint;

@@ -1,40 +1,40 @@
 #include "db/ScanWriter.h"
 
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 
 #include <sqlite3.h>
 
 namespace {
 
 const QString SelectFileTypeExtensionsSql =
-    QStringLiteral("SELECT\r\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\r\nFROM \r\n  FileType ft, "
-                   "FileTypeExtension fe\r\nWHERE \r\n"
-                   "  ft.ID = fe.FileTypeID AND\r\n  ft.IsEnabled = 1");
+    QStringLiteral("SELECT\n  ft.ID, ft.Name, ft.CanPlay, fe.Extension\nFROM \n  FileType ft, "
+                   "FileTypeExtension fe\nWHERE \n"
+                   "  ft.ID = fe.FileTypeID AND\n  ft.IsEnabled = 1");
 // Folder names are case-sensitive here: the first condition finds the candidates
 // through the index, the second keeps the exact one.
-const QString SelectPathSql = QStringLiteral(
-    "SELECT\r\n  ID\r\nFROM \r\n  Path\r\nWHERE \r\n  Name = :Name AND Name = :Name COLLATE BINARY");
+const QString SelectPathSql =
+    QStringLiteral("SELECT\n  ID\nFROM \n  Path\nWHERE \n  Name = :Name AND Name = :Name COLLATE BINARY");
 const QString SelectSamplesInPathSql =
-    QStringLiteral("SELECT\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  ModifiedDateTime,\r\n  "
-                   "ForceRescan\r\nFROM \r\n  Sample\r\n"
-                   "WHERE \r\n  PathID = :PathID");
-const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\r\nVALUES (NULL, ?);");
+    QStringLiteral("SELECT\n  ID,\n  Name,\n  Extension,\n  ModifiedDateTime,\n  "
+                   "ForceRescan\nFROM \n  Sample\n"
+                   "WHERE \n  PathID = :PathID");
+const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\nVALUES (NULL, ?);");
 const QString InsertSampleSql =
-    QStringLiteral("INSERT INTO Sample (\r\n  ID,\r\n  Name,\r\n  Extension,\r\n  PathID,\r\n  "
-                   "FileTypeID,\r\n  SampleRate,\r\n"
-                   "  Channels,\r\n  BitsPerSample,\r\n  Duration,\r\n  Tempo,\r\n  TimeSigNumerator,\r\n  "
-                   "TimeSigDenominator,\r\n"
-                   "  RootNote,\r\n  ModifiedDateTime,\r\n  FileSize,\r\n  AddedDateTime)\r\nVALUES\r\n"
+    QStringLiteral("INSERT INTO Sample (\n  ID,\n  Name,\n  Extension,\n  PathID,\n  "
+                   "FileTypeID,\n  SampleRate,\n"
+                   "  Channels,\n  BitsPerSample,\n  Duration,\n  Tempo,\n  TimeSigNumerator,\n  "
+                   "TimeSigDenominator,\n"
+                   "  RootNote,\n  ModifiedDateTime,\n  FileSize,\n  AddedDateTime)\nVALUES\n"
                    "  (NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,julianday('now', 'localtime'));");
 const QString UpdateSampleSql = QStringLiteral(
-    "Update Sample SET\r\n  FileTypeID = :FileTypeID,\r\n  SampleRate = :SampleRate,\r\n  Channels = "
-    ":Channels,\r\n"
-    "  BitsPerSample = :BitsPerSample,\r\n  Duration = :Duration,\r\n  Tempo = :Tempo,\r\n"
-    "  TimeSigNumerator = :TimeSigNumerator,\r\n  TimeSigDenominator = :TimeSigDenominator,\r\n"
-    "  RootNote = :RootNote,\r\n  ModifiedDateTime = :ModifiedDateTime,\r\n  FileSize = :FileSize,\r\n"
-    "  ForceRescan = 0\r\nWHERE ID = :ID");
+    "Update Sample SET\n  FileTypeID = :FileTypeID,\n  SampleRate = :SampleRate,\n  Channels = "
+    ":Channels,\n"
+    "  BitsPerSample = :BitsPerSample,\n  Duration = :Duration,\n  Tempo = :Tempo,\n"
+    "  TimeSigNumerator = :TimeSigNumerator,\n  TimeSigDenominator = :TimeSigDenominator,\n"
+    "  RootNote = :RootNote,\n  ModifiedDateTime = :ModifiedDateTime,\n  FileSize = :FileSize,\n"
+    "  ForceRescan = 0\nWHERE ID = :ID");
 
 QByteArray Utf8Bytes(std::string_view bytes) {
     return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
@@ -52,7 +52,7 @@ TScanWriter::~TScanWriter() = default;
 
 QList<TFileTypeExtension> TScanWriter::EnabledFileTypeExtensions() {
     QList<TFileTypeExtension> types;
-    TDISQLite3UniDirQuery query(&FDB);
+    TSqliteQuery query(&FDB);
     query.SetSelectSQL(SelectFileTypeExtensionsSql);
     for (query.Open(); !query.Eof(); query.Next())
         types.append({int(query.FieldByName(QStringLiteral("ID")).AsInteger()),
@@ -63,7 +63,7 @@ QList<TFileTypeExtension> TScanWriter::EnabledFileTypeExtensions() {
 }
 
 qint64 TScanWriter::FindPathID(const QString& directory) {
-    TDISQLite3StatementEx& select = Prepared(FSelectPath, SelectPathSql);
+    TLibraryStatement& select = Prepared(FSelectPath, SelectPathSql);
     select.Reset(); // in case an earlier step failed half-way
     select.BindByName(QStringLiteral("Name"), directory);
     const qint64 id = select.Step() == SQLITE_ROW ? select.Column_Int64(0) : -1;
@@ -72,14 +72,14 @@ qint64 TScanWriter::FindPathID(const QString& directory) {
 }
 
 qint64 TScanWriter::InsertPath(const QString& directory) {
-    TDISQLite3StatementEx& insert = Prepared(FInsertPath, InsertPathSql);
+    TLibraryStatement& insert = Prepared(FInsertPath, InsertPathSql);
     insert.BindByIndex(1, directory);
     insert.StepAndReset();
     return FDB.LastInsertRowID();
 }
 
 void TScanWriter::ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit) {
-    TDISQLite3StatementEx& select = Prepared(FSelectSamplesInPath, SelectSamplesInPathSql);
+    TLibraryStatement& select = Prepared(FSelectSamplesInPath, SelectSamplesInPathSql);
     select.Reset();
     select.BindByName(QStringLiteral("PathID"), pathID);
     while (select.Step() == SQLITE_ROW)
@@ -89,7 +89,7 @@ void TScanWriter::ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit
 }
 
 void TScanWriter::InsertSample(const TScannedSample& sample) {
-    TDISQLite3StatementEx& insert = Prepared(FInsertSample, InsertSampleSql);
+    TLibraryStatement& insert = Prepared(FInsertSample, InsertSampleSql);
     insert.Bind_Str(1, Utf8Bytes(sample.Name));
     insert.Bind_Str(2, Utf8Bytes(sample.Extension));
     insert.BindByIndex(3, sample.PathID);
@@ -108,7 +108,7 @@ void TScanWriter::InsertSample(const TScannedSample& sample) {
 }
 
 void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
-    TDISQLite3StatementEx& update = Prepared(FUpdateSample, UpdateSampleSql);
+    TLibraryStatement& update = Prepared(FUpdateSample, UpdateSampleSql);
     update.BindByName(QStringLiteral("FileTypeID"), sample.FileTypeID);
     update.BindByName(QStringLiteral("SampleRate"), sample.Info.SampleRate);
     update.BindByName(QStringLiteral("Channels"), sample.Info.Channels);
@@ -124,9 +124,8 @@ void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
     update.StepAndReset();
 }
 
-TDISQLite3StatementEx& TScanWriter::Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement,
-                                             const QString& sql) {
+TLibraryStatement& TScanWriter::Prepared(std::unique_ptr<TLibraryStatement>& statement, const QString& sql) {
     if (!statement)
-        statement = std::make_unique<TDISQLite3StatementEx>(FDB.PrepareEx(sql));
+        statement = std::make_unique<TLibraryStatement>(FDB.PrepareEx(sql));
     return *statement;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-class TDISQLite3StatementEx;
+class TLibraryStatement;
 class TSamplesDatabase;
 
 // An enabled file type and one of its extensions.
@@ -54,12 +54,12 @@ public:
     void UpdateSample(qint64 sampleID, const TScannedSample& sample);
 
 private:
-    TDISQLite3StatementEx& Prepared(std::unique_ptr<TDISQLite3StatementEx>& statement, const QString& sql);
+    TLibraryStatement& Prepared(std::unique_ptr<TLibraryStatement>& statement, const QString& sql);
 
     TSamplesDatabase& FDB;
-    std::unique_ptr<TDISQLite3StatementEx> FInsertSample;
-    std::unique_ptr<TDISQLite3StatementEx> FUpdateSample;
-    std::unique_ptr<TDISQLite3StatementEx> FInsertPath;
-    std::unique_ptr<TDISQLite3StatementEx> FSelectPath;
-    std::unique_ptr<TDISQLite3StatementEx> FSelectSamplesInPath;
+    std::unique_ptr<TLibraryStatement> FInsertSample;
+    std::unique_ptr<TLibraryStatement> FUpdateSample;
+    std::unique_ptr<TLibraryStatement> FInsertPath;
+    std::unique_ptr<TLibraryStatement> FSelectPath;
+    std::unique_ptr<TLibraryStatement> FSelectSamplesInPath;
 };

@@ -9,15 +9,14 @@
 #include <tuple>
 
 QString SampleViewSql(int ASchemaVersion) {
-    QString sql =
-        QStringLiteral("CREATE VIEW SampleView AS SELECT\r\n  S.ID,\r\n  S.Name,\r\n  S.Extension,\r\n"
-                       "  F.Name AS FileType,\r\n  P.Name AS Path,\r\n  SampleRate,\r\n  Channels,\r\n"
-                       "  BitsPerSample,\r\n  Duration,\r\n  ModifiedDateTime,\r\n"
-                       "  LastPreviewDateTime,\r\n  FileSize,\r\n  Rating,\r\n  F.CanPlay,\r\n"
-                       "  PreviewCount,\r\n  AddedDateTime,\r\n  Comment,\r\n  IsHidden");
+    QString sql = QStringLiteral("CREATE VIEW SampleView AS SELECT\n  S.ID,\n  S.Name,\n  S.Extension,\n"
+                                 "  F.Name AS FileType,\n  P.Name AS Path,\n  SampleRate,\n  Channels,\n"
+                                 "  BitsPerSample,\n  Duration,\n  ModifiedDateTime,\n"
+                                 "  LastPreviewDateTime,\n  FileSize,\n  Rating,\n  F.CanPlay,\n"
+                                 "  PreviewCount,\n  AddedDateTime,\n  Comment,\n  IsHidden");
     if (ASchemaVersion >= 3)
-        sql += QStringLiteral(",\r\n  Tempo,\r\n  TimeSigNumerator,\r\n  TimeSigDenominator,\r\n  RootNote");
-    return sql + QStringLiteral("\r\nFROM Sample S, FileType F, Path P \r\n"
+        sql += QStringLiteral(",\n  Tempo,\n  TimeSigNumerator,\n  TimeSigDenominator,\n  RootNote");
+    return sql + QStringLiteral("\nFROM Sample S, FileType F, Path P \n"
                                 "WHERE S.FileTypeID = F.ID AND S.PathID = P.ID");
 }
 
@@ -37,24 +36,24 @@ void TSchemaCreator::Execute(TSamplesDatabase& ADB) {
 }
 
 void TSchemaCreator::CreateSampleTable() {
-    FDB->Execute("CREATE TABLE Sample (\r\n"
-                 "  ID INTEGER PRIMARY KEY,\r\n"
-                 "  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
-                 "  Extension TEXT NOT NULL COLLATE NOCASE,\r\n"
-                 "  PathID INTEGER NOT NULL,\r\n"
-                 "  FileTypeID INTEGER NOT NULL,\r\n"
-                 "  SampleRate INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  Channels INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  BitsPerSample INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  Duration INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  ModifiedDateTime REAL NOT NULL DEFAULT 0,\r\n"
-                 "  AddedDateTime REAL NOT NULL DEFAULT 0,\r\n"
-                 "  LastPreviewDateTime REAL NOT NULL DEFAULT 0,\r\n"
-                 "  PreviewCount INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  FileSize INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  Rating INTEGER NOT NULL DEFAULT 0,\r\n"
-                 "  Comment TEXT NOT NULL DEFAULT \"\" COLLATE NOCASE,\r\n"
-                 "  IsHidden BOOLEAN NOT NULL DEFAULT FALSE,\r\n"
+    FDB->Execute("CREATE TABLE Sample (\n"
+                 "  ID INTEGER PRIMARY KEY,\n"
+                 "  Name TEXT NOT NULL COLLATE NOCASE,\n"
+                 "  Extension TEXT NOT NULL COLLATE NOCASE,\n"
+                 "  PathID INTEGER NOT NULL,\n"
+                 "  FileTypeID INTEGER NOT NULL,\n"
+                 "  SampleRate INTEGER NOT NULL DEFAULT 0,\n"
+                 "  Channels INTEGER NOT NULL DEFAULT 0,\n"
+                 "  BitsPerSample INTEGER NOT NULL DEFAULT 0,\n"
+                 "  Duration INTEGER NOT NULL DEFAULT 0,\n"
+                 "  ModifiedDateTime REAL NOT NULL DEFAULT 0,\n"
+                 "  AddedDateTime REAL NOT NULL DEFAULT 0,\n"
+                 "  LastPreviewDateTime REAL NOT NULL DEFAULT 0,\n"
+                 "  PreviewCount INTEGER NOT NULL DEFAULT 0,\n"
+                 "  FileSize INTEGER NOT NULL DEFAULT 0,\n"
+                 "  Rating INTEGER NOT NULL DEFAULT 0,\n"
+                 "  Comment TEXT NOT NULL DEFAULT \"\" COLLATE NOCASE,\n"
+                 "  IsHidden BOOLEAN NOT NULL DEFAULT FALSE,\n"
                  "  SeenInLastScan BOOLEAN NOT NULL DEFAULT FALSE);");
     for (const char* column : {"Name", "PathID", "Channels", "BitsPerSample", "SampleRate", "FileTypeID",
                                "Rating", "LastPreviewDateTime", "PreviewCount", "AddedDateTime"})
@@ -62,31 +61,29 @@ void TSchemaCreator::CreateSampleTable() {
 }
 
 void TSchemaCreator::CreateTables() {
-    FDB->Execute("CREATE TABLE Schema (\r\n  Version INTEGER NOT NULL DEFAULT 1);");
+    FDB->Execute("CREATE TABLE Schema (\n  Version INTEGER NOT NULL DEFAULT 1);");
     CreateSampleTable();
-    FDB->Execute(
-        "CREATE TABLE Path (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
-        "  SeenInLastScan BOOLEAN NOT NULL DEFAULT FALSE);");
+    FDB->Execute("CREATE TABLE Path (\n  ID INTEGER PRIMARY KEY,\n  Name TEXT NOT NULL COLLATE NOCASE,\n"
+                 "  SeenInLastScan BOOLEAN NOT NULL DEFAULT FALSE);");
     FDB->CreateIndex(QStringLiteral("Path"), {QStringLiteral("Name")});
-    FDB->Execute(
-        "CREATE TABLE FileType (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
-        "  CanPlay BOOLEAN NOT NULL);");
-    FDB->Execute("CREATE TABLE FileTypeExtension (\r\n  FileTypeID INTEGER NOT NULL,\r\n"
-                 "  Extension TEXT NOT NULL COLLATE NOCASE,\r\n  PRIMARY KEY(FileTypeID, Extension));");
+    FDB->Execute("CREATE TABLE FileType (\n  ID INTEGER PRIMARY KEY,\n  Name TEXT NOT NULL COLLATE NOCASE,\n"
+                 "  CanPlay BOOLEAN NOT NULL);");
+    FDB->Execute("CREATE TABLE FileTypeExtension (\n  FileTypeID INTEGER NOT NULL,\n"
+                 "  Extension TEXT NOT NULL COLLATE NOCASE,\n  PRIMARY KEY(FileTypeID, Extension));");
     FDB->Execute16(SampleViewSql(1));
     FDB->Execute(
-        "CREATE TABLE SmartGroup (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
+        "CREATE TABLE SmartGroup (\n  ID INTEGER PRIMARY KEY,\n  Name TEXT NOT NULL COLLATE NOCASE,\n"
         "  ComparisonType INTEGER NOT NULL);");
     FDB->Execute(
-        "CREATE TABLE SmartGroupRule (\r\n  SmartGroupID INTEGER NOT NULL,\r\n  SeqNo INTEGER NOT NULL,\r\n"
-        "  Item INTEGER NOT NULL,\r\n  Comparison INTEGER NOT NULL,\r\n"
-        "  Value1 TEXT NOT NULL COLLATE NOCASE,\r\n  Value2 TEXT NOT NULL COLLATE NOCASE);");
+        "CREATE TABLE SmartGroupRule (\n  SmartGroupID INTEGER NOT NULL,\n  SeqNo INTEGER NOT NULL,\n"
+        "  Item INTEGER NOT NULL,\n  Comparison INTEGER NOT NULL,\n"
+        "  Value1 TEXT NOT NULL COLLATE NOCASE,\n  Value2 TEXT NOT NULL COLLATE NOCASE);");
     FDB->CreateIndex(QStringLiteral("SmartGroupRule"),
                      {QStringLiteral("SmartGroupID"), QStringLiteral("SeqNo")});
     FDB->Execute(
-        "CREATE TABLE SampleGroup (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE);");
-    FDB->Execute("CREATE TABLE SampleGroupSample (\r\n  SampleGroupID INTEGER NOT NULL,\r\n"
-                 "  SampleID INTEGER NOT NULL,\r\n  PRIMARY KEY(SampleGroupID, SampleID));");
+        "CREATE TABLE SampleGroup (\n  ID INTEGER PRIMARY KEY,\n  Name TEXT NOT NULL COLLATE NOCASE);");
+    FDB->Execute("CREATE TABLE SampleGroupSample (\n  SampleGroupID INTEGER NOT NULL,\n"
+                 "  SampleID INTEGER NOT NULL,\n  PRIMARY KEY(SampleGroupID, SampleID));");
 }
 
 void TSchemaCreator::InsertFileTypes() {
@@ -101,13 +98,12 @@ void TSchemaCreator::InsertFileTypes() {
                                          {"ReCycle", false, "rx2"}};
     for (const TBuiltInType& type : Types) {
         FDB->Execute16(
-            FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\r\n  VALUES ('%s', %d);"),
-                       {type.Name, TDISQLite3Database::SqlBool(type.CanPlay)}));
+            FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\n  VALUES ('%s', %d);"),
+                       {type.Name, TSqliteConnection::SqlBool(type.CanPlay)}));
         const qint64 typeID = FDB->LastInsertRowID();
         for (const QString& extension : QString::fromLatin1(type.Extensions).split(QLatin1Char(',')))
             FDB->Execute16(FormatText(
-                QStringLiteral(
-                    "INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, '%s');"),
+                QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\n  VALUES (%d, '%s');"),
                 {typeID, extension}));
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-class TDISQLite3DatabaseEx;
+class TLibraryConnection;
 
 // One upgrade of the library schema from one version to the next.
 class TSchemaUpdateStep {
 public:
     virtual ~TSchemaUpdateStep() = default;
-    virtual void Execute(TDISQLite3DatabaseEx& ADB) = 0;
+    virtual void Execute(TLibraryConnection& ADB) = 0;
 };

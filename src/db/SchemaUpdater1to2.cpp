@@ -2,11 +2,11 @@
 
 #include "core/FormatText.h"
 #include "core/SqlText.h"
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 
 #include <QStringList>
 
-void TSchemaUpdater1to2::Execute(TDISQLite3DatabaseEx& ADB) {
+void TSchemaUpdater1to2::Execute(TLibraryConnection& ADB) {
     FDB = &ADB;
     AddReCycleExtensions();
     AddFileTypes();
@@ -19,15 +19,14 @@ void TSchemaUpdater1to2::Execute(TDISQLite3DatabaseEx& ADB) {
                    {"Orchestral", "Film music", "Ambient", "Electronica", "Drum & Bass", "Breaks", "House",
                     "Techno", "Electro", "Industrial", "Trance", "Hip Hop", "Funk/Soul", "Reggae", "Rock",
                     "Pop", "Jazz", "Folk/Country", "Ethnic/World"});
-    FDB->Execute(
-        "CREATE TABLE Bookmark (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE,\r\n"
-        "  Path TEXT NOT NULL COLLATE NOCASE,\r\n  ShortcutID INTEGER NOT NULL);");
+    FDB->Execute("CREATE TABLE Bookmark (\n  ID INTEGER PRIMARY KEY,\n  Name TEXT NOT NULL COLLATE NOCASE,\n"
+                 "  Path TEXT NOT NULL COLLATE NOCASE,\n  ShortcutID INTEGER NOT NULL);");
 }
 
 void TSchemaUpdater1to2::AddReCycleExtensions() {
     for (const char* extension : {"rex", "rcy"})
         FDB->Execute16(
-            FormatText(QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n"
+            FormatText(QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\n"
                                       "  VALUES ((SELECT ID FROM FileType WHERE Name = %s), %s);"),
                        {QuotedStr(QStringLiteral("ReCycle")), QuotedStr(QString::fromLatin1(extension))}));
 }
@@ -38,24 +37,23 @@ void TSchemaUpdater1to2::AddFileTypes() {
         {QStringLiteral("FLAC"), QStringLiteral("flac,fla")},
         {QStringLiteral("Windows Media Audio"), QStringLiteral("wma")}};
     for (const auto& [name, extensions] : types) {
-        FDB->Execute16(
-            FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\r\n  VALUES (%s, %d);"),
-                       {QuotedStr(name), 1}));
+        FDB->Execute16(FormatText(QStringLiteral("INSERT INTO FileType (Name, CanPlay)\n  VALUES (%s, %d);"),
+                                  {QuotedStr(name), 1}));
         const qint64 typeID = FDB->LastInsertRowID();
         for (const QString& extension : extensions.split(QLatin1Char(',')))
             FDB->Execute16(FormatText(
-                QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\r\n  VALUES (%d, %s);"),
+                QStringLiteral("INSERT INTO FileTypeExtension (FileTypeID, Extension)\n  VALUES (%d, %s);"),
                 {typeID, QuotedStr(extension)}));
     }
 }
 
 void TSchemaUpdater1to2::CreateTagTables() {
     FDB->Execute(
-        "CREATE TABLE TagCategory (\r\n  ID INTEGER PRIMARY KEY,\r\n  Name TEXT NOT NULL COLLATE NOCASE);");
-    FDB->Execute("CREATE TABLE Tag (\r\n  ID INTEGER PRIMARY KEY,\r\n  CategoryID INTEGER NOT NULL,\r\n"
+        "CREATE TABLE TagCategory (\n  ID INTEGER PRIMARY KEY,\n  Name TEXT NOT NULL COLLATE NOCASE);");
+    FDB->Execute("CREATE TABLE Tag (\n  ID INTEGER PRIMARY KEY,\n  CategoryID INTEGER NOT NULL,\n"
                  "  Name TEXT NOT NULL COLLATE NOCASE);");
     FDB->CreateIndex(QStringLiteral("Tag"), {QStringLiteral("CategoryID")});
-    FDB->Execute("CREATE TABLE SampleTag (\r\n  SampleID INTEGER NOT NULL,\r\n  TagID INTEGER NOT NULL,\r\n"
+    FDB->Execute("CREATE TABLE SampleTag (\n  SampleID INTEGER NOT NULL,\n  TagID INTEGER NOT NULL,\n"
                  "  PRIMARY KEY(SampleID, TagID));");
     FDB->CreateIndex(QStringLiteral("SampleTag"), {QStringLiteral("TagID")});
 }

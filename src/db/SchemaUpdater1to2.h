@@ -8,7 +8,7 @@
 // Version 2: more built-in file types, custom and disabled file types, tags and bookmarks.
 class TSchemaUpdater1to2 : public TSchemaUpdateStep {
 public:
-    void Execute(TDISQLite3DatabaseEx& ADB) override;
+    void Execute(TLibraryConnection& ADB) override;
 
 private:
     void AddReCycleExtensions();
@@ -16,5 +16,5 @@ private:
     void CreateTagTables();
     void AddTagCategory(const QString& AName, const QStringList& ATags);
 
-    TDISQLite3DatabaseEx* FDB = nullptr;
+    TLibraryConnection* FDB = nullptr;
 };

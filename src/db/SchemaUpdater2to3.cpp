@@ -2,10 +2,10 @@
 
 #include "core/FormatText.h"
 #include "core/SqlText.h"
-#include "db/DISQLite3Database.h"
 #include "db/SchemaCreator.h"
+#include "db/SqliteConnection.h"
 
-void TSchemaUpdater2to3::Execute(TDISQLite3DatabaseEx& ADB) {
+void TSchemaUpdater2to3::Execute(TLibraryConnection& ADB) {
     FDB = &ADB;
     FDB->Execute("ALTER TABLE Sample ADD COLUMN Tempo REAL NOT NULL DEFAULT 0;");
     FDB->CreateIndex(QStringLiteral("Sample"), {QStringLiteral("Tempo")});
@@ -17,9 +17,9 @@ void TSchemaUpdater2to3::Execute(TDISQLite3DatabaseEx& ADB) {
     FDB->Execute16(SampleViewSql(3));
     for (const char* typeName : {"ReCycle", "WAV"})
         FDB->Execute16(
-            FormatText(QStringLiteral("Update Sample SET\r\n  ForceRescan = 1\r\n"
+            FormatText(QStringLiteral("Update Sample SET\n  ForceRescan = 1\n"
                                       "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = %s)"),
                        {QuotedStr(QString::fromLatin1(typeName))}));
-    FDB->Execute16(FormatText(QStringLiteral("Update FileType SET\r\n  CanPlay = 1\r\nWHERE Name = %s"),
+    FDB->Execute16(FormatText(QStringLiteral("Update FileType SET\n  CanPlay = 1\nWHERE Name = %s"),
                               {QuotedStr(QStringLiteral("ReCycle"))}));
 }

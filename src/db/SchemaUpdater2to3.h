@@ -6,8 +6,8 @@
 // the next scan read existing WAV and REX files again to fill them in.
 class TSchemaUpdater2to3 : public TSchemaUpdateStep {
 public:
-    void Execute(TDISQLite3DatabaseEx& ADB) override;
+    void Execute(TLibraryConnection& ADB) override;
 
 private:
-    TDISQLite3DatabaseEx* FDB = nullptr;
+    TLibraryConnection* FDB = nullptr;
 };

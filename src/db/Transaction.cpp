@@ -2,7 +2,7 @@
 
 #include "core/ChLog.h"
 
-TTransaction::TTransaction(TDISQLite3Database& db, TOnExit onExit) : FDB(db), FOnExit(onExit) {
+TTransaction::TTransaction(TSqliteConnection& db, TOnExit onExit) : FDB(db), FOnExit(onExit) {
     FDB.StartTransaction();
 }
 

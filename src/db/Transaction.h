@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 
 // One unit of work in the library, begun as a (nested) deferred transaction.
 // Commit() ends it as done. Left without Commit(), by an exception or an early
@@ -12,7 +12,7 @@ class TTransaction {
 public:
     enum class TOnExit { Rollback, Commit };
 
-    explicit TTransaction(TDISQLite3Database& db, TOnExit onExit = TOnExit::Rollback);
+    explicit TTransaction(TSqliteConnection& db, TOnExit onExit = TOnExit::Rollback);
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;
@@ -26,7 +26,7 @@ public:
 private:
     void End(bool commit) noexcept;
 
-    TDISQLite3Database& FDB;
+    TSqliteConnection& FDB;
     TOnExit FOnExit;
     bool FActive = true;
 };

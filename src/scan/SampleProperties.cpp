@@ -1,6 +1,6 @@
 #include "scan/SampleProperties.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "rex/Rex.h"
 #include "scan/Acid.h"
 
@@ -39,7 +39,7 @@ bool TSamplePropertiesReader::ReadBassProperties(const QString& fileName, TSampl
         info.BitsPerSample = stream.BitsPerSample;
         info.Duration = int(stream.Duration);
         return true;
-    } catch (const EBassAudio& e) {
+    } catch (const EAudioEngine& e) {
         problem(e.Message());
     } catch (const Exception& e) {
         problem(ProcessingProblem(e.Message()));

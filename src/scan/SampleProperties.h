@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-class TBassAudio;
+class TAudioEngine;
 class TRex;
 
 // Reads a file's properties: REX loops through the REX support, everything
@@ -16,7 +16,7 @@ class TSamplePropertiesReader {
 public:
     using TProblemHandler = std::function<void(const QString& Reason)>;
 
-    TSamplePropertiesReader(const TBassAudio& audio, const TRex& rex) : FAudio(audio), FRex(rex) {}
+    TSamplePropertiesReader(const TAudioEngine& audio, const TRex& rex) : FAudio(audio), FRex(rex) {}
 
     // False when the file cannot be read; every problem, also one that does not
     // stop the file being recorded (a bad acid chunk), goes to problem.
@@ -35,6 +35,6 @@ private:
     void ReadAcidProperties(const QString& fileName, TSampleFileInfo& info,
                             const TProblemHandler& problem) const;
 
-    const TBassAudio& FAudio;
+    const TAudioEngine& FAudio;
     const TRex& FRex;
 };

@@ -3,9 +3,9 @@
 #include "core/AppSettings.h"
 #include "core/CRExceptions.h"
 #include "core/ChLog.h"
-#include "db/DISQLite3Database.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater1to2.h"
+#include "db/SqliteConnection.h"
 #include "support/LockHolder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestPaths.h"
@@ -178,7 +178,7 @@ TEST_F(StartupFixture, FilesThatAreNoLibraryEndTheStartWithoutHarm) {
 // next start builds the library in it instead of failing for ever.
 TEST_F(StartupFixture, ALibraryFileWithoutTablesIsBuiltLikeANewOne) {
     const auto emptySqliteFile = [this] {
-        TDISQLite3Database db;
+        TSqliteConnection db;
         db.SetDatabaseName(libraryPath);
         db.OpenWithAutoCreate();
         db.Execute("PRAGMA user_version = 0"); // a valid header, no table

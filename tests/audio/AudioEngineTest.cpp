@@ -1,6 +1,6 @@
+#include "audio/AudioEngine.h"
 #include "audio/AudioDecoders.h"
-#include "audio/BassAudio.h"
-#include "audio/BassErrors.h"
+#include "audio/AudioErrors.h"
 
 #include "support/AudioFiles.h"
 #include "support/TestPaths.h"
@@ -14,7 +14,7 @@ namespace {
 
 struct EngineFixture : ::testing::Test {
     QTemporaryDir dir;
-    TBassAudio audio;
+    TAudioEngine audio;
 
     QString Path(const QString& name) const { return dir.filePath(name); }
 };
@@ -146,12 +146,12 @@ TEST_F(EngineFixture, VolumeIsCappedAtOneHundredAndSurvivesStreams) {
 }
 
 TEST_F(EngineFixture, DevicesBeyondTheListFallBackToTheSilentDevice) {
-    EXPECT_TRUE(audio.BassReady());
+    EXPECT_TRUE(audio.EngineReady());
     EXPECT_EQ(audio.DeviceIndex(), -1);
     EXPECT_GE(audio.DeviceCount(), 0);
     EXPECT_NO_THROW(audio.SetDeviceIndex(audio.DeviceCount() + 5));
     EXPECT_EQ(audio.DeviceIndex(), -1);
-    TBassDeviceInfo info;
+    TAudioDeviceInfo info;
     info.Name = QStringLiteral("untouched");
     audio.GetDeviceInfo(audio.DeviceCount(), info);
     EXPECT_EQ(info.Name, QStringLiteral("untouched"));
@@ -163,14 +163,14 @@ TEST_F(EngineFixture, DevicesBeyondTheListFallBackToTheSilentDevice) {
 }
 
 TEST(BassErrors, MessagesCarryTheErrorText) {
-    EXPECT_EQ(BassErrorText(41),
+    EXPECT_EQ(AudioErrorText(41),
               QStringLiteral(
                   "BASS_ERROR_FILEFORM - The format of this file is unsupported or the file may be corrupt"));
-    EXPECT_EQ(BassErrorText(0), QStringLiteral("BASS_ERROR_UNKNOWN - An unexpected error occurred"));
-    EXPECT_EQ(BassErrorText(10), BassErrorText(-1));
+    EXPECT_EQ(AudioErrorText(0), QStringLiteral("BASS_ERROR_UNKNOWN - An unexpected error occurred"));
+    EXPECT_EQ(AudioErrorText(10), AudioErrorText(-1));
     try {
-        RaiseBassError(QString(), TAudioError::Device);
-    } catch (const EBassAudio& e) {
+        RaiseAudioError(QString(), TAudioError::Device);
+    } catch (const EAudioEngine& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("BASS_ERROR_DEVICE - Illegal device number"));
     }
 }

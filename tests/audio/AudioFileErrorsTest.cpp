@@ -1,5 +1,5 @@
 #include "audio/AudioDecoders.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "audio/FFmpegDecoder.h"
 #include "audio/SndFileDecoder.h"
 
@@ -28,7 +28,7 @@ const QString FileFormText =
 
 struct BadFilesFixture : ::testing::Test {
     QTemporaryDir dir;
-    TBassAudio audio;
+    TAudioEngine audio;
 
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
@@ -37,7 +37,7 @@ struct BadFilesFixture : ::testing::Test {
         try {
             audio.Open(path, forPlaying);
             return QStringLiteral("(opened)");
-        } catch (const EBassAudio& e) {
+        } catch (const EAudioEngine& e) {
             EXPECT_TRUE(audio.FileName().isEmpty());
             return e.Message();
         }
@@ -132,7 +132,7 @@ TEST_F(BadFilesFixture, StreamErrorsWithoutOrWithTheWrongStream) {
     try {
         audio.StreamInfo();
         ADD_FAILURE();
-    } catch (const EBassAudio& e) {
+    } catch (const EAudioEngine& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Stream not open"));
     }
     WriteSoundFile(Path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {});
@@ -140,7 +140,7 @@ TEST_F(BadFilesFixture, StreamErrorsWithoutOrWithTheWrongStream) {
     try {
         audio.Play(true);
         ADD_FAILURE();
-    } catch (const EBassAudio& e) {
+    } catch (const EAudioEngine& e) {
         EXPECT_EQ(e.Message(),
                   QStringLiteral(
                       "Error playing stream [BASS_ERROR_DECODE - The channel is a \"decoding channel\"]"));

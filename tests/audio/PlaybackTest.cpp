@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 
 #include "support/AudioFiles.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 struct PlaybackFixture : ::testing::Test {
     QTemporaryDir dir;
-    TBassAudio audio;
+    TAudioEngine audio;
 
     QString Write(const char* name, const TTestSignal& signal) {
         const QString path = dir.filePath(QString::fromUtf8(name));
@@ -68,7 +68,7 @@ TEST_F(PlaybackFixture, PositionAdvancesWhilePlayingAndSeeks) {
     EXPECT_EQ(audio.PositionInSeconds(), 2);
     audio.SetPosition(paused);
     EXPECT_FALSE(audio.IsPlaying());
-    EXPECT_THROW(audio.Pause(), EBassAudio);
+    EXPECT_THROW(audio.Pause(), EAudioEngine);
     audio.Play(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio.Position() > paused; }, 5000));
     // Seeking while stopped moves the start of the next play.

@@ -5,8 +5,8 @@
 #include "app/DataModule.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/FolderTreeModel.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 
 void TBrowseTest::SetUp() {
     ASSERT_TRUE(FDir.isValid());
@@ -62,7 +62,7 @@ QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const QString&
     const TFolderNode* node = ATree.Model()->NodeOf(NodeIndex(ATree, APath));
     if (!node || !node->Data.SmartGroup)
         return {QStringLiteral("<no filter at %1>").arg(APath)};
-    TDISQLite3UniDirQuery query(DM->DB.get());
+    TSqliteQuery query(DM->DB.get());
     query.SetSelectSQL(QStringLiteral("SELECT Name FROM SampleView WHERE ") +
                        node->Data.SmartGroup->AsWhereClause() + QStringLiteral(" ORDER BY Name"));
     query.Open();
@@ -74,6 +74,6 @@ QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const QString&
 
 // The first column of the first row, whatever it is called.
 qint64 TBrowseTest::QueryInt(const QString& ASql) {
-    TDISQLite3StatementEx statement = DM->DB->PrepareEx(ASql);
+    TLibraryStatement statement = DM->DB->PrepareEx(ASql);
     return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
 }

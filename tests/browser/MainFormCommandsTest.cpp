@@ -118,7 +118,7 @@ TEST_F(MainFormCommandsTest, TheNavigatorMenuLeavesTheToolBarAsItIs) {
     AddGroup(QStringLiteral("Kicks"));
     FForm->ReloadNavigator();
     FForm->show();
-    auto* toolBar = FForm->findChild<QToolBar*>(QStringLiteral("RzToolbar1"));
+    auto* toolBar = FForm->findChild<QToolBar*>(QStringLiteral("MainToolBar"));
     const auto buttons = [toolBar] {
         QCoreApplication::sendPostedEvents();
         QStringList shown;

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 
 #include "app/DataModule.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/InfoPanelFrame.h"

@@ -1,7 +1,7 @@
 #include "BrowseFixture.h"
 
 #include "app/DataModule.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/MainForm.h"
 #include "browser/ui/SampleListFrame.h"

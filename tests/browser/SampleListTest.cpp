@@ -1,7 +1,7 @@
 #include "BrowseFixture.h"
 
 #include "app/DataModule.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"

@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/CRExceptions.h"
 #include "core/CclCheck.h"
 #include "db/SQLite3Error.h"

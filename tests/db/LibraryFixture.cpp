@@ -48,18 +48,18 @@ qint64 TLibraryTest::AddSample(const TTestSample& sample) {
 qint64 AddTestSample(TSamplesDatabase& FDB, const TTestSample& sample) {
     qint64 pathID = 0;
     {
-        TDISQLite3StatementEx find = FDB.PrepareEx(QStringLiteral("SELECT ID FROM Path WHERE Name = ?"));
+        TLibraryStatement find = FDB.PrepareEx(QStringLiteral("SELECT ID FROM Path WHERE Name = ?"));
         find.BindByIndex(1, sample.Path);
         if (find.Step() == SQLITE_ROW)
             pathID = find.Column_Int64(0);
     }
     if (pathID == 0) {
-        TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO Path (Name) VALUES (?)"));
+        TLibraryStatement insert = FDB.PrepareEx(QStringLiteral("INSERT INTO Path (Name) VALUES (?)"));
         insert.BindByIndex(1, sample.Path);
         insert.StepAndReset();
         pathID = FDB.LastInsertRowID();
     }
-    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral(
+    TLibraryStatement insert = FDB.PrepareEx(QStringLiteral(
         "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, SampleRate, Channels, BitsPerSample, "
         "Duration, "
         "FileSize, Rating, Comment, Tempo, ModifiedDateTime, AddedDateTime, LastPreviewDateTime, "
@@ -95,19 +95,19 @@ qint64 TLibraryTest::QueryInt(const QString& sql) {
 
 QStringList TLibraryTest::QueryTexts(const QString& sql) {
     QStringList texts;
-    TDISQLite3StatementEx statement = FDB.PrepareEx(sql);
+    TLibraryStatement statement = FDB.PrepareEx(sql);
     while (statement.Step() == SQLITE_ROW)
         texts.append(statement.Column_Str16(0));
     return texts;
 }
 
-qint64 QueryIntOn(TDISQLite3Database& db, const QString& sql) {
-    TDISQLite3StatementEx statement = db.PrepareEx(sql);
+qint64 QueryIntOn(TSqliteConnection& db, const QString& sql) {
+    TLibraryStatement statement = db.PrepareEx(sql);
     return statement.Step() == SQLITE_ROW ? statement.Column_Int64(0) : -1;
 }
 
 qint64 QueryIntIn(const QString& path, const QString& sql) {
-    TDISQLite3Database db;
+    TSqliteConnection db;
     db.SetDatabaseName(path);
     db.Open();
     return QueryIntOn(db, sql);

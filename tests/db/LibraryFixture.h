@@ -70,6 +70,6 @@ protected:
 };
 
 // The first column of the first row a query gives on a connection; -1 without a row.
-qint64 QueryIntOn(TDISQLite3Database& db, const QString& sql);
+qint64 QueryIntOn(TSqliteConnection& db, const QString& sql);
 // Runs SQL on a library file through a separate plain connection.
 qint64 QueryIntIn(const QString& path, const QString& sql);

@@ -74,7 +74,7 @@ TEST_F(SampleDBTest, TouchingThePreviewDateCountsAndStampsNow) {
     FDB.TouchSamplePreviewDate(id);
     FDB.TouchSamplePreviewDate(id);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT PreviewCount FROM Sample")), 2);
-    TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT LastPreviewDateTime FROM Sample"));
+    TLibraryStatement statement = FDB.PrepareEx(QStringLiteral("SELECT LastPreviewDateTime FROM Sample"));
     ASSERT_EQ(statement.Step(), SQLITE_ROW);
     const QDateTime stamped = statement.Column_DateTime(0);
     EXPECT_GE(stamped, before);
@@ -302,7 +302,7 @@ TEST_F(SampleDBTest, ReopeningStartsWithAnEmptyCacheAndPreparesAgain) {
 
 TEST_F(SampleDBTest, AFailedReadLeavesNoEmptyRecordBehind) {
     const qint64 id = AddSample();
-    TDISQLite3DatabaseEx other;
+    TLibraryConnection other;
     other.SetDatabaseName(FPath);
     other.Open();
     other.SetLockingMode(TLockingMode::lmExclusive);

@@ -44,7 +44,7 @@ protected:
     }
     QStringList Texts(const QString& sql) {
         QStringList texts;
-        TDISQLite3StatementEx statement = FDB.PrepareEx(sql);
+        TLibraryStatement statement = FDB.PrepareEx(sql);
         while (statement.Step() == SQLITE_ROW)
             texts.append(statement.Column_Str16(0));
         return texts;
@@ -273,7 +273,7 @@ TEST_F(SchemaTest, FilesThatAreNoUsableLibraryStayUnchanged) {
          }},
         {"no Schema table",
          [](const QString& path) {
-             TDISQLite3Database db;
+             TSqliteConnection db;
              db.SetDatabaseName(path);
              db.CreateDatabase();
              db.Execute("CREATE TABLE Other (ID INTEGER)");

@@ -1,6 +1,6 @@
 #include "LibraryFixture.h"
 
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 
 #include <sqlite3.h>
@@ -24,7 +24,7 @@ protected:
     // What SQLite does on its own after a disk-full or I/O error inside a transaction.
     void SQLiteRollsBackOnItsOwn() { sqlite3_exec(FDB.Handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
-    TDISQLite3DatabaseEx FDB;
+    TLibraryConnection FDB;
 };
 
 struct TFailure : std::runtime_error {

@@ -1,12 +1,12 @@
 #include "maintenance/ui/OptionsForm.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/RegIniFile.h"
 #include "maintenance/MaintenanceFixture.h"
-#include "periphery/ui/DialogButtons.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/Shouting.h"
+#include "widgets/DialogButtons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,8 +38,8 @@ protected:
         FSettings.SetCustomWavEditor(QStringLiteral("/usr/bin/editor"));
         FSettings.SetAudioDeviceIndex(-1);
     }
-    static TBassAudio& Audio() {
-        static TBassAudio audio;
+    static TAudioEngine& Audio() {
+        static TAudioEngine audio;
         return audio;
     }
 

@@ -132,7 +132,7 @@ TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {
     constexpr int Folders = 200;
     {
         TTransaction transaction(FDB);
-        TDISQLite3StatementEx insertPath =
+        TLibraryStatement insertPath =
             FDB.PrepareEx(QStringLiteral("INSERT INTO Path (ID, Name) VALUES (?, ?)"));
         for (int folder = 0; folder < Folders; ++folder) {
             const QString path = Folder(QStringLiteral("lib/F%1").arg(folder));
@@ -141,7 +141,7 @@ TEST_F(ObsoleteSearchTest, HalfOfAHundredThousandFilesGone) {
             insertPath.Bind_Str16(2, path);
             insertPath.StepAndReset();
         }
-        TDISQLite3StatementEx insert =
+        TLibraryStatement insert =
             FDB.PrepareEx(QStringLiteral("INSERT INTO Sample (Name, Extension, PathID, FileTypeID, "
                                          "ModifiedDateTime, AddedDateTime) VALUES (?, "
                                          "'wav', ?, 1, 2459000.5, 2459000.5)"));

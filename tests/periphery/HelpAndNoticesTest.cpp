@@ -2,9 +2,9 @@
 #include "core/VersionInfo.h"
 #include "periphery/ui/AboutForm.h"
 #include "periphery/ui/BetaReleaseForm.h"
-#include "periphery/ui/HelpFile.h"
-#include "periphery/ui/HelpViewerForm.h"
 #include "periphery/ui/LicenceForm.h"
+#include "widgets/HelpFile.h"
+#include "widgets/HelpViewerForm.h"
 
 #include "support/MessageBoxRecorder.h"
 #include "support/Shouting.h"

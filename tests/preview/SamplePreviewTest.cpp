@@ -1,4 +1,4 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "db/SampleCache.h"
 #include "preview/ui/PreviewPalette.h"
 #include "preview/ui/SamplePreviewFrame.h"
@@ -24,7 +24,7 @@ namespace {
 
 struct PreviewFixture : ::testing::Test {
     QTemporaryDir dir;
-    TBassAudio audio;
+    TAudioEngine audio;
     TSamplePreviewFrame panel{audio, dir.path()};
 
     PreviewFixture() {
@@ -223,7 +223,7 @@ TEST(PreviewColors, StandOutInALightAndADarkScheme) {
 
         QApplication::setPalette(s.Palette);
         QTemporaryDir dir;
-        TBassAudio audio;
+        TAudioEngine audio;
         TSamplePreviewFrame panel(audio, dir.path());
         const QColor background = panel.palette().color(QPalette::Window);
         for (const QLabel* label : panel.findChildren<QLabel*>())

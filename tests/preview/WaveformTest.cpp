@@ -1,5 +1,5 @@
 #include "audio/AudioDecoders.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "audio/SndFileDecoder.h"
 #include "preview/DrawWaveformThread.h"
 #include "preview/ui/PreviewPalette.h"

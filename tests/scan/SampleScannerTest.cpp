@@ -162,7 +162,7 @@ TEST_F(ScanFixture, WritesAreCommittedTwoHundredAtATime) {
     QList<qint64> committed;
     TSampleScanner scanner(db, reader, errorLog);
     scanner.OnCountsChanged = [&] { // after each write, before it is counted towards the batch
-        TDISQLite3UniDirQuery query(&observer);
+        TSqliteQuery query(&observer);
         query.SetSelectSQL(QStringLiteral("SELECT COUNT(*) AS N FROM Sample"));
         query.Open();
         committed.append(query.FieldByName(QStringLiteral("N")).AsInteger());
@@ -366,6 +366,6 @@ TEST_F(ScanFixture, AScanLeavesTheDiagnosticLogAlone) {
     EXPECT_EQ(Problems().size(), 4);
     EXPECT_EQ(ReadWholeFile(Log.FileName()).mid(before.size()).toStdString(), "");
 
-    EXPECT_THROW(audio.Open(root + QStringLiteral("noise.wav"), false), EBassAudio);
+    EXPECT_THROW(audio.Open(root + QStringLiteral("noise.wav"), false), EAudioEngine);
     EXPECT_TRUE(ReadWholeFile(Log.FileName()).mid(before.size()).contains("Unable to open"));
 }

@@ -1,7 +1,7 @@
 #include "core/AppSettings.h"
 #include "core/RegIniFile.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
+#include "db/SqliteQuery.h"
 #include "support/AudioFiles.h"
 #include "support/TestPaths.h"
 
@@ -18,7 +18,7 @@
 namespace {
 
 QString QueryText(TSamplesDatabase& db, const QString& sql) {
-    TDISQLite3UniDirQuery query(&db);
+    TSqliteQuery query(&db);
     query.SetSelectSQL(sql);
     query.Open();
     return query.Eof() ? QString() : query.FieldByName(QStringLiteral("R")).AsString();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/ChLog.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
+#include "db/SqliteQuery.h"
 #include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
@@ -36,7 +36,7 @@ struct ScanFixture : ::testing::Test {
     QString logName = dir.filePath(QStringLiteral("SampleScanError.log"));
     QString previousLog = Log.FileName();
     TSamplesDatabase db;
-    TBassAudio audio;
+    TAudioEngine audio;
     TRex rex;
     TScanErrorLog errorLog{logName};
     TSamplePropertiesReader reader{audio, rex};
@@ -68,13 +68,13 @@ struct ScanFixture : ::testing::Test {
         return {s.NumNewSamples(), s.NumUpdatedSamples()};
     }
     qint64 Count(const QString& sql) {
-        TDISQLite3UniDirQuery query(&db);
+        TSqliteQuery query(&db);
         query.SetSelectSQL(sql);
         query.Open();
         return query.Eof() ? -1 : query.FieldByName(QStringLiteral("N")).AsInteger();
     }
     TRow Row(const QString& name) {
-        TDISQLite3UniDirQuery query(&db);
+        TSqliteQuery query(&db);
         query.SetSelectSQL(
             QStringLiteral("SELECT Name, SampleRate, Channels, BitsPerSample, Duration, Tempo, "
                            "TimeSigNumerator, TimeSigDenominator, "

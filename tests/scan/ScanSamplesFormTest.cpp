@@ -2,7 +2,7 @@
 
 #include "StorageGate.h"
 #include "app/DataModule.h"
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"

@@ -1,6 +1,6 @@
 #include "browser/ui/AddOrRemoveTagForm.h"
 
-#include "periphery/ui/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

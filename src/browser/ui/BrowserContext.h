@@ -3,7 +3,7 @@
 #include <QString>
 
 class TAppSettings;
-class TBassAudio;
+class TAudioEngine;
 class TRegIniFile;
 class TRex;
 class TSamplesDatabase;
@@ -12,7 +12,7 @@ class TSamplesDatabase;
 // window's life: the library, the engines, the settings and their store.
 struct TBrowserContext {
     TSamplesDatabase& DB;
-    TBassAudio& Audio;
+    TAudioEngine& Audio;
     TRex& Rex;
     TAppSettings& AppSettings;
     TRegIniFile& Store;

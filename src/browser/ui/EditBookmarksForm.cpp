@@ -2,7 +2,7 @@
 
 #include "core/InputQuery.h"
 #include "db/Transaction.h"
-#include "periphery/ui/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QAction>
 #include <QGridLayout>

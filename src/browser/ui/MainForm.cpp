@@ -3,7 +3,7 @@
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/EmptyListText.h"
 #include "browser/NodeHelp.h"
 #include "browser/ui/BookmarkMenu.h"

@@ -180,7 +180,7 @@ private:
     QLineEdit* edtSearch = nullptr;
     QComboBox* cbbSearchScope = nullptr;
     QToolButton* btnGo = nullptr;
-    QToolBar* RzToolbar1 = nullptr;
+    QToolBar* MainToolBar = nullptr;
     QToolBar* ToolbarMini = nullptr;
     QList<QMenu*> FFullModeMenus;
     QMenu* pmSamples = nullptr;

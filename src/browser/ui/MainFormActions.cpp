@@ -2,7 +2,7 @@
 // runs. Which of them can run is decided in one place, CommandEnabled.
 #include "browser/ui/MainForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/CommandRules.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/NavigatorEditors.h"

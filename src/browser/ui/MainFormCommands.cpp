@@ -2,7 +2,7 @@
 // scanning and library maintenance, tags, groups and bookmarks, help.
 #include "browser/ui/MainForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/EditBookmarksForm.h"
@@ -21,9 +21,9 @@
 #include "maintenance/ui/FileTypesForm.h"
 #include "maintenance/ui/OptionsForm.h"
 #include "maintenance/ui/PurgeSamplesForm.h"
-#include "periphery/ui/HelpFile.h"
 #include "preview/ui/SamplePreviewer.h"
 #include "scan/ui/ScanSamplesForm.h"
+#include "widgets/HelpFile.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

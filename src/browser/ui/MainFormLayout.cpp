@@ -2,7 +2,7 @@
 // and mini mode.
 #include "browser/ui/MainForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
@@ -156,7 +156,7 @@ void TMainForm::EnterMiniMode() {
     FMiniMode = true;
 
     statusBar()->hide();
-    RzToolbar1->hide();
+    MainToolBar->hide();
     ToolbarMini->show();
     FraFolderTree->hide();
     SetFullModeEntriesVisible(false);
@@ -182,7 +182,7 @@ void TMainForm::LeaveMiniMode() {
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     statusBar()->show();
-    RzToolbar1->show();
+    MainToolBar->show();
     ToolbarMini->hide();
     SetFullModeEntriesVisible(true);
     FraSampleList->InitForFormMode(false);

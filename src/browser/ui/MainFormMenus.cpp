@@ -161,57 +161,57 @@ QToolButton* TMainForm::DropDownButton(const char* name, QMenu* menu, const char
 
 void TMainForm::CreateToolBars() {
     const auto a = [this](const char* name) { return Action(QLatin1String(name)); };
-    RzToolbar1 = addToolBar(QStringLiteral("Main"));
-    RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
-    RzToolbar1->setMovable(false);
-    RzToolbar1->setIconSize(QSize(24, 24));
-    RzToolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    RzToolbar1->addActions({a("actNewGroup"), a("actNewSmartGroup")});
-    RzToolbar1->addSeparator();
-    RzToolbar1->addActions({a("actScan"), a("actScanFromFolder")});
-    RzToolbar1->addSeparator();
+    MainToolBar = addToolBar(QStringLiteral("Main"));
+    MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    MainToolBar->setMovable(false);
+    MainToolBar->setIconSize(QSize(24, 24));
+    MainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    MainToolBar->addActions({a("actNewGroup"), a("actNewSmartGroup")});
+    MainToolBar->addSeparator();
+    MainToolBar->addActions({a("actScan"), a("actScanFromFolder")});
+    MainToolBar->addSeparator();
     QToolButton* ratings =
         DropDownButton("btnRatings", pmRatings, "set-rating", QStringLiteral("Set sample rating"));
     QToolButton* tags =
         DropDownButton("btnTags", FSampleMenus->TagsDropDown(), "set-tags", QStringLiteral("Set tags"));
-    RzToolbar1->addWidget(
+    MainToolBar->addWidget(
         DropDownButton("btnBookmarks", pmBookmarks, "bookmark", QStringLiteral("Bookmarks")));
-    RzToolbar1->addWidget(ratings);
-    RzToolbar1->addWidget(tags);
+    MainToolBar->addWidget(ratings);
+    MainToolBar->addWidget(tags);
     FSampleDropDowns += {ratings, tags};
-    RzToolbar1->addActions({a("actProperties"), a("actLaunchAssociatedApp")});
-    RzToolbar1->addSeparator();
-    RzToolbar1->addActions({actToggleFolders, actToggleWaveform});
-    RzToolbar1->addSeparator();
-    RzToolbar1->addActions({actPlay, actStop, actLoop, actAutoPreview});
-    RzToolbar1->addSeparator();
-    RzToolbar1->addAction(a("actOptions"));
-    RzToolbar1->addSeparator();
+    MainToolBar->addActions({a("actProperties"), a("actLaunchAssociatedApp")});
+    MainToolBar->addSeparator();
+    MainToolBar->addActions({actToggleFolders, actToggleWaveform});
+    MainToolBar->addSeparator();
+    MainToolBar->addActions({actPlay, actStop, actLoop, actAutoPreview});
+    MainToolBar->addSeparator();
+    MainToolBar->addAction(a("actOptions"));
+    MainToolBar->addSeparator();
     CreateSearchBox();
-    RzToolbar1->addSeparator();
-    RzToolbar1->addAction(actToggleMiniMode);
+    MainToolBar->addSeparator();
+    MainToolBar->addAction(actToggleMiniMode);
     CreateMiniToolBar();
 }
 
 void TMainForm::CreateSearchBox() {
-    RzToolbar1->addWidget(new QLabel(QStringLiteral(" Find:  ")));
+    MainToolBar->addWidget(new QLabel(QStringLiteral(" Find:  ")));
     edtSearch = new QLineEdit;
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setClearButtonEnabled(true);
     // Narrow enough that the whole tool bar fits a laptop screen's window.
     edtSearch->setMinimumWidth(90);
     edtSearch->setMaximumWidth(200);
-    RzToolbar1->addWidget(edtSearch);
-    RzToolbar1->addWidget(new QLabel(QStringLiteral(" in ")));
+    MainToolBar->addWidget(edtSearch);
+    MainToolBar->addWidget(new QLabel(QStringLiteral(" in ")));
     cbbSearchScope = new QComboBox;
     cbbSearchScope->setObjectName(QStringLiteral("cbbSearchScope"));
     cbbSearchScope->addItems({QStringLiteral("Any text column"), QStringLiteral("Name"),
                               QStringLiteral("Path"), QStringLiteral("Comment")});
-    RzToolbar1->addWidget(cbbSearchScope);
+    MainToolBar->addWidget(cbbSearchScope);
     btnGo = new QToolButton;
     btnGo->setObjectName(QStringLiteral("btnGo"));
     btnGo->setText(QStringLiteral("Go"));
-    RzToolbar1->addWidget(btnGo);
+    MainToolBar->addWidget(btnGo);
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { Search(true); });
     connect(btnGo, &QToolButton::clicked, this, [this] { Search(false); });
 }

@@ -3,7 +3,7 @@
 #include "core/Exception.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
-#include "periphery/ui/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QEvent>
 #include <QLabel>

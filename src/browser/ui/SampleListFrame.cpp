@@ -1,6 +1,6 @@
 #include "browser/ui/SampleListFrame.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/SampleListModel.h"
 #include "browser/ui/SampleListView.h"
@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-TSampleListFrame::TSampleListFrame(TSamplesDatabase& db, TBassAudio& audio, TRegIniFile& store,
+TSampleListFrame::TSampleListFrame(TSamplesDatabase& db, TAudioEngine& audio, TRegIniFile& store,
                                    QWidget* owner)
     : QWidget(owner), FDB(db), FAudio(audio), FStore(store),
       FExtensionImageIndexCache(std::make_unique<TExtensionIconCache>()) {

@@ -15,7 +15,7 @@ class QFrame;
 class QMenu;
 class QTimer;
 class QMimeData;
-class TBassAudio;
+class TAudioEngine;
 class TExtensionIconCache;
 class TRegIniFile;
 class TSampleListModel;
@@ -33,7 +33,7 @@ class TSampleListFrame : public QWidget {
 public:
     using TFocusChangedEvent = std::function<void(const TSampleData& SampleData)>;
 
-    TSampleListFrame(TSamplesDatabase& db, TBassAudio& audio, TRegIniFile& store, QWidget* owner = nullptr);
+    TSampleListFrame(TSamplesDatabase& db, TAudioEngine& audio, TRegIniFile& store, QWidget* owner = nullptr);
     ~TSampleListFrame() override;
 
     // The filter for the next loads; none lists every sample. The list keeps its
@@ -93,7 +93,7 @@ protected:
 
 private:
     TSamplesDatabase& FDB;
-    TBassAudio& FAudio;
+    TAudioEngine& FAudio;
     TRegIniFile& FStore;
     void CreateControls();
     TSampleListRequest Request() const;

@@ -7,7 +7,7 @@
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
 #include "db/Transaction.h"
-#include "periphery/ui/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 #include "widgets/ElidedLabel.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
 #include "maintenance/ui/ExtensionValidator.h"
-#include "periphery/ui/DialogButtons.h"
-#include "periphery/ui/HelpFile.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/HelpFile.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

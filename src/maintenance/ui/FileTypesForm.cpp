@@ -8,7 +8,7 @@
 #include "maintenance/FileTypeChanges.h"
 #include "maintenance/ui/AddFileTypeForm.h"
 #include "maintenance/ui/LibraryChangeFailure.h"
-#include "periphery/ui/HelpFile.h"
+#include "widgets/HelpFile.h"
 #include "widgets/WaitCursor.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "maintenance/ui/OptionsForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/FileDialogs.h"
 #include "core/MessageBoxes.h"
 #include "maintenance/EditorProgram.h"
 #include "maintenance/ScanFolderChecks.h"
-#include "periphery/ui/DialogButtons.h"
-#include "periphery/ui/HelpFile.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/HelpFile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,7 +41,7 @@ const QString FolderChangeWarning =
 // start at 0 with the first real output device.
 constexpr int SilentDeviceIndex = -1;
 
-bool RunForm(TOptionsForm::TPage page, TAppSettings& settings, const TBassAudio& audio,
+bool RunForm(TOptionsForm::TPage page, TAppSettings& settings, const TAudioEngine& audio,
              const QString& dataPath, QWidget* parent) {
     TOptionsForm form(settings, audio, dataPath, parent);
     form.SelectPage(page);
@@ -50,12 +50,12 @@ bool RunForm(TOptionsForm::TPage page, TAppSettings& settings, const TBassAudio&
 
 } // namespace
 
-bool TOptionsForm::Execute(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
+bool TOptionsForm::Execute(TAppSettings& settings, const TAudioEngine& audio, const QString& dataPath,
                            QWidget* parent) {
     return RunForm(pgGeneral, settings, audio, dataPath, parent);
 }
 
-bool TOptionsForm::ExecuteAtFoldersTab(TAppSettings& settings, const TBassAudio& audio,
+bool TOptionsForm::ExecuteAtFoldersTab(TAppSettings& settings, const TAudioEngine& audio,
                                        const QString& dataPath, QWidget* parent) {
     return RunForm(pgFolders, settings, audio, dataPath, parent);
 }
@@ -64,7 +64,7 @@ QString TOptionsForm::SilentDeviceName() {
     return QStringLiteral("No sound (silent: previews play without being heard)");
 }
 
-TOptionsForm::TOptionsForm(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
+TOptionsForm::TOptionsForm(TAppSettings& settings, const TAudioEngine& audio, const QString& dataPath,
                            QWidget* parent)
     : QDialog(parent), FSettings(settings), FAudio(audio), FDataPath(dataPath) {
     setObjectName(QStringLiteral("OptionsForm"));
@@ -183,7 +183,7 @@ void TOptionsForm::LoadSettings() {
 
 void TOptionsForm::LoadDevices() {
     cbbAudioDevices->addItem(SilentDeviceName(), SilentDeviceIndex);
-    TBassDeviceInfo info;
+    TAudioDeviceInfo info;
     for (int index = 0; index < FAudio.DeviceCount(); ++index) {
         FAudio.GetDeviceInfo(index, info);
         cbbAudioDevices->addItem(info.Name, index);

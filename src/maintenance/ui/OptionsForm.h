@@ -11,7 +11,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TAppSettings;
-class TBassAudio;
+class TAudioEngine;
 
 // The user's settings: the folders to scan, the program that edits a sample
 // and the audio output device. The controls work on a copy; the settings object
@@ -23,12 +23,12 @@ public:
     enum TPage { pgGeneral, pgFolders, pgAudio };
 
     // dataPath is the data folder: a library path equal to it is stored as empty.
-    static bool Execute(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
+    static bool Execute(TAppSettings& settings, const TAudioEngine& audio, const QString& dataPath,
                         QWidget* parent = nullptr);
-    static bool ExecuteAtFoldersTab(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
-                                    QWidget* parent = nullptr);
+    static bool ExecuteAtFoldersTab(TAppSettings& settings, const TAudioEngine& audio,
+                                    const QString& dataPath, QWidget* parent = nullptr);
 
-    TOptionsForm(TAppSettings& settings, const TBassAudio& audio, const QString& dataPath,
+    TOptionsForm(TAppSettings& settings, const TAudioEngine& audio, const QString& dataPath,
                  QWidget* parent = nullptr);
     void SelectPage(TPage page);
     // The name the device list gives the built-in silent device.
@@ -73,6 +73,6 @@ private:
     bool AcceptPickedFolder(const QString& picked, int replacing, QString& folder);
 
     TAppSettings& FSettings;
-    const TBassAudio& FAudio;
+    const TAudioEngine& FAudio;
     QString FDataPath;
 };

@@ -12,7 +12,7 @@
 #include "maintenance/ui/LibraryChangeFailure.h"
 #include "maintenance/ui/ObsoleteSampleModel.h"
 #include "maintenance/ui/PurgeTexts.h"
-#include "periphery/ui/HelpFile.h"
+#include "widgets/HelpFile.h"
 #include "widgets/WaitCursor.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "preview/ui/SamplePreviewFrame.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/CRUtils.h"
 #include "db/SampleCache.h"
 #include "preview/ui/PreviewPalette.h"
@@ -81,7 +81,7 @@ int MutedBlendAlpha(int BlendValue, int BlendDirection) {
     return BlendDirection == 1 ? 255 - alpha : alpha;
 }
 
-TSamplePreviewFrame::TSamplePreviewFrame(TBassAudio& Audio, const QString& DataPath, QWidget* parent)
+TSamplePreviewFrame::TSamplePreviewFrame(TAudioEngine& Audio, const QString& DataPath, QWidget* parent)
     : QWidget(parent), FAudio(Audio), FDataPath(DataPath) {
     setObjectName(QStringLiteral("SamplePreviewFrame"));
     pnlWaveform = Named(new QWidget(this), "pnlWaveform");

@@ -6,7 +6,7 @@
 class QLabel;
 class QSlider;
 class QTimer;
-class TBassAudio;
+class TAudioEngine;
 class TElidedLabel;
 class TVuFrame;
 class TWaveformFrame;
@@ -20,7 +20,7 @@ class TSamplePreviewFrame : public QWidget {
 public:
     // Audio must outlive the panel. DataPath is the data folder, where REX loops
     // are rendered to "RexPreview.wav" before they are shown.
-    TSamplePreviewFrame(TBassAudio& Audio, const QString& DataPath, QWidget* parent = nullptr);
+    TSamplePreviewFrame(TAudioEngine& Audio, const QString& DataPath, QWidget* parent = nullptr);
     ~TSamplePreviewFrame() override;
 
     // The header's close button.
@@ -62,7 +62,7 @@ private:
     void tmrMutedFadeTimer();
     void SetPositionText(const QString& Text);
 
-    TBassAudio& FAudio;
+    TAudioEngine& FAudio;
     QString FDataPath;
     TWaveformFrame* FWaveFormFrame;
     TVuFrame* FVuFrame;

@@ -1,6 +1,6 @@
 #include "preview/ui/SamplePreviewer.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
 #include "core/FormatText.h"
@@ -25,7 +25,7 @@ bool IsRexLoop(const TSampleData& sample) {
 
 } // namespace
 
-TSamplePreviewer::TSamplePreviewer(TBassAudio& Audio, const TRex& Rex, TSamplesDatabase& DB,
+TSamplePreviewer::TSamplePreviewer(TAudioEngine& Audio, const TRex& Rex, TSamplesDatabase& DB,
                                    const QString& DataPath, TSamplePreviewFrame& Panel)
     : FAudio(Audio), FRex(Rex), FDB(DB), FDataPath(DataPath), FPanel(Panel) {}
 
@@ -112,7 +112,7 @@ void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
     try {
         FAudio.Open(name, true);
         FAudio.Play(true);
-    } catch (const EBassAudio& e) {
+    } catch (const EAudioEngine& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
         return;
     }

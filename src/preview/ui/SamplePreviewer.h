@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-class TBassAudio;
+class TAudioEngine;
 class TRex;
 class TSamplePreviewFrame;
 class TSamplesDatabase;
@@ -14,7 +14,7 @@ struct TSampleData;
 // is on) and counted as previewed, and the preview panel shows the sample.
 class TSamplePreviewer {
 public:
-    TSamplePreviewer(TBassAudio& Audio, const TRex& Rex, TSamplesDatabase& DB, const QString& DataPath,
+    TSamplePreviewer(TAudioEngine& Audio, const TRex& Rex, TSamplesDatabase& DB, const QString& DataPath,
                      TSamplePreviewFrame& Panel);
 
     // Read at every focus change: whether a focused sample starts playing.
@@ -40,7 +40,7 @@ private:
     void RecordPreview(qint64 sampleID);
     int RenderedDuration(int recorded) const;
 
-    TBassAudio& FAudio;
+    TAudioEngine& FAudio;
     const TRex& FRex;
     TSamplesDatabase& FDB;
     QString FDataPath;

@@ -1,6 +1,6 @@
 #include "scan/ui/ScanSamplesForm.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/CRUtils.h"
 #include "core/ChLog.h"

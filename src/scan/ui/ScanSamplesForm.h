@@ -11,7 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class TBassAudio;
+class TAudioEngine;
 class TRex;
 class TSampleScanner;
 class TSamplesDatabase;
@@ -19,7 +19,7 @@ class TSamplesDatabase;
 // What a scan works with, lent by the program for the length of the scan.
 struct TScanResources {
     TSamplesDatabase& DB;
-    TBassAudio& Audio;
+    TAudioEngine& Audio;
     TRex& Rex;
     QStringList ScanDirectories;
     QString DataPath; // the scan error log is written here

@@ -1,9 +1,9 @@
 #include "smartgroups/ui/SmartGroupForm.h"
 
 #include "core/MessageBoxes.h"
-#include "periphery/ui/DialogButtons.h"
 #include "smartgroups/SmartGroup.h"
 #include "smartgroups/ui/SmartGroupRuleFrame.h"
+#include "widgets/DialogButtons.h"
 
 #include <QComboBox>
 #include <QGroupBox>

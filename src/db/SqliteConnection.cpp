@@ -1,4 +1,4 @@
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 
 #include "core/FormatText.h"
 #include "db/NaturalOrder.h"
@@ -44,30 +44,30 @@ const char* TransactionWord(TTransactionType AType) {
 
 } // namespace
 
-void TDISQLite3Database::THandleCloser::operator()(sqlite3* handle) const noexcept {
+void TSqliteConnection::THandleCloser::operator()(sqlite3* handle) const noexcept {
     // close_v2 never fails: anything still open is released when it finishes.
     sqlite3_close_v2(handle);
 }
 
-TDISQLite3Database::TDISQLite3Database() = default;
+TSqliteConnection::TSqliteConnection() = default;
 
-TDISQLite3Database::~TDISQLite3Database() {
+TSqliteConnection::~TSqliteConnection() {
     FinalizeStatements();
     FHandle.reset();
 }
 
-void TDISQLite3Database::SetDatabaseName(const QString& AName) {
+void TSqliteConnection::SetDatabaseName(const QString& AName) {
     if (Connected())
         throw EDatabaseError(OpenDatabaseText);
     FDatabaseName = AName;
 }
 
-void TDISQLite3Database::CheckConnected() const {
+void TSqliteConnection::CheckConnected() const {
     if (!Connected())
         throw EDatabaseError(ClosedDatabaseText);
 }
 
-TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
+TSqliteConnection::THandle TSqliteConnection::OpenHandle(int AFlags) {
     LeaveMemoryStatisticsOff();
     sqlite3* raw = nullptr;
     // Serialized: the info panel's statistics read through this connection from a worker thread.
@@ -84,7 +84,7 @@ TDISQLite3Database::THandle TDISQLite3Database::OpenHandle(int AFlags) {
 
 // Makes the handle the connection's and runs the remaining connect steps; a
 // failing step closes the handle again so that no half-open connection remains.
-void TDISQLite3Database::ConnectHandle(THandle AHandle, bool ACreated) {
+void TSqliteConnection::ConnectHandle(THandle AHandle, bool ACreated) {
     FHandle = std::move(AHandle);
     FTransactionCount = 0;
     FCreated = ACreated;
@@ -101,7 +101,7 @@ void TDISQLite3Database::ConnectHandle(THandle AHandle, bool ACreated) {
     }
 }
 
-void TDISQLite3Database::CheckCanConnect() const {
+void TSqliteConnection::CheckCanConnect() const {
     if (Connected())
         throw EDatabaseError(OpenDatabaseText);
     // SQLite would open a private temporary database for an empty name.
@@ -109,7 +109,7 @@ void TDISQLite3Database::CheckCanConnect() const {
         throw EDatabaseError(QStringLiteral("Invalid DatabaseName"));
 }
 
-void TDISQLite3Database::Open() {
+void TSqliteConnection::Open() {
     CheckCanConnect();
     BeforeConnect();
     THandle handle = OpenHandle(SQLITE_OPEN_READWRITE);
@@ -135,7 +135,7 @@ void TDISQLite3Database::Open() {
     ConnectHandle(std::move(handle), objectCount == 0);
 }
 
-void TDISQLite3Database::CreateDatabase() {
+void TSqliteConnection::CreateDatabase() {
     CheckCanConnect();
     const QFileInfo existing(FDatabaseName);
     if ((existing.exists() || existing.isSymLink()) && !QFile::remove(FDatabaseName))
@@ -145,7 +145,7 @@ void TDISQLite3Database::CreateDatabase() {
     ConnectHandle(OpenHandle(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), true);
 }
 
-void TDISQLite3Database::OpenWithAutoCreate() {
+void TSqliteConnection::OpenWithAutoCreate() {
     try {
         Open();
     } catch (const EFOpenError&) {
@@ -158,7 +158,7 @@ void TDISQLite3Database::OpenWithAutoCreate() {
     }
 }
 
-void TDISQLite3Database::Close() {
+void TSqliteConnection::Close() {
     if (!Connected())
         return;
     BeforeDisconnect();
@@ -169,7 +169,7 @@ void TDISQLite3Database::Close() {
     AfterDisconnect();
 }
 
-void TDISQLite3Database::Execute(const QByteArray& ASqlUtf8) {
+void TSqliteConnection::Execute(const QByteArray& ASqlUtf8) {
     CheckConnected();
     char* errorText = nullptr;
     const int resultCode = sqlite3_exec(FHandle.get(), ASqlUtf8.constData(), nullptr, nullptr, &errorText);
@@ -180,16 +180,16 @@ void TDISQLite3Database::Execute(const QByteArray& ASqlUtf8) {
     }
 }
 
-void TDISQLite3Database::Execute16(const QString& ASql) {
+void TSqliteConnection::Execute16(const QString& ASql) {
     Execute(ASql.toUtf8());
 }
 
-QString TDISQLite3Database::PragmaValue(const QString& AName) {
-    TDISQLite3StatementEx query = PrepareEx(QStringLiteral("PRAGMA ") + AName);
+QString TSqliteConnection::PragmaValue(const QString& AName) {
+    TLibraryStatement query = PrepareEx(QStringLiteral("PRAGMA ") + AName);
     return query.Step() == SQLITE_ROW ? query.Column_Str16(0) : QString();
 }
 
-TDISQLite3StatementEx TDISQLite3Database::PrepareEx(const QString& ASql) {
+TLibraryStatement TSqliteConnection::PrepareEx(const QString& ASql) {
     CheckConnected();
     const QByteArray sql = ASql.toUtf8();
     sqlite3_stmt* raw = nullptr;
@@ -197,20 +197,20 @@ TDISQLite3StatementEx TDISQLite3Database::PrepareEx(const QString& ASql) {
     SQLite3Check(FHandle.get(), resultCode);
     if (!raw) // text without a statement: nothing could ever run
         throw ESQLite3(SQLITE_MISUSE, QStringLiteral("No SQL statement to prepare"));
-    return TDISQLite3StatementEx(*this, raw);
+    return TLibraryStatement(*this, raw);
 }
 
-qint64 TDISQLite3Database::LastInsertRowID() const {
+qint64 TSqliteConnection::LastInsertRowID() const {
     CheckConnected();
     return sqlite3_last_insert_rowid(FHandle.get());
 }
 
-int TDISQLite3Database::Changes() const {
+int TSqliteConnection::Changes() const {
     CheckConnected();
     return sqlite3_changes(FHandle.get());
 }
 
-void TDISQLite3Database::StartTransaction(TTransactionType AType) {
+void TSqliteConnection::StartTransaction(TTransactionType AType) {
     CheckConnected();
     if (FTransactionCount > 0 && SQLiteRolledBack())
         RaiseRolledBack(); // joining it would write outside any transaction
@@ -219,11 +219,11 @@ void TDISQLite3Database::StartTransaction(TTransactionType AType) {
     ++FTransactionCount;
 }
 
-void TDISQLite3Database::Commit() {
+void TSqliteConnection::Commit() {
     EndTransaction("COMMIT TRANSACTION;");
 }
 
-void TDISQLite3Database::Rollback() {
+void TSqliteConnection::Rollback() {
     EndTransaction("ROLLBACK TRANSACTION;");
 }
 
@@ -231,7 +231,7 @@ void TDISQLite3Database::Rollback() {
 // After a disk-full or I/O error SQLite may already have rolled the whole
 // transaction back: the count still goes down, a rollback has nothing left to do,
 // and a commit says that nothing was committed instead of "no transaction is active".
-void TDISQLite3Database::EndTransaction(const char* ASql) {
+void TSqliteConnection::EndTransaction(const char* ASql) {
     CheckConnected();
     if (FTransactionCount == 0)
         return;
@@ -247,58 +247,58 @@ void TDISQLite3Database::EndTransaction(const char* ASql) {
         RaiseRolledBack();
 }
 
-bool TDISQLite3Database::SQLiteRolledBack() const {
+bool TSqliteConnection::SQLiteRolledBack() const {
     return sqlite3_get_autocommit(FHandle.get()) != 0;
 }
 
-void TDISQLite3Database::RaiseRolledBack() {
+void TSqliteConnection::RaiseRolledBack() {
     throw ESQLite3(SQLITE_ABORT, QStringLiteral("The transaction was rolled back after an earlier error; "
                                                 "nothing of it was committed"));
 }
 
-void TDISQLite3Database::CreateIndex(const QString& ATableName, const QStringList& AColumnNames) {
+void TSqliteConnection::CreateIndex(const QString& ATableName, const QStringList& AColumnNames) {
     Execute16(FormatText(
         QStringLiteral("CREATE INDEX IF NOT EXISTS %s ON %s (%s);"),
         {ATableName + AColumnNames.join(QString()), ATableName, AColumnNames.join(QStringLiteral(", "))}));
 }
 
-void TDISQLite3Database::FinalizeStatements() noexcept {
+void TSqliteConnection::FinalizeStatements() noexcept {
     // Finalize unregisters, so take the list first.
-    std::vector<TDISQLite3Statement*> statements;
+    std::vector<TSqliteStatement*> statements;
     statements.swap(FStatements);
-    for (TDISQLite3Statement* statement : statements) {
+    for (TSqliteStatement* statement : statements) {
         statement->FDatabase = nullptr;
         statement->Finalize();
     }
 }
 
-void TDISQLite3Database::RegisterStatement(TDISQLite3Statement* AStatement) {
+void TSqliteConnection::RegisterStatement(TSqliteStatement* AStatement) {
     FStatements.push_back(AStatement);
 }
 
-void TDISQLite3Database::UnregisterStatement(TDISQLite3Statement* AStatement) noexcept {
+void TSqliteConnection::UnregisterStatement(TSqliteStatement* AStatement) noexcept {
     auto found = std::find(FStatements.rbegin(), FStatements.rend(), AStatement);
     if (found != FStatements.rend())
         FStatements.erase(std::next(found).base());
 }
 
-void TDISQLite3Database::ReplaceStatement(TDISQLite3Statement* AOld, TDISQLite3Statement* ANew) noexcept {
+void TSqliteConnection::ReplaceStatement(TSqliteStatement* AOld, TSqliteStatement* ANew) noexcept {
     std::replace(FStatements.begin(), FStatements.end(), AOld, ANew);
 }
 
-void TDISQLite3DatabaseEx::InitDatabase() {
-    TDISQLite3Database::InitDatabase();
+void TLibraryConnection::InitDatabase() {
+    TSqliteConnection::InitDatabase();
     SetLegacyFileFormat(false);
 }
 
-void TDISQLite3DatabaseEx::SetLockingMode(TLockingMode AValue) {
+void TLibraryConnection::SetLockingMode(TLockingMode AValue) {
     Execute16(FormatText(QStringLiteral("PRAGMA %s=%s"),
                          {QStringLiteral("locking_mode"), AValue == TLockingMode::lmExclusive
                                                               ? QStringLiteral("EXCLUSIVE")
                                                               : QStringLiteral("NORMAL")}));
 }
 
-void TDISQLite3DatabaseEx::SetLegacyFileFormat(bool AValue) {
+void TLibraryConnection::SetLegacyFileFormat(bool AValue) {
     Execute16(
         FormatText(QStringLiteral("PRAGMA %s=%s"), {QStringLiteral("legacy_file_format"),
                                                     AValue ? QStringLiteral("1") : QStringLiteral("0")}));

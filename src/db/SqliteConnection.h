@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/DISQLite3Statement.h"
 #include "db/SQLite3Error.h"
+#include "db/SqliteStatement.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,14 +16,14 @@ enum class TTransactionType { ttDeferred, ttImmediate, ttExclusive };
 // One connection to one SQLite database file. Opening, creating and closing run
 // fixed sequences of overridable steps so that derived classes can hook in (the
 // library database builds its schema after creation and its cache after connect).
-class TDISQLite3Database {
+class TSqliteConnection {
 public:
-    TDISQLite3Database();
-    TDISQLite3Database(const TDISQLite3Database&) = delete;
-    TDISQLite3Database& operator=(const TDISQLite3Database&) = delete;
+    TSqliteConnection();
+    TSqliteConnection(const TSqliteConnection&) = delete;
+    TSqliteConnection& operator=(const TSqliteConnection&) = delete;
     // Closes the handle without running the disconnect steps: derived parts are
     // gone by now, so derived classes close in their own destructors.
-    virtual ~TDISQLite3Database();
+    virtual ~TSqliteConnection();
 
     const QString& DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const QString& AName);
@@ -43,7 +43,7 @@ public:
     void Execute(const QByteArray& ASqlUtf8);
     void Execute16(const QString& ASql);
     // Prepares the first statement of the text; nothing is left behind on failure.
-    TDISQLite3StatementEx PrepareEx(const QString& ASql);
+    TLibraryStatement PrepareEx(const QString& ASql);
     // The value a pragma reads back ("PRAGMA journal_mode" gives "delete", …).
     QString PragmaValue(const QString& AName);
     qint64 LastInsertRowID() const;
@@ -72,7 +72,7 @@ protected:
     void CheckConnected() const;
 
 private:
-    friend class TDISQLite3Statement;
+    friend class TSqliteStatement;
     struct THandleCloser {
         void operator()(sqlite3* handle) const noexcept;
     };
@@ -86,21 +86,21 @@ private:
     bool SQLiteRolledBack() const;
     [[noreturn]] static void RaiseRolledBack();
     void FinalizeStatements() noexcept;
-    void RegisterStatement(TDISQLite3Statement* AStatement);
-    void UnregisterStatement(TDISQLite3Statement* AStatement) noexcept;
-    void ReplaceStatement(TDISQLite3Statement* AOld, TDISQLite3Statement* ANew) noexcept;
+    void RegisterStatement(TSqliteStatement* AStatement);
+    void UnregisterStatement(TSqliteStatement* AStatement) noexcept;
+    void ReplaceStatement(TSqliteStatement* AOld, TSqliteStatement* ANew) noexcept;
 
     QString FDatabaseName;
     THandle FHandle;
     bool FCreated = false;
-    std::vector<TDISQLite3Statement*> FStatements;
+    std::vector<TSqliteStatement*> FStatements;
     int FTransactionCount = 0;
 };
 
 enum class TLockingMode { lmNormal, lmExclusive };
 
 // The connection with the two settings the program makes on every file.
-class TDISQLite3DatabaseEx : public TDISQLite3Database {
+class TLibraryConnection : public TSqliteConnection {
 public:
     void SetLockingMode(TLockingMode AValue);
     void SetLegacyFileFormat(bool AValue);

@@ -15,7 +15,7 @@ class TAudioStream;
 class TPortAudio;
 
 // A failure of the audio engine.
-class EBassAudio : public Exception {
+class EAudioEngine : public Exception {
 public:
     using Exception::Exception;
 };
@@ -29,7 +29,7 @@ struct TStreamInfo {
     quint16 Channels = 0;
 };
 
-struct TBassDeviceInfo {
+struct TAudioDeviceInfo {
     QString Name;
     QString Driver;
     bool Enabled = false;
@@ -41,20 +41,20 @@ struct TBassDeviceInfo {
 // built-in silent device; devices 1… are the real output devices, whose
 // zero-based index is DeviceIndex. Everything but the output thread runs on
 // the user-interface thread.
-class TBassAudio : private TAudioRenderer {
+class TAudioEngine : private TAudioRenderer {
 public:
-    TBassAudio();
-    ~TBassAudio() override;
-    TBassAudio(const TBassAudio&) = delete;
-    TBassAudio& operator=(const TBassAudio&) = delete;
+    TAudioEngine();
+    ~TAudioEngine() override;
+    TAudioEngine(const TAudioEngine&) = delete;
+    TAudioEngine& operator=(const TAudioEngine&) = delete;
 
-    bool BassReady() const { return FBassReady; }
+    bool EngineReady() const { return FEngineReady; }
     const QString& FileExtensions() const { return FFileExtensions; }
     const QString& FileName() const { return FFilename; }
     // The decoders, shared with whoever needs streams of its own (the waveform).
     const TAudioDecoders& Decoders() const { return *FDecoders; }
 
-    // Closes any open stream and opens Filename; raises EBassAudio on failure.
+    // Closes any open stream and opens Filename; raises EAudioEngine on failure.
     // The result is always false: callers rely on the exception.
     bool Open(const QString& Filename, bool OpenForPlaying);
     void Close();
@@ -80,7 +80,7 @@ public:
     void SetLoop(bool Value) { FLoop = Value; }
 
     int DeviceCount() const;
-    void GetDeviceInfo(int Index, TBassDeviceInfo& Info) const;
+    void GetDeviceInfo(int Index, TAudioDeviceInfo& Info) const;
     int DeviceIndex() const { return FDevice - 1; }
     void SetDeviceIndex(int Value);
     int OutputSampleRate() const;
@@ -94,7 +94,7 @@ private:
     void FreeDevice();
     std::unique_ptr<TAudioDecoder> OpenDecoder(const QString& Filename) const;
 
-    bool FBassReady = false;
+    bool FEngineReady = false;
     QString FFileExtensions;
     QString FFilename;
     int FLevelL = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DISQLite3Statement.h"
+#include "db/SqliteStatement.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,13 +8,13 @@
 #include <variant>
 #include <vector>
 
-class TDISQLite3Database;
-class TDISQLite3UniDirQuery;
+class TSqliteConnection;
+class TSqliteQuery;
 
 // One field of the query's current row, read in the type the caller needs.
-class TDISQLite3Field {
+class TSqliteField {
 public:
-    TDISQLite3Field(const TDISQLite3StatementEx& AStatement, int AColumn)
+    TSqliteField(const TLibraryStatement& AStatement, int AColumn)
         : FStatement(AStatement), FColumn(AColumn) {}
 
     QString AsString() const { return FStatement.Column_Str16(FColumn); }
@@ -25,18 +25,18 @@ public:
     bool IsNull() const;
 
 private:
-    const TDISQLite3StatementEx& FStatement;
+    const TLibraryStatement& FStatement;
     int FColumn;
 };
 
 // Walks the rows of a SELECT once, front to back, holding only the current row.
 // Parameters are set before Open, by position (1 = first) or by name without ":".
-class TDISQLite3UniDirQuery {
+class TSqliteQuery {
 public:
-    explicit TDISQLite3UniDirQuery(TDISQLite3Database* ADatabase = nullptr) : FDatabase(ADatabase) {}
+    explicit TSqliteQuery(TSqliteConnection* ADatabase = nullptr) : FDatabase(ADatabase) {}
 
-    TDISQLite3Database* Database() const { return FDatabase; }
-    void SetDatabase(TDISQLite3Database* ADatabase);
+    TSqliteConnection* Database() const { return FDatabase; }
+    void SetDatabase(TSqliteConnection* ADatabase);
     const QString& SelectSQL() const { return FSelectSQL; }
     void SetSelectSQL(const QString& ASQL);
 
@@ -52,7 +52,7 @@ public:
     void Next();
     void Close();
 
-    TDISQLite3Field FieldByName(const QString& AName) const;
+    TSqliteField FieldByName(const QString& AName) const;
     int FieldCount() const;
 
 private:
@@ -62,12 +62,12 @@ private:
     void AddParam(TParamKey AKey, TParamValue AValue);
     void BindParams();
     int FieldIndex(const QString& AName) const;
-    const TDISQLite3StatementEx& ActiveStatement() const;
+    const TLibraryStatement& ActiveStatement() const;
 
-    TDISQLite3Database* FDatabase;
+    TSqliteConnection* FDatabase;
     QString FSelectSQL;
     std::vector<std::pair<TParamKey, TParamValue>> FParams;
-    std::optional<TDISQLite3StatementEx> FStatement;
+    std::optional<TLibraryStatement> FStatement;
     std::vector<QString> FFieldNames;
     bool FEof = true;
 };

@@ -1,6 +1,6 @@
-#include "periphery/ui/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
-#include "periphery/ui/HelpFile.h"
+#include "widgets/HelpFile.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "audio/BassErrors.h"
+#include "audio/AudioErrors.h"
 
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 
 #include <QHash>
 
-QString BassErrorText(int code) {
+QString AudioErrorText(int code) {
     static const QHash<int, QString> texts = {
         {1, QStringLiteral("BASS_ERROR_MEM - Memory error")},
         {2, QStringLiteral("BASS_ERROR_FILEOPEN - A problem occurred attempting to open the file")},
@@ -46,7 +46,7 @@ QString BassErrorText(int code) {
     return texts.value(code, QStringLiteral("BASS_ERROR_UNKNOWN - An unexpected error occurred"));
 }
 
-void RaiseBassError(const QString& Message, TAudioError code) {
-    const QString text = BassErrorText(int(code));
-    throw EBassAudio(Message.isEmpty() ? text : Message + QStringLiteral(" [") + text + QLatin1Char(']'));
+void RaiseAudioError(const QString& Message, TAudioError code) {
+    const QString text = AudioErrorText(int(code));
+    throw EAudioEngine(Message.isEmpty() ? text : Message + QStringLiteral(" [") + text + QLatin1Char(']'));
 }

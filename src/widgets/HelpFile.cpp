@@ -1,7 +1,7 @@
-#include "periphery/ui/HelpFile.h"
+#include "widgets/HelpFile.h"
 
 #include "core/MessageBoxes.h"
-#include "periphery/ui/HelpViewerForm.h"
+#include "widgets/HelpViewerForm.h"
 
 #include <QApplication>
 #include <QDir>

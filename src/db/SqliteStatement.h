@@ -8,19 +8,19 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-class TDISQLite3Database;
+class TSqliteConnection;
 
 // One prepared SQL statement on a connection. It is movable, not copyable, and
 // finalizes its handle when destroyed; the connection also finalizes it when it
 // closes first, after which every use raises the closed-database error.
-class TDISQLite3Statement {
+class TSqliteStatement {
 public:
-    TDISQLite3Statement(TDISQLite3Database& ADatabase, sqlite3_stmt* AHandle);
-    TDISQLite3Statement(TDISQLite3Statement&& other) noexcept;
-    TDISQLite3Statement& operator=(TDISQLite3Statement&& other) noexcept;
-    TDISQLite3Statement(const TDISQLite3Statement&) = delete;
-    TDISQLite3Statement& operator=(const TDISQLite3Statement&) = delete;
-    virtual ~TDISQLite3Statement();
+    TSqliteStatement(TSqliteConnection& ADatabase, sqlite3_stmt* AHandle);
+    TSqliteStatement(TSqliteStatement&& other) noexcept;
+    TSqliteStatement& operator=(TSqliteStatement&& other) noexcept;
+    TSqliteStatement(const TSqliteStatement&) = delete;
+    TSqliteStatement& operator=(const TSqliteStatement&) = delete;
+    virtual ~TSqliteStatement();
 
     // Binders by parameter number, 1 for the first parameter.
     void Bind_Int(int AParamIdx, int AValue);
@@ -57,7 +57,7 @@ public:
     sqlite3_stmt* Handle() const { return FHandle.get(); }
 
 private:
-    friend class TDISQLite3Database;
+    friend class TSqliteConnection;
     struct TFinalizer {
         void operator()(sqlite3_stmt* handle) const noexcept;
     };
@@ -69,14 +69,14 @@ private:
     int StepAttempts();
 
     std::unique_ptr<sqlite3_stmt, TFinalizer> FHandle;
-    TDISQLite3Database* FDatabase = nullptr;
+    TSqliteConnection* FDatabase = nullptr;
 };
 
 // The statement with the program's encodings: dates as Julian day numbers,
 // Booleans as 1 and 0, and parameters also addressed by name.
-class TDISQLite3StatementEx : public TDISQLite3Statement {
+class TLibraryStatement : public TSqliteStatement {
 public:
-    using TDISQLite3Statement::TDISQLite3Statement;
+    using TSqliteStatement::TSqliteStatement;
 
     void BindByIndex(int AParamIdx, double AValue) { Bind_Double(AParamIdx, AValue); }
     void BindByIndex(int AParamIdx, int AValue) { Bind_Int(AParamIdx, AValue); }

@@ -1,8 +1,8 @@
 #include "LibraryFixture.h"
 
-#include "db/DISQLite3Database.h"
-#include "db/DISQLite3UniDirQuery.h"
 #include "db/JulianDay.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteQuery.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -15,7 +15,7 @@
 namespace {
 
 // Records the lifecycle steps in the order they run.
-class TRecordingDatabase : public TDISQLite3DatabaseEx {
+class TRecordingDatabase : public TLibraryConnection {
 public:
     QStringList Steps;
 
@@ -24,7 +24,7 @@ protected:
     void AfterConnect() override { Steps << QStringLiteral("AfterConnect"); }
     void BeforeCreateDatabase() override { Steps << QStringLiteral("BeforeCreateDatabase"); }
     void InitDatabase() override {
-        TDISQLite3DatabaseEx::InitDatabase();
+        TLibraryConnection::InitDatabase();
         Steps << QStringLiteral("InitDatabase");
     }
     void AfterCreateDatabase() override {
@@ -35,7 +35,7 @@ protected:
     void AfterDisconnect() override { Steps << QStringLiteral("AfterDisconnect"); }
 };
 
-class DISQLite3Test : public TTempFolderTest {
+class SqliteConnectionTest : public TTempFolderTest {
 protected:
     void SetUp() override {
         TTempFolderTest::SetUp();
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(DISQLite3Test, AutoCreateRunsTheCreateSequenceOnceAndThenOnlyConnects) {
+TEST_F(SqliteConnectionTest, AutoCreateRunsTheCreateSequenceOnceAndThenOnlyConnects) {
     TRecordingDatabase db;
     db.SetDatabaseName(FilePath(QStringLiteral("new.db3")));
     db.OpenWithAutoCreate();
@@ -71,8 +71,8 @@ TEST_F(DISQLite3Test, AutoCreateRunsTheCreateSequenceOnceAndThenOnlyConnects) {
     EXPECT_TRUE(db.Connected());
 }
 
-TEST_F(DISQLite3Test, MissingFileCannotBeOpenedWithoutCreation) {
-    TDISQLite3Database db;
+TEST_F(SqliteConnectionTest, MissingFileCannotBeOpenedWithoutCreation) {
+    TSqliteConnection db;
     const QString path = FilePath(QStringLiteral("missing.db3"));
     db.SetDatabaseName(path);
     try {
@@ -85,14 +85,14 @@ TEST_F(DISQLite3Test, MissingFileCannotBeOpenedWithoutCreation) {
     EXPECT_FALSE(db.Connected());
 }
 
-TEST_F(DISQLite3Test, StateErrorsNameTheProblem) {
+TEST_F(SqliteConnectionTest, StateErrorsNameTheProblem) {
     EXPECT_THROW(FDB.CreateDatabase(), EDatabaseError);
     EXPECT_THROW(FDB.SetDatabaseName(QStringLiteral("other.db3")), EDatabaseError);
     FDB.Close();
     for (const QString& name : {QString(), QStringLiteral("   ")}) {
         FDB.SetDatabaseName(name);
-        for (const auto& connect : {&TDISQLite3Database::CreateDatabase, &TDISQLite3Database::Open,
-                                    &TDISQLite3Database::OpenWithAutoCreate}) {
+        for (const auto& connect : {&TSqliteConnection::CreateDatabase, &TSqliteConnection::Open,
+                                    &TSqliteConnection::OpenWithAutoCreate}) {
             try {
                 (FDB.*connect)();
                 FAIL();
@@ -115,7 +115,7 @@ TEST_F(DISQLite3Test, StateErrorsNameTheProblem) {
     FDB.SetDatabaseName(FPath);
 }
 
-TEST_F(DISQLite3Test, CreateDatabaseReplacesAFileItCanRemoveButNotAFolder) {
+TEST_F(SqliteConnectionTest, CreateDatabaseReplacesAFileItCanRemoveButNotAFolder) {
     FDB.Close();
     FDB.CreateDatabase(); // the existing database file is replaced by an empty one
     EXPECT_EQ(RowCount(), 0);
@@ -133,7 +133,7 @@ TEST_F(DISQLite3Test, CreateDatabaseReplacesAFileItCanRemoveButNotAFolder) {
     FDB.SetDatabaseName(FPath);
 }
 
-TEST_F(DISQLite3Test, FailedStatementsRaiseWithCodeAndMessageAndLeaveTheConnectionUsable) {
+TEST_F(SqliteConnectionTest, FailedStatementsRaiseWithCodeAndMessageAndLeaveTheConnectionUsable) {
     try {
         FDB.PrepareEx(QStringLiteral("SELEC nonsense"));
         FAIL();
@@ -142,8 +142,7 @@ TEST_F(DISQLite3Test, FailedStatementsRaiseWithCodeAndMessageAndLeaveTheConnecti
         EXPECT_TRUE(e.Message().contains(QLatin1String("syntax error"))) << e.what();
     }
     FDB.Execute("INSERT INTO T (ID, Name) VALUES (1, 'a')");
-    TDISQLite3StatementEx duplicate =
-        FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Name) VALUES (1, 'b')"));
+    TLibraryStatement duplicate = FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Name) VALUES (1, 'b')"));
     try {
         duplicate.StepAndReset();
         FAIL();
@@ -160,7 +159,7 @@ TEST_F(DISQLite3Test, FailedStatementsRaiseWithCodeAndMessageAndLeaveTheConnecti
 // it, whichever way the write came: SQLite's own "database or disk is full" (or
 // "disk I/O error") gives the user nothing to act on. SQLite's page limit takes
 // the room here.
-TEST_F(DISQLite3Test, AFullLibrarySaysTheDiskIsFullAndNamesItsFolder) {
+TEST_F(SqliteConnectionTest, AFullLibrarySaysTheDiskIsFullAndNamesItsFolder) {
     FDB.Execute(QStringLiteral("PRAGMA max_page_count = %1")
                     .arg(QueryIntOn(FDB, QStringLiteral("PRAGMA page_count")))
                     .toUtf8());
@@ -187,7 +186,7 @@ TEST_F(DISQLite3Test, AFullLibrarySaysTheDiskIsFullAndNamesItsFolder) {
     EXPECT_EQ(LogLines().filter(QStringLiteral("The disk that holds the library's folder ")).size(), 3);
 }
 
-TEST_F(DISQLite3Test, DateTimesAreStoredAsJulianDaysOfLocalTime) {
+TEST_F(SqliteConnectionTest, DateTimesAreStoredAsJulianDaysOfLocalTime) {
     struct TCase {
         QDateTime Value;
         double Stored;
@@ -198,14 +197,14 @@ TEST_F(DISQLite3Test, DateTimesAreStoredAsJulianDaysOfLocalTime) {
         {QDateTime(QDate(2013, 4, 29), QTime(9, 5, 7, 42)), 0}, // only the round trip is checked
         {QDateTime(), 0.0},                                     // never
     };
-    TDISQLite3StatementEx insert =
+    TLibraryStatement insert =
         FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Value) VALUES (:ID, :Value)"));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         insert.BindByName(QStringLiteral("ID"), i);
         insert.BindByName(QStringLiteral("Value"), cases[i].Value);
         insert.StepAndReset();
     }
-    TDISQLite3StatementEx select =
+    TLibraryStatement select =
         FDB.PrepareEx(QStringLiteral("SELECT Value, julianday(:Text) FROM T WHERE ID = :ID"));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         select.BindByName(QStringLiteral("ID"), i);
@@ -223,15 +222,15 @@ TEST_F(DISQLite3Test, DateTimesAreStoredAsJulianDaysOfLocalTime) {
     }
 }
 
-TEST_F(DISQLite3Test, BooleansBindAsOneAndZeroAndReadTrueOnlyForOne) {
-    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Value) VALUES (?)"));
+TEST_F(SqliteConnectionTest, BooleansBindAsOneAndZeroAndReadTrueOnlyForOne) {
+    TLibraryStatement insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Value) VALUES (?)"));
     insert.BindByIndex(1, true);
     insert.StepAndReset();
     insert.BindByIndex(1, false);
     insert.StepAndReset();
     EXPECT_EQ(FDB.SqlBool(true), 1);
     EXPECT_EQ(FDB.SqlBool(false), 0);
-    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT Value FROM T ORDER BY ID"));
+    TLibraryStatement select = FDB.PrepareEx(QStringLiteral("SELECT Value FROM T ORDER BY ID"));
     ASSERT_EQ(select.Step(), SQLITE_ROW);
     EXPECT_EQ(select.Column_Int(0), 1);
     ASSERT_EQ(select.Step(), SQLITE_ROW);
@@ -240,21 +239,21 @@ TEST_F(DISQLite3Test, BooleansBindAsOneAndZeroAndReadTrueOnlyForOne) {
     const std::pair<const char*, bool> reads[] = {
         {"1", true}, {"0", false}, {"2", false}, {"-1", false}, {"NULL", false}};
     for (const auto& [literal, expected] : reads) {
-        TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT ") + QLatin1String(literal));
+        TLibraryStatement statement = FDB.PrepareEx(QStringLiteral("SELECT ") + QLatin1String(literal));
         ASSERT_EQ(statement.Step(), SQLITE_ROW);
         EXPECT_EQ(statement.Column_Boolean(0), expected) << literal;
     }
 }
 
-TEST_F(DISQLite3Test, ParametersBindByNameWithoutTheColonAndTextSurvivesUnchanged) {
+TEST_F(SqliteConnectionTest, ParametersBindByNameWithoutTheColonAndTextSurvivesUnchanged) {
     const QString texts[] = {QStringLiteral("it's \"quoted\""), QStringLiteral("50%_mix ¬ \\back\\slash"),
                              QStringLiteral("Grüße 日本 🥁"), QString()};
-    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Name) VALUES (:Name)"));
+    TLibraryStatement insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Name) VALUES (:Name)"));
     for (const QString& text : texts) {
         insert.BindByName(QStringLiteral("Name"), text);
         insert.StepAndReset();
     }
-    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT Name FROM T ORDER BY ID"));
+    TLibraryStatement select = FDB.PrepareEx(QStringLiteral("SELECT Name FROM T ORDER BY ID"));
     for (const QString& text : texts) {
         ASSERT_EQ(select.Step(), SQLITE_ROW);
         EXPECT_EQ(select.Column_Str16(0), text);
@@ -263,8 +262,8 @@ TEST_F(DISQLite3Test, ParametersBindByNameWithoutTheColonAndTextSurvivesUnchange
     EXPECT_THROW(insert.BindByName(QStringLiteral("Missing"), 1), ESQLite3);
 }
 
-TEST_F(DISQLite3Test, VariantsAndBlobsBindByTheirType) {
-    TDISQLite3StatementEx insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Value) VALUES (?, ?)"));
+TEST_F(SqliteConnectionTest, VariantsAndBlobsBindByTheirType) {
+    TLibraryStatement insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (ID, Value) VALUES (?, ?)"));
     const std::pair<QVariant, int> cases[] = {{QVariant(qint64(1) << 40), SQLITE_INTEGER},
                                               {QVariant(2.5), SQLITE_FLOAT},
                                               {QVariant(QStringLiteral("text")), SQLITE_TEXT},
@@ -275,7 +274,7 @@ TEST_F(DISQLite3Test, VariantsAndBlobsBindByTheirType) {
         insert.BindByIndex(2, cases[i].first);
         insert.StepAndReset();
     }
-    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT Value FROM T ORDER BY ID"));
+    TLibraryStatement select = FDB.PrepareEx(QStringLiteral("SELECT Value FROM T ORDER BY ID"));
     for (const auto& [value, type] : cases) {
         ASSERT_EQ(select.Step(), SQLITE_ROW);
         EXPECT_EQ(select.Column_Type(0), type);
@@ -288,7 +287,7 @@ TEST_F(DISQLite3Test, VariantsAndBlobsBindByTheirType) {
     }
 }
 
-TEST_F(DISQLite3Test, NestedTransactionsCollapseIntoTheOutermost) {
+TEST_F(SqliteConnectionTest, NestedTransactionsCollapseIntoTheOutermost) {
     int begins = 0, commits = 0;
     struct TCounts {
         int* Begins;
@@ -332,12 +331,12 @@ TEST_F(DISQLite3Test, NestedTransactionsCollapseIntoTheOutermost) {
     EXPECT_EQ(RowCount(), 2);
 }
 
-TEST_F(DISQLite3Test, CreateIndexNamesTheIndexAfterTableAndColumnsAndIsRepeatable) {
+TEST_F(SqliteConnectionTest, CreateIndexNamesTheIndexAfterTableAndColumnsAndIsRepeatable) {
     FDB.Execute("CREATE TABLE SmartGroupRule (SmartGroupID INTEGER, SeqNo INTEGER)");
     for (int i = 0; i < 2; ++i)
         FDB.CreateIndex(QStringLiteral("SmartGroupRule"),
                         {QStringLiteral("SmartGroupID"), QStringLiteral("SeqNo")});
-    TDISQLite3StatementEx statement =
+    TLibraryStatement statement =
         FDB.PrepareEx(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"));
     ASSERT_EQ(statement.Step(), SQLITE_ROW);
     EXPECT_EQ(statement.Column_Str16(0), QStringLiteral("SmartGroupRuleSmartGroupIDSeqNo"));
@@ -347,9 +346,9 @@ TEST_F(DISQLite3Test, CreateIndexNamesTheIndexAfterTableAndColumnsAndIsRepeatabl
     EXPECT_EQ(statement.Step(), SQLITE_DONE);
 }
 
-TEST_F(DISQLite3Test, ClosingFinalizesStatementsThatAreStillPrepared) {
-    TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT Name FROM T"));
-    TDISQLite3StatementEx moved = std::move(statement);
+TEST_F(SqliteConnectionTest, ClosingFinalizesStatementsThatAreStillPrepared) {
+    TLibraryStatement statement = FDB.PrepareEx(QStringLiteral("SELECT Name FROM T"));
+    TLibraryStatement moved = std::move(statement);
     FDB.Close(); // sqlite3_close refuses while statements are unfinalized
     EXPECT_FALSE(FDB.Connected());
     EXPECT_TRUE(moved.Finalized());
@@ -357,21 +356,21 @@ TEST_F(DISQLite3Test, ClosingFinalizesStatementsThatAreStillPrepared) {
     FDB.Open();
 }
 
-TEST_F(DISQLite3Test, DoubleQuotedEmptyTextIsAStringLiteral) {
-    TDISQLite3StatementEx statement = FDB.PrepareEx(QStringLiteral("SELECT '' = \"\", 'x' <> \"\""));
+TEST_F(SqliteConnectionTest, DoubleQuotedEmptyTextIsAStringLiteral) {
+    TLibraryStatement statement = FDB.PrepareEx(QStringLiteral("SELECT '' = \"\", 'x' <> \"\""));
     ASSERT_EQ(statement.Step(), SQLITE_ROW);
     EXPECT_EQ(statement.Column_Int(0), 1);
     EXPECT_EQ(statement.Column_Int(1), 1);
 }
 
-TEST_F(DISQLite3Test, StepGivesUpOnAFileLockedByAnotherConnection) {
+TEST_F(SqliteConnectionTest, StepGivesUpOnAFileLockedByAnotherConnection) {
     FDB.Execute("INSERT INTO T (Name) VALUES ('a')");
-    TDISQLite3DatabaseEx other;
+    TLibraryConnection other;
     other.SetDatabaseName(FPath);
     other.Open();
     other.SetLockingMode(TLockingMode::lmExclusive);
     other.Execute("INSERT INTO T (Name) VALUES ('b')"); // holds the exclusive lock from now on
-    TDISQLite3StatementEx select = FDB.PrepareEx(QStringLiteral("SELECT COUNT(*) FROM T"));
+    TLibraryStatement select = FDB.PrepareEx(QStringLiteral("SELECT COUNT(*) FROM T"));
     try {
         select.Step();
         FAIL();
@@ -384,11 +383,11 @@ TEST_F(DISQLite3Test, StepGivesUpOnAFileLockedByAnotherConnection) {
     EXPECT_EQ(select.Column_Int(0), 2);
 }
 
-TEST_F(DISQLite3Test, ForwardOnlyQueryWalksRowsWithNamedAndNumberedParameters) {
+TEST_F(SqliteConnectionTest, ForwardOnlyQueryWalksRowsWithNamedAndNumberedParameters) {
     for (const char* name : {"kick", "snare", "hat", "kick 2"})
         FDB.Execute16(QStringLiteral("INSERT INTO T (Name, Value) VALUES ('%1', length('%1'))")
                           .arg(QLatin1String(name)));
-    TDISQLite3UniDirQuery query(&FDB);
+    TSqliteQuery query(&FDB);
     query.SetSelectSQL(QStringLiteral("SELECT ID, Name, Value FROM T WHERE Name LIKE :Pattern AND Value >= ? "
                                       "ORDER BY ID"));
     query.SetParamByName(QStringLiteral("Pattern"), QStringLiteral("%k%"));

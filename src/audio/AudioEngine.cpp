@@ -1,8 +1,8 @@
-#include "audio/BassAudio.h"
+#include "audio/AudioEngine.h"
 
 #include "audio/AudioDecoders.h"
+#include "audio/AudioErrors.h"
 #include "audio/AudioStream.h"
-#include "audio/BassErrors.h"
 #include "audio/FFmpegDecoder.h"
 #include "audio/PortAudioOutput.h"
 #include "audio/QuietDecoderLog.h"
@@ -39,26 +39,26 @@ TStreamInfo MakeStreamInfo(quint64 fileSize, const TAudioDecoder& decoder, int64
 
 } // namespace
 
-TBassAudio::TBassAudio() : FDecoders(std::make_unique<TAudioDecoders>()) {
+TAudioEngine::TAudioEngine() : FDecoders(std::make_unique<TAudioDecoders>()) {
     Log.SendDebug(QStringLiteral("Starting the audio engine"));
     FPortAudio = std::make_unique<TPortAudio>();
     LogLibraryVersions();
     if (!InitDevice(0)) {
         Log.SendDebug(QStringLiteral("BASS_Init call failed"));
-        RaiseBassError(QStringLiteral("Can't initialize BassAudio"), TAudioError::Driver);
+        RaiseAudioError(QStringLiteral("Can't initialize BassAudio"), TAudioError::Driver);
     }
-    FBassReady = true;
+    FEngineReady = true;
     SetVolume(100);
     FFileExtensions = QStringLiteral("*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.aif");
     RegisterDecoders();
 }
 
-TBassAudio::~TBassAudio() {
+TAudioEngine::~TAudioEngine() {
     FOutput.reset();
     Close();
 }
 
-void TBassAudio::LogLibraryVersions() {
+void TAudioEngine::LogLibraryVersions() {
     Log.SendDebugFmt(
         QStringLiteral("Audio libraries: %s, %s, PortAudio %s"),
         {TSndFileDecoderFactory().Version(), TFFmpegDecoderFactory().Version(), TPortAudio::Version()});
@@ -66,7 +66,7 @@ void TBassAudio::LogLibraryVersions() {
 }
 
 // Each decoder is registered the way add-ons are: logged, and its formats added to FileExtensions.
-void TBassAudio::RegisterDecoders() {
+void TAudioEngine::RegisterDecoders() {
     std::unique_ptr<TAudioDecoderFactory> factories[] = {std::make_unique<TSndFileDecoderFactory>(),
                                                          std::make_unique<TFFmpegDecoderFactory>()};
     for (std::unique_ptr<TAudioDecoderFactory>& factory : factories) {
@@ -83,22 +83,22 @@ void TBassAudio::RegisterDecoders() {
     }
 }
 
-std::unique_ptr<TAudioDecoder> TBassAudio::OpenDecoder(const QString& Filename) const {
-    if (!FBassReady)
-        throw EBassAudio(QStringLiteral("Player is not ready"));
+std::unique_ptr<TAudioDecoder> TAudioEngine::OpenDecoder(const QString& Filename) const {
+    if (!FEngineReady)
+        throw EAudioEngine(QStringLiteral("Player is not ready"));
     try {
         return FDecoders->Open(Filename);
     } catch (const EAudioDecodeError& e) {
         if (!TQuietDecoderLog::Active())
             Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {Filename, e.Message()});
-        RaiseBassError(QStringLiteral("Error creating stream from file '") + Filename + QLatin1Char('\''),
-                       e.Error());
+        RaiseAudioError(QStringLiteral("Error creating stream from file '") + Filename + QLatin1Char('\''),
+                        e.Error());
     }
 }
 
-bool TBassAudio::Open(const QString& Filename, bool OpenForPlaying) {
-    if (!FBassReady)
-        throw EBassAudio(QStringLiteral("Player is not ready"));
+bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying) {
+    if (!FEngineReady)
+        throw EAudioEngine(QStringLiteral("Player is not ready"));
     Close();
     std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
     FStream = OpenForPlaying ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop)
@@ -109,7 +109,7 @@ bool TBassAudio::Open(const QString& Filename, bool OpenForPlaying) {
     return false;
 }
 
-void TBassAudio::Close() {
+void TAudioEngine::Close() {
     if (!FStream)
         return;
     FPlaying.store(nullptr, std::memory_order_release);
@@ -118,34 +118,34 @@ void TBassAudio::Close() {
     FFilename.clear();
 }
 
-void TBassAudio::Play(bool Restart) {
+void TAudioEngine::Play(bool Restart) {
     if (!FStream)
         return;
     if (FStream->IsDecodeOnly())
-        RaiseBassError(QStringLiteral("Error playing stream"), TAudioError::Decode);
+        RaiseAudioError(QStringLiteral("Error playing stream"), TAudioError::Decode);
     FStream->Play(Restart);
 }
 
-void TBassAudio::Pause() {
+void TAudioEngine::Pause() {
     if (!FStream)
         return;
     if (FStream->IsDecodeOnly())
-        RaiseBassError(QStringLiteral("Error pausing stream"), TAudioError::Decode);
+        RaiseAudioError(QStringLiteral("Error pausing stream"), TAudioError::Decode);
     if (FStream->State() != TAudioStream::TState::Playing)
-        RaiseBassError(QStringLiteral("Error pausing stream"), TAudioError::NotPlaying);
+        RaiseAudioError(QStringLiteral("Error pausing stream"), TAudioError::NotPlaying);
     FStream->Pause();
 }
 
-void TBassAudio::Stop() {
+void TAudioEngine::Stop() {
     if (FStream)
         FStream->Stop();
 }
 
-bool TBassAudio::IsPlaying() const {
+bool TAudioEngine::IsPlaying() const {
     return FStream && FStream->State() == TAudioStream::TState::Playing;
 }
 
-float TBassAudio::Position() const {
+float TAudioEngine::Position() const {
     if (!FStream)
         return 0;
     const int64_t length = FStream->LengthInFrames();
@@ -155,20 +155,20 @@ float TBassAudio::Position() const {
     return float(double(position) / double(length));
 }
 
-void TBassAudio::SetPosition(float Value) {
+void TAudioEngine::SetPosition(float Value) {
     if (FStream)
         FStream->SetPositionInFrames(std::llround(double(FStream->LengthInFrames()) * Value));
 }
 
-int TBassAudio::PositionInSeconds() const {
+int TAudioEngine::PositionInSeconds() const {
     if (!FStream)
         return 0;
     return int(std::lround(double(FStream->PositionInFrames()) / FStream->Decoder().SampleRate()));
 }
 
-TStreamInfo TBassAudio::StreamInfo() const {
+TStreamInfo TAudioEngine::StreamInfo() const {
     if (!FStream)
-        throw EBassAudio(QStringLiteral("Stream not open"));
+        throw EAudioEngine(QStringLiteral("Stream not open"));
     // The size as the file is now: it may have changed since it was opened.
     struct stat status = {};
     if (::stat(QFile::encodeName(FFilename).constData(), &status) != 0)
@@ -176,7 +176,7 @@ TStreamInfo TBassAudio::StreamInfo() const {
     return MakeStreamInfo(quint64(status.st_size), FStream->Decoder(), FStream->LengthInFrames());
 }
 
-TStreamInfo TBassAudio::ReadStreamInfo(const QString& Filename) const {
+TStreamInfo TAudioEngine::ReadStreamInfo(const QString& Filename) const {
     const TQuietDecoderLog quiet; // the caller reports what fails
     const std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
     return MakeStreamInfo(quint64(decoder->FileSize()), *decoder,
@@ -184,7 +184,7 @@ TStreamInfo TBassAudio::ReadStreamInfo(const QString& Filename) const {
 }
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.
-void TBassAudio::GetVULevel(int& L, int& R) {
+void TAudioEngine::GetVULevel(int& L, int& R) {
     if (!FStream) {
         FLevelL = FLevelR = 0;
     } else {
@@ -204,19 +204,19 @@ void TBassAudio::GetVULevel(int& L, int& R) {
     R = FLevelR;
 }
 
-void TBassAudio::SetVolume(int Value) {
-    if (!FBassReady)
+void TAudioEngine::SetVolume(int Value) {
+    if (!FEngineReady)
         return;
     Value = std::min(Value, 100);
     FVolume = Value;
     FGain = float(std::max(Value, 0)) / 100.0f;
 }
 
-int TBassAudio::DeviceCount() const {
+int TAudioEngine::DeviceCount() const {
     return int(FPortAudio->OutputDevices().size());
 }
 
-void TBassAudio::GetDeviceInfo(int Index, TBassDeviceInfo& Info) const {
+void TAudioEngine::GetDeviceInfo(int Index, TAudioDeviceInfo& Info) const {
     const auto& devices = FPortAudio->OutputDevices();
     if (Index < 0 || Index >= devices.size())
         return;
@@ -228,22 +228,22 @@ void TBassAudio::GetDeviceInfo(int Index, TBassDeviceInfo& Info) const {
 
 // A device that cannot be opened leaves the engine on the silent device: a saved
 // device that has gone must not stop the program.
-void TBassAudio::SetDeviceIndex(int Value) {
+void TAudioEngine::SetDeviceIndex(int Value) {
     FreeDevice();
     Close();
     if (!InitDevice(Value + 1) && !InitDevice(0))
-        throw EBassAudio(QStringLiteral("Can't initialize BassAudio"));
+        throw EAudioEngine(QStringLiteral("Can't initialize BassAudio"));
 }
 
-int TBassAudio::OutputSampleRate() const {
+int TAudioEngine::OutputSampleRate() const {
     return FOutput ? FOutput->SampleRate() : 44100;
 }
 
-QString TBassAudio::Version() const {
+QString TAudioEngine::Version() const {
     return QStringLiteral("%1.%2").arg(BuildInfo::VersionMajor).arg(BuildInfo::VersionMinor);
 }
 
-bool TBassAudio::InitDevice(int device) {
+bool TAudioEngine::InitDevice(int device) {
     TAudioRenderer& renderer = *this;
     if (device == 0)
         FOutput = std::make_unique<TSilentOutput>(renderer);
@@ -256,11 +256,11 @@ bool TBassAudio::InitDevice(int device) {
     return true;
 }
 
-void TBassAudio::FreeDevice() {
+void TAudioEngine::FreeDevice() {
     FOutput.reset();
 }
 
-void TBassAudio::Render(float* stereoFrames, int frameCount) noexcept {
+void TAudioEngine::Render(float* stereoFrames, int frameCount) noexcept {
     const uint64_t clock = FClock.load(std::memory_order_relaxed);
     TAudioStream* stream = nullptr;
     if (FPlayingLock.try_lock()) {

@@ -1,4 +1,4 @@
-#include "periphery/ui/HelpViewerForm.h"
+#include "widgets/HelpViewerForm.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

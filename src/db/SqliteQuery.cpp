@@ -1,25 +1,25 @@
-#include "db/DISQLite3UniDirQuery.h"
+#include "db/SqliteQuery.h"
 
-#include "db/DISQLite3Database.h"
+#include "db/SqliteConnection.h"
 
 #include <sqlite3.h>
 
-bool TDISQLite3Field::IsNull() const {
+bool TSqliteField::IsNull() const {
     return FStatement.Column_Type(FColumn) == SQLITE_NULL;
 }
 
-void TDISQLite3UniDirQuery::SetDatabase(TDISQLite3Database* ADatabase) {
+void TSqliteQuery::SetDatabase(TSqliteConnection* ADatabase) {
     Close();
     FDatabase = ADatabase;
 }
 
-void TDISQLite3UniDirQuery::SetSelectSQL(const QString& ASQL) {
+void TSqliteQuery::SetSelectSQL(const QString& ASQL) {
     Close();
     FSelectSQL = ASQL;
     FParams.clear(); // they belonged to the previous statement
 }
 
-void TDISQLite3UniDirQuery::AddParam(TParamKey AKey, TParamValue AValue) {
+void TSqliteQuery::AddParam(TParamKey AKey, TParamValue AValue) {
     for (auto& param : FParams)
         if (param.first == AKey) {
             param.second = std::move(AValue);
@@ -28,7 +28,7 @@ void TDISQLite3UniDirQuery::AddParam(TParamKey AKey, TParamValue AValue) {
     FParams.emplace_back(std::move(AKey), std::move(AValue));
 }
 
-void TDISQLite3UniDirQuery::BindParams() {
+void TSqliteQuery::BindParams() {
     for (const auto& [key, value] : FParams) {
         const int index = std::holds_alternative<int>(key) ? std::get<int>(key)
                                                            : FStatement->ParamIndex(std::get<QString>(key));
@@ -39,7 +39,7 @@ void TDISQLite3UniDirQuery::BindParams() {
     }
 }
 
-void TDISQLite3UniDirQuery::Open() {
+void TSqliteQuery::Open() {
     Close();
     if (!FDatabase)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed database"));
@@ -57,26 +57,26 @@ void TDISQLite3UniDirQuery::Open() {
     }
 }
 
-void TDISQLite3UniDirQuery::Next() {
+void TSqliteQuery::Next() {
     if (FEof)
         return;
     ActiveStatement();
     FEof = FStatement->Step() != SQLITE_ROW;
 }
 
-void TDISQLite3UniDirQuery::Close() {
+void TSqliteQuery::Close() {
     FStatement.reset();
     FFieldNames.clear();
     FEof = true;
 }
 
-const TDISQLite3StatementEx& TDISQLite3UniDirQuery::ActiveStatement() const {
+const TLibraryStatement& TSqliteQuery::ActiveStatement() const {
     if (!FStatement)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     return *FStatement;
 }
 
-int TDISQLite3UniDirQuery::FieldIndex(const QString& AName) const {
+int TSqliteQuery::FieldIndex(const QString& AName) const {
     // A linear search without allocation: result sets have a handful of columns,
     // and callers ask for a field on every row.
     for (size_t column = 0; column < FFieldNames.size(); ++column)
@@ -85,13 +85,13 @@ int TDISQLite3UniDirQuery::FieldIndex(const QString& AName) const {
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AName));
 }
 
-TDISQLite3Field TDISQLite3UniDirQuery::FieldByName(const QString& AName) const {
-    const TDISQLite3StatementEx& statement = ActiveStatement();
+TSqliteField TSqliteQuery::FieldByName(const QString& AName) const {
+    const TLibraryStatement& statement = ActiveStatement();
     if (FEof)
         throw EDatabaseError(QStringLiteral("No current row"));
-    return TDISQLite3Field(statement, FieldIndex(AName));
+    return TSqliteField(statement, FieldIndex(AName));
 }
 
-int TDISQLite3UniDirQuery::FieldCount() const {
+int TSqliteQuery::FieldCount() const {
     return int(FFieldNames.size());
 }

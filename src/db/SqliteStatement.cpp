@@ -1,8 +1,8 @@
-#include "db/DISQLite3Statement.h"
+#include "db/SqliteStatement.h"
 
-#include "db/DISQLite3Database.h"
 #include "db/JulianDay.h"
 #include "db/SQLite3Error.h"
+#include "db/SqliteConnection.h"
 
 #include <chrono>
 #include <sqlite3.h>
@@ -13,23 +13,23 @@ constexpr int StepAttemptCount = 8;
 constexpr std::chrono::milliseconds BusyWait(10);
 } // namespace
 
-void TDISQLite3Statement::TFinalizer::operator()(sqlite3_stmt* handle) const noexcept {
+void TSqliteStatement::TFinalizer::operator()(sqlite3_stmt* handle) const noexcept {
     sqlite3_finalize(handle);
 }
 
-TDISQLite3Statement::TDISQLite3Statement(TDISQLite3Database& ADatabase, sqlite3_stmt* AHandle)
+TSqliteStatement::TSqliteStatement(TSqliteConnection& ADatabase, sqlite3_stmt* AHandle)
     : FHandle(AHandle), FDatabase(&ADatabase) {
     FDatabase->RegisterStatement(this);
 }
 
-TDISQLite3Statement::TDISQLite3Statement(TDISQLite3Statement&& other) noexcept
+TSqliteStatement::TSqliteStatement(TSqliteStatement&& other) noexcept
     : FHandle(std::move(other.FHandle)), FDatabase(other.FDatabase) {
     if (FDatabase)
         FDatabase->ReplaceStatement(&other, this);
     other.FDatabase = nullptr;
 }
 
-TDISQLite3Statement& TDISQLite3Statement::operator=(TDISQLite3Statement&& other) noexcept {
+TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& other) noexcept {
     if (this != &other) {
         Finalize();
         FHandle = std::move(other.FHandle);
@@ -41,58 +41,58 @@ TDISQLite3Statement& TDISQLite3Statement::operator=(TDISQLite3Statement&& other)
     return *this;
 }
 
-TDISQLite3Statement::~TDISQLite3Statement() {
+TSqliteStatement::~TSqliteStatement() {
     Finalize();
 }
 
-void TDISQLite3Statement::Finalize() noexcept {
+void TSqliteStatement::Finalize() noexcept {
     if (FDatabase)
         FDatabase->UnregisterStatement(this);
     FDatabase = nullptr;
     FHandle.reset();
 }
 
-sqlite3_stmt* TDISQLite3Statement::CheckedHandle() const {
+sqlite3_stmt* TSqliteStatement::CheckedHandle() const {
     if (!FHandle)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed database"));
     return FHandle.get();
 }
 
-sqlite3* TDISQLite3Statement::DatabaseHandle() const {
+sqlite3* TSqliteStatement::DatabaseHandle() const {
     return sqlite3_db_handle(CheckedHandle());
 }
 
-void TDISQLite3Statement::Bind_Int(int AParamIdx, int AValue) {
+void TSqliteStatement::Bind_Int(int AParamIdx, int AValue) {
     SQLite3Check(DatabaseHandle(), sqlite3_bind_int(CheckedHandle(), AParamIdx, AValue));
 }
 
-void TDISQLite3Statement::Bind_Int64(int AParamIdx, qint64 AValue) {
+void TSqliteStatement::Bind_Int64(int AParamIdx, qint64 AValue) {
     SQLite3Check(DatabaseHandle(), sqlite3_bind_int64(CheckedHandle(), AParamIdx, AValue));
 }
 
-void TDISQLite3Statement::Bind_Double(int AParamIdx, double AValue) {
+void TSqliteStatement::Bind_Double(int AParamIdx, double AValue) {
     SQLite3Check(DatabaseHandle(), sqlite3_bind_double(CheckedHandle(), AParamIdx, AValue));
 }
 
-void TDISQLite3Statement::Bind_Str(int AParamIdx, const QByteArray& AUtf8Value) {
+void TSqliteStatement::Bind_Str(int AParamIdx, const QByteArray& AUtf8Value) {
     SQLite3Check(DatabaseHandle(), sqlite3_bind_text(CheckedHandle(), AParamIdx, AUtf8Value.constData(),
                                                      int(AUtf8Value.size()), SQLITE_TRANSIENT));
 }
 
-void TDISQLite3Statement::Bind_Str16(int AParamIdx, const QString& AValue) {
+void TSqliteStatement::Bind_Str16(int AParamIdx, const QString& AValue) {
     Bind_Str(AParamIdx, AValue.toUtf8());
 }
 
-void TDISQLite3Statement::Bind_Blob(int AParamIdx, const QByteArray& AValue) {
+void TSqliteStatement::Bind_Blob(int AParamIdx, const QByteArray& AValue) {
     SQLite3Check(DatabaseHandle(), sqlite3_bind_blob(CheckedHandle(), AParamIdx, AValue.constData(),
                                                      int(AValue.size()), SQLITE_TRANSIENT));
 }
 
-void TDISQLite3Statement::Bind_Null(int AParamIdx) {
+void TSqliteStatement::Bind_Null(int AParamIdx) {
     SQLite3Check(DatabaseHandle(), sqlite3_bind_null(CheckedHandle(), AParamIdx));
 }
 
-int TDISQLite3Statement::ParamIndex(const QString& AParamName) const {
+int TSqliteStatement::ParamIndex(const QString& AParamName) const {
     const QByteArray name = (QLatin1Char(':') + AParamName).toUtf8();
     const int index = sqlite3_bind_parameter_index(CheckedHandle(), name.constData());
     if (index == 0)
@@ -102,7 +102,7 @@ int TDISQLite3Statement::ParamIndex(const QString& AParamName) const {
     return index;
 }
 
-int TDISQLite3Statement::StepAttempts() {
+int TSqliteStatement::StepAttempts() {
     sqlite3_stmt* handle = CheckedHandle();
     int resultCode = SQLITE_OK;
     for (int attempt = 1; attempt <= StepAttemptCount; ++attempt) {
@@ -115,14 +115,14 @@ int TDISQLite3Statement::StepAttempts() {
     return resultCode;
 }
 
-int TDISQLite3Statement::Step() {
+int TSqliteStatement::Step() {
     const int resultCode = StepAttempts();
     if (resultCode != SQLITE_OK && resultCode != SQLITE_ROW && resultCode != SQLITE_DONE)
         SQLite3Raise(DatabaseHandle(), resultCode);
     return resultCode;
 }
 
-int TDISQLite3Statement::StepAndReset() {
+int TSqliteStatement::StepAndReset() {
     int resultCode = StepAttempts();
     QString message = QString::fromUtf8(sqlite3_errmsg(DatabaseHandle()));
     const int resetCode = Reset();
@@ -136,61 +136,61 @@ int TDISQLite3Statement::StepAndReset() {
     return resultCode;
 }
 
-int TDISQLite3Statement::Reset() noexcept {
+int TSqliteStatement::Reset() noexcept {
     return FHandle ? sqlite3_reset(FHandle.get()) : SQLITE_MISUSE;
 }
 
-int TDISQLite3Statement::Column_Count() const {
+int TSqliteStatement::Column_Count() const {
     return sqlite3_column_count(CheckedHandle());
 }
 
-int TDISQLite3Statement::Column_Type(int AColumn) const {
+int TSqliteStatement::Column_Type(int AColumn) const {
     return sqlite3_column_type(CheckedHandle(), AColumn);
 }
 
-QString TDISQLite3Statement::Column_Name(int AColumn) const {
+QString TSqliteStatement::Column_Name(int AColumn) const {
     return QString::fromUtf8(sqlite3_column_name(CheckedHandle(), AColumn));
 }
 
-int TDISQLite3Statement::Column_Int(int AColumn) const {
+int TSqliteStatement::Column_Int(int AColumn) const {
     return sqlite3_column_int(CheckedHandle(), AColumn);
 }
 
-qint64 TDISQLite3Statement::Column_Int64(int AColumn) const {
+qint64 TSqliteStatement::Column_Int64(int AColumn) const {
     return sqlite3_column_int64(CheckedHandle(), AColumn);
 }
 
-double TDISQLite3Statement::Column_Double(int AColumn) const {
+double TSqliteStatement::Column_Double(int AColumn) const {
     return sqlite3_column_double(CheckedHandle(), AColumn);
 }
 
-QByteArray TDISQLite3Statement::Column_Str(int AColumn) const {
+QByteArray TSqliteStatement::Column_Str(int AColumn) const {
     return Column_StrView(AColumn).toByteArray();
 }
 
-QByteArrayView TDISQLite3Statement::Column_StrView(int AColumn) const {
+QByteArrayView TSqliteStatement::Column_StrView(int AColumn) const {
     sqlite3_stmt* handle = CheckedHandle();
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, AColumn));
     return QByteArrayView(text, text ? sqlite3_column_bytes(handle, AColumn) : 0);
 }
 
-QString TDISQLite3Statement::Column_Str16(int AColumn) const {
+QString TSqliteStatement::Column_Str16(int AColumn) const {
     sqlite3_stmt* handle = CheckedHandle();
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, AColumn));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(handle, AColumn)) : QString();
 }
 
-QByteArray TDISQLite3Statement::Column_Blob(int AColumn) const {
+QByteArray TSqliteStatement::Column_Blob(int AColumn) const {
     sqlite3_stmt* handle = CheckedHandle();
     const auto* data = static_cast<const char*>(sqlite3_column_blob(handle, AColumn));
     return QByteArray(data, data ? sqlite3_column_bytes(handle, AColumn) : 0);
 }
 
-void TDISQLite3StatementEx::BindByIndex(int AParamIdx, const QDateTime& AValue) {
+void TLibraryStatement::BindByIndex(int AParamIdx, const QDateTime& AValue) {
     Bind_Double(AParamIdx, DateTimeToJulianDay(AValue));
 }
 
-void TDISQLite3StatementEx::BindByIndex(int AParamIdx, const QVariant& AValue) {
+void TLibraryStatement::BindByIndex(int AParamIdx, const QVariant& AValue) {
     switch (AValue.typeId()) {
     case QMetaType::UnknownType:
         Bind_Null(AParamIdx);
@@ -223,6 +223,6 @@ void TDISQLite3StatementEx::BindByIndex(int AParamIdx, const QVariant& AValue) {
     }
 }
 
-QDateTime TDISQLite3StatementEx::Column_DateTime(int AColumn) const {
+QDateTime TLibraryStatement::Column_DateTime(int AColumn) const {
     return JulianDayToDateTime(Column_Double(AColumn));
 }
