@@ -10,6 +10,8 @@
 
 #include "app/CrateonApplication.h"
 
+#include "ShotScheme.h"
+
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
@@ -107,6 +109,7 @@ std::map<QString, TWindowMaker> Windows() {
 
 int main(int argc, char** argv) {
     TCrateonApplication app(argc, argv); // with the pictures compiled into the program
+    ApplyShotScheme();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 4) {
         QTextStream(stderr) << "usage: crateon-dialog-shot LIBRARY WINDOW OUT.png\n";

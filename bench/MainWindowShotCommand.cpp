@@ -4,13 +4,16 @@
 // first sample, opens one menu and saves a picture of the whole screen, for
 // looking at the window as a user sees it. MODE is full or mini; MENU is the
 // object name of a menu (mnuFile, mnuEdit, …, pmSamples, pmFolders, pmRatings,
-// pmTags, pmBookmarks) or "none".
+// pmTags, pmBookmarks) or "none". CRATEON_SHOT_SCHEME=dark shows it in a dark
+// colour scheme.
 #include "app/CrateonApplication.h"
 #include "app/DataModule.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/MainForm.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
+
+#include "ShotScheme.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,6 +62,7 @@ bool OpenMenu(TMainForm& form, const QString& name) {
 
 int main(int argc, char** argv) {
     TCrateonApplication app(argc, argv);
+    ApplyShotScheme();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Crateon"));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 4 && arguments.size() != 5) {

@@ -8,6 +8,8 @@
 #include "maintenance/ui/OptionsForm.h"
 #include "maintenance/ui/PurgeSamplesForm.h"
 
+#include "ShotScheme.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -54,6 +56,7 @@ void ShowResults(TPurgeSamplesForm& form) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ApplyShotScheme();
     QApplication::setApplicationDisplayName(QStringLiteral("Crateon"));
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 5) {

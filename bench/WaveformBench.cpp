@@ -1,6 +1,7 @@
 #include "audio/AudioDecoders.h"
 #include "audio/SndFileDecoder.h"
 #include "preview/DrawWaveformThread.h"
+#include "preview/PreviewColors.h"
 #include "preview/ui/WaveformFrame.h"
 
 #include "support/AudioFiles.h"
@@ -42,10 +43,13 @@ const TAudioDecoders& Decoders() {
     return decoders;
 }
 
+// Any colours do: the drawing costs the same.
+const TPreviewColors Colors{Qt::white, Qt::darkBlue, Qt::black, Qt::red};
+
 void BM_WaveformGeneration(benchmark::State& state) {
     const QString& file = LongFile();
     for (auto _ : state) {
-        TDrawWaveformThread worker(Decoders(), file, Width, Height);
+        TDrawWaveformThread worker(Decoders(), file, Width, Height, Colors);
         worker.start(QThread::LowPriority);
         worker.wait();
         if (worker.Outcome() != TDrawWaveformThread::TOutcome::Drawn)

@@ -3,6 +3,7 @@
 # short generated WAV files.
 #   shots_setup BUILD-DIR OUTPUT-DIR      sets build, output and home
 #   program_home                          points the program's data and settings into home; sets data and samples
+#   window_manager                        starts openbox when installed, ended on exit
 #   make_samples ROOT COUNT CHANNELS BYTES RATE FRAMES "Folder=Word" ...   ("Word 01.wav" … per folder)
 shots_setup() {
   build=$(realpath "$1")
@@ -16,6 +17,14 @@ program_home() {
   export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
   data="$XDG_DATA_HOME/Vellmark/Crateon"
   samples="$home/Samples"
+}
+
+window_manager() {
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    trap 'kill '$!' 2>/dev/null; rm -rf "$home"' EXIT
+    sleep 1
+  fi
 }
 
 make_samples() {

@@ -9,11 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/screenshot-common.sh"
 shots_setup "$1" "$2"
 program_home
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  trap 'kill $! 2>/dev/null; rm -rf "$home"' EXIT
-  sleep 1
-fi
+window_manager
 
 deep="Vendor Packs/Analog Drum Machines Vol 3/Drums/Acoustic Kits/Kicks/Close Mic/Room A/Velocity Layers"
 make_samples "$samples" 8 2 2 44100 22050 "$deep=Kick" "Vendor Packs/Analog Drum Machines Vol 3/Drums/Snares=Snare"

@@ -75,7 +75,10 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
     // Once the event loop has turned, the window and its list are painted.
     QTimer::singleShot(0, &mainForm, [] { Log.SendInfo(QStringLiteral("Main window shown")); });
     if (IsBetaVersion())
-        QTimer::singleShot(0, &mainForm, [&mainForm] { TBetaReleaseForm::Execute(&mainForm); });
+        QTimer::singleShot(0, &mainForm, [&mainForm, &dataModule] {
+            TBetaReleaseForm::ExecuteOncePerVersion(&mainForm, dataModule.RegIniFile,
+                                                    TVersionInfo().VersionString());
+        });
     termination.MainWindow = &mainForm;
     const int exitCode = app.exec();
     termination.MainWindow = nullptr;

@@ -8,6 +8,8 @@ const QString Missing = QStringLiteral("---");
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
+// Time signature, size and date are hidden at first, so that at 1,400 pixels the
+// list shows what a musician sorts by, up to Rating and Comment, beside the navigator.
 const TSampleColumnInfo Columns[SampleColumnCount] = {
     {"Name", Left, 195, true},
     {"Extension", Left, 70, false},
@@ -16,11 +18,11 @@ const TSampleColumnInfo Columns[SampleColumnCount] = {
     {"Bits", Right, 33, true},
     {"Sample Rate", Right, 84, true},
     {"Tempo", Right, 51, true},
-    {"Time Sig.", Right, 63, true},
+    {"Time Sig.", Right, 63, false},
     {"Root Note", Left, 68, true},
     {"Duration", Right, 63, true},
-    {"Size", Right, 71, true},
-    {"Date Modified", Left, 109, true},
+    {"Size", Right, 71, false},
+    {"Date Modified", Left, 109, false},
     {"Rating", Left, RatingColumnMinWidth, true},
     {"Comment", Left, 200, true},
     {"Path", Left, 400, true},

@@ -22,8 +22,8 @@ int WaveformBlockFrames(int Channels) {
 }
 
 TDrawWaveformThread::TDrawWaveformThread(const TAudioDecoders& Decoders, const QString& AFileName, int AWidth,
-                                         int AHeight)
-    : FDecoders(Decoders), FFileName(AFileName), FWidth(AWidth), FHeight(AHeight) {}
+                                         int AHeight, const TPreviewColors& Colors)
+    : FDecoders(Decoders), FFileName(AFileName), FWidth(AWidth), FHeight(AHeight), FColors(Colors) {}
 
 TDrawWaveformThread::~TDrawWaveformThread() {
     Terminate();
@@ -82,7 +82,7 @@ void TDrawWaveformThread::run() {
 }
 
 bool TDrawWaveformThread::Generate(QImage& Picture) {
-    Picture.fill(PreviewColors::Background);
+    Picture.fill(FColors.Background);
     if (Terminated() || !OpenStream() || Terminated())
         return false;
     TWaveformOutline outline(FWidth, FHeight, FStreamLengthInSamples / FNumChannels);
@@ -91,7 +91,7 @@ bool TDrawWaveformThread::Generate(QImage& Picture) {
     if (Terminated())
         return false;
     QPainter painter(&Picture);
-    outline.Draw(painter);
+    outline.Draw(painter, FColors);
     return true;
 }
 

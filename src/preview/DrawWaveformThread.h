@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/PreviewColors.h"
+
 #include <QImage>
 #include <QMutex>
 #include <QString>
@@ -27,7 +29,8 @@ public:
     static const QString FailedText;     // "No waveform preview available"
 
     // Decoders must outlive the thread. Start it with start(QThread::LowPriority).
-    TDrawWaveformThread(const TAudioDecoders& Decoders, const QString& AFileName, int AWidth, int AHeight);
+    TDrawWaveformThread(const TAudioDecoders& Decoders, const QString& AFileName, int AWidth, int AHeight,
+                        const TPreviewColors& Colors);
     // Asks the run to end and waits for it: quick, as the run tests the request after every value.
     ~TDrawWaveformThread() override;
 
@@ -56,6 +59,7 @@ private:
     QString FFileName;
     int FWidth;
     int FHeight;
+    TPreviewColors FColors;
     std::unique_ptr<TAudioDecoder> FStream;
     int64_t FStreamLengthInBytes = 0;
     int FNumChannels = 0;

@@ -153,13 +153,13 @@ void TWaveformOutline::LineTo(const QPoint& Point) {
     FPath.append(Point);
 }
 
-void TWaveformOutline::Draw(QPainter& Painter) const {
+void TWaveformOutline::Draw(QPainter& Painter, const TPreviewColors& Colors) const {
     Painter.setRenderHint(QPainter::Antialiasing, false);
-    Painter.setPen(QPen(PreviewColors::Accent, 1));
+    Painter.setPen(QPen(Colors.Accent, 1));
     Painter.drawLine(0, FCentre, FWidth, FCentre);
-    Painter.setPen(QPen(PreviewColors::Dark, 1));
+    Painter.setPen(QPen(Colors.Foreground, 1));
     if (FPath.size() > 1)
         Painter.drawPolyline(FPath);
     for (const QRect& square : FMarkerSquares)
-        Painter.fillRect(square, PreviewColors::Dark);
+        Painter.fillRect(square, Colors.Foreground);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QPainter;
+struct TPreviewColors;
 
 // The amplitude outline of one channel across a picture: every pixel column keeps
 // a running high and low, and a finished column is joined to the previous one so
@@ -25,7 +26,7 @@ public:
     // Adds Count frames whose first-channel values lie Stride floats apart.
     void Add(const float* Values, int64_t Count, int Stride);
     // The centre line and the columns completed so far.
-    void Draw(QPainter& Painter) const;
+    void Draw(QPainter& Painter, const TPreviewColors& Colors) const;
 
 private:
     int Y(float V) const;

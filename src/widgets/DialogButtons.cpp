@@ -20,19 +20,22 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, const QString& helpKeyword,
     return box;
 }
 
+// The same button box as every other dialog's, so that captions and order
+// follow the desktop's convention everywhere.
 TOkCancelHelpButtons CreateOkCancelHelpButtons(QDialog* dialog) {
-    const auto button = [dialog](const QString& caption, const char* name) {
-        auto* created = new QPushButton(caption, dialog);
-        created->setObjectName(QLatin1String(name));
-        return created;
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
+                                     dialog);
+    box->setObjectName(QStringLiteral("btnDialog"));
+    const auto button = [box](QDialogButtonBox::StandardButton which, const char* name) {
+        QPushButton* found = box->button(which);
+        found->setObjectName(QLatin1String(name));
+        return found;
     };
-    TOkCancelHelpButtons buttons{button(QStringLiteral("OK"), "btnOK"),
-                                 button(QStringLiteral("Cancel"), "btnCancel"),
-                                 button(QStringLiteral("&Help"), "btnHelp"), new QHBoxLayout};
+    TOkCancelHelpButtons buttons{button(QDialogButtonBox::Ok, "btnOK"),
+                                 button(QDialogButtonBox::Cancel, "btnCancel"),
+                                 button(QDialogButtonBox::Help, "btnHelp"), new QHBoxLayout};
     buttons.Ok->setDefault(true);
-    QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons.Row->addStretch();
-    for (QPushButton* each : {buttons.Ok, buttons.Cancel, buttons.Help})
-        buttons.Row->addWidget(each);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    buttons.Row->addWidget(box);
     return buttons;
 }

@@ -15,9 +15,9 @@ QDialogButtonBox* AddDialogButtons(QDialog* dialog, const QString& helpKeyword,
                                    QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok |
                                                                                QDialogButtonBox::Cancel);
 
-// OK (the default button), Cancel and Help as buttons of their own, named btnOK,
-// btnCancel and btnHelp, in a row aligned right. Cancel rejects; OK and Help are
-// the dialog's to connect.
+// OK (the default button), Cancel and Help in the same box as AddDialogButtons',
+// named btnOK, btnCancel and btnHelp, in a row for the dialog's layout. Cancel
+// rejects; OK and Help are the dialog's to connect.
 struct TOkCancelHelpButtons {
     QPushButton* Ok;
     QPushButton* Cancel;

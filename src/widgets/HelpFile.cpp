@@ -7,12 +7,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QWidget>
 
 namespace {
 
 THelpFile* CurrentHelpFile = nullptr;
 const QString ContentsPage = QStringLiteral("index.html");
+
+// The program's main window, or the active window where there is none.
+const QWidget* MainWindow() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<const QMainWindow*>(window) && window->isVisible())
+            return window;
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -88,8 +97,10 @@ void THelpFile::ShowTopic(const QString& keyword) {
     QString page = keyword.isEmpty() ? ContentsPage : keyword + QStringLiteral(".html");
     if (!QFileInfo(FHelpFolder + QLatin1Char('/') + page).isFile())
         page = ContentsPage; // a topic the pages do not have: offer the contents
-    if (!FViewer)
+    if (!FViewer) {
         FViewer = new THelpViewerForm();
+        FViewer->CentreOver(MainWindow());
+    }
     FViewer->ShowPage(FHelpFolder + QLatin1Char('/') + page);
 }
 

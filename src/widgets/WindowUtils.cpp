@@ -1,5 +1,7 @@
 #include "widgets/WindowUtils.h"
 
+#include "widgets/PaletteColors.h"
+
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,9 +21,7 @@ void AttachFrame(QWidget* Frame, QWidget* Panel) {
 
 void SetSelectionColours(QAbstractItemView* View) {
     QPalette palette = View->palette();
-    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x3D, 0x80, 0xDF));
-    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xC0, 0xC0, 0xC0));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, InactiveSelectionColor(palette));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
     View->setPalette(palette);
 }

@@ -60,7 +60,7 @@ TEST_F(ProgramFixture, TerminationSignalsShutDownCleanlyAndSaveSettings) {
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(program.exitCode(), 0);
         const QString settings = QString::fromUtf8(ReadWholeFile(dataDir + QStringLiteral("/Crateon.ini")));
-        EXPECT_TRUE(settings.contains(QStringLiteral("[General]\nFirstScanCompleted=0\n")));
+        EXPECT_TRUE(settings.contains(QStringLiteral("\nFirstScanCompleted=0\n")));
         EXPECT_TRUE(LogText().contains(QStringLiteral("[ INFO] Crateon closed")));
     }
 }

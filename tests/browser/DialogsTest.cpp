@@ -129,8 +129,10 @@ TEST_F(DialogsTest, ANewBookmarkSuggestsThePathAndSelectsItsLeadingFolders) {
         const char* Selected;
         const char* Name;
     } cases[] = {
-        {{"Library", "Locations", "/", "samples", "Kicks"}, "Library\\Locations\\/\\samples\\", "My Kicks"},
-        {{"Library", "Groups", "AC\\DC"}, "Library\\Groups\\", "My AC\\DC"},
+        {{"Library", "Locations", "/", "samples", "Kicks"},
+         "Locations \u203A / \u203A samples \u203A ",
+         "My Kicks"},
+        {{"Library", "Groups", "AC\\DC"}, "Groups \u203A ", "My AC\\DC"},
     };
     int shortcut = 1;
     for (const auto& c : cases) {
@@ -147,6 +149,22 @@ TEST_F(DialogsTest, ANewBookmarkSuggestsThePathAndSelectsItsLeadingFolders) {
         EXPECT_EQ(
             Rows("SELECT Name || ' ' || Path || ' ' || ShortcutID FROM Bookmark ORDER BY ShortcutID").last(),
             QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(c.Name), place.StoredText()).arg(++shortcut));
+    }
+}
+
+// The suggested name is the path as the navigator's captions read it.
+TEST_F(DialogsTest, ANewBookmarkIsNamedAfterTheCaptionsOfItsPath) {
+    const struct {
+        const char* Path;
+        const char* Name;
+    } cases[] = {
+        {"Library\\Tags\\Kit\\Acoustic", "Tags \u203A Kit \u203A Acoustic"},
+        {"Library\\Rating\\5 stars", "Rating \u203A 5 stars"},
+        {"Library", "Library"},
+    };
+    for (const auto& c : cases) {
+        TNewBookmarkForm form(FDB, TNavigatorPlace::FromStoredText(QString::fromUtf8(c.Path)), nullptr);
+        EXPECT_EQ(form.edtName->text(), QString::fromUtf8(c.Name)) << c.Path;
     }
 }
 

@@ -177,7 +177,7 @@ TEST_F(FolderTreeTest, FiltersSelectTheRightSamples) {
         {"Library\\Format\\Channels\\Mono", {"Snare"}},
         {"Library\\Format\\Bits\\24", {"Snare"}},
         {"Library\\Format\\File type\\AIFF", {"Tom"}},
-        {"Library\\Format\\Sample rate\\Below 11 kHz", {"Groove 50%_off"}},
+        {"Library\\Format\\Sample rate\\Below 11.025 kHz", {"Groove 50%_off"}},
         {"Library\\Format\\Sample rate\\96 kHz and above", {"Tom"}},
         {"Library\\Format\\Tempo\\80 - 99", {"Snare"}},
         {"Library\\Format\\Tempo\\Below 80", {}},
@@ -193,6 +193,37 @@ TEST_F(FolderTreeTest, FiltersSelectTheRightSamples) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(NamesSelectedBy(*FTree, Place(QString::fromUtf8(c.Path))), c.Names) << c.Path;
+}
+
+// Every rate lies in the one band whose caption names it: a bound is in the
+// band that starts at it and below the band that ends there.
+TEST_F(FolderTreeTest, SampleRateBandsHoldWhatTheirCaptionsSay) {
+    for (const int rate : {11024, 11025, 22049, 22050, 44099, 47999, 95999}) {
+        TTestSample sample;
+        sample.Name = QString::number(rate);
+        sample.SampleRate = rate;
+        AddSample(sample);
+    }
+    FTree->Load();
+    const TNavigatorPlace rates(
+        {QStringLiteral("Library"), QStringLiteral("Format"), QStringLiteral("Sample rate")});
+    const struct {
+        const char* Caption;
+        QStringList Names;
+    } cases[] = {
+        {"Below 11.025 kHz", {"11024", "Groove 50%_off"}},
+        {"11.025 kHz to below 22.05 kHz", {"11025", "22049"}},
+        {"22.05 kHz to below 44.1 kHz", {"22050", "44099"}},
+        {"44.1 kHz to below 48 kHz", {"47999", "Groove 50 off", "Kick 01"}},
+        {"48 kHz to below 96 kHz", {"95999", "Snare"}},
+        {"96 kHz and above", {"Tom"}},
+    };
+    QStringList captions;
+    for (const auto& c : cases) {
+        captions.append(QLatin1String(c.Caption));
+        EXPECT_EQ(NamesSelectedBy(*FTree, rates.Child(QLatin1String(c.Caption))), c.Names) << c.Caption;
+    }
+    EXPECT_EQ(ChildCaptions(*FTree, rates), captions);
 }
 
 TEST_F(FolderTreeTest, PathsAreFoundStepByStepIgnoringCase) {

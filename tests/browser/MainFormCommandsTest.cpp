@@ -5,6 +5,7 @@
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/MainForm.h"
+#include "browser/ui/NameForms.h"
 #include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
@@ -14,16 +15,22 @@
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ModalDriver.h"
+#include "widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -80,19 +87,20 @@ protected:
 
 TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
     auto* file = FForm->findChild<QMenu*>(QStringLiteral("mnuFile"));
-    EXPECT_EQ(Captions(file), QStringList({"New Group...", "New Smart Group...", "-", "Scan for Samples",
-                                           "Rescan from selected folder", "Purge obsolete samples...", "-",
-                                           "Locate in Library Navigator", "Show in File Manager",
-                                           "Copy sample path to Clipboard", "Launch associated editor",
-                                           "Properties...", "-", "Exit"}));
+    EXPECT_EQ(Captions(file), QStringList({"New &Group...", "New &Smart Group...", "-", "S&can for Samples",
+                                           "&Rescan from selected folder", "&Purge obsolete samples...", "-",
+                                           "&Locate in Library Navigator", "Show in &File Manager",
+                                           "C&opy sample path to Clipboard", "Launch associated &editor",
+                                           "Propert&ies...", "-", "E&xit"}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuEdit"))),
-              QStringList({"Add to Group", "Remove from Group", "-", "Set Rating", "Set Tags"}));
+              QStringList({"Add to &Group", "Re&move from Group", "-", "Set &Rating", "Set &Tags"}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuHelp"))),
               QStringList({"Crateon &Help", "Crateon &Web Site", "-", "&About Crateon"}));
-    EXPECT_EQ(Captions(FForm->SamplesMenu()),
-              QStringList({"Play", "Stop", "-", "Add to Group", "Remove from Group", "Set Rating", "Set Tags",
-                           "-", "Rescan from here", "Locate in Library Navigator", "Show in File Manager",
-                           "Copy sample path to Clipboard", "Launch associated editor", "Properties..."}));
+    EXPECT_EQ(
+        Captions(FForm->SamplesMenu()),
+        QStringList({"&Play", "&Stop", "-", "Add to &Group", "Re&move from Group", "Set &Rating", "Set &Tags",
+                     "-", "Resca&n from here", "&Locate in Library Navigator", "Show in &File Manager",
+                     "C&opy sample path to Clipboard", "Launch associated &editor", "Propert&ies..."}));
     EXPECT_EQ(FForm->SamplesMenu()->defaultAction(), Action("actPlay"));
     EXPECT_FALSE(Action("actScreenSizeVideo")->isVisible());
     EXPECT_EQ(Action("actScan")->shortcut(), QKeySequence(Qt::Key_F9));
@@ -102,6 +110,88 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
             EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
         }
     }
+}
+
+// The navigator's menu shares its commands with the tool bar and the menu bar:
+// while it is open for any node, they keep their buttons and places there.
+TEST_F(MainFormCommandsTest, TheNavigatorMenuLeavesTheToolBarAsItIs) {
+    AddGroup(QStringLiteral("Kicks"));
+    FForm->ReloadNavigator();
+    FForm->show();
+    auto* toolBar = FForm->findChild<QToolBar*>(QStringLiteral("MainToolBar"));
+    const auto buttons = [toolBar] {
+        QCoreApplication::sendPostedEvents();
+        QStringList shown;
+        for (QAction* action : toolBar->actions())
+            if (const QWidget* button = toolBar->widgetForAction(action); button && button->isVisible())
+                shown.append(QStringLiteral("%1@%2").arg(action->objectName()).arg(button->x()));
+        return shown;
+    };
+    const QStringList before = buttons();
+    ASSERT_FALSE(before.isEmpty());
+    for (const char* path : {"Library\\Groups\\Kicks", "Library\\Tags", "Library\\Format\\Channels",
+                             "Library\\Smart Groups", "Library\\Locations"}) {
+        FForm->FolderTree()->Select(TNavigatorPlace::FromStoredText(QLatin1String(path)));
+        QWidget* tree = FForm->FolderTree();
+        FForm->FoldersMenu()->popup(tree->mapToGlobal(tree->rect().center()));
+        EXPECT_FALSE(FForm->FoldersMenu()->actions().isEmpty()) << path;
+        EXPECT_EQ(buttons(), before) << path;
+        FForm->FoldersMenu()->hide();
+    }
+}
+
+// Every entry of every menu of the window, and every menu, can be chosen from
+// the keyboard: each has an access key that no other entry of its menu has.
+TEST_F(MainFormCommandsTest, EveryMenuEntryHasAnAccessKeyOfItsOwn) {
+    AddGroup(QStringLiteral("Kicks"));
+    AddGroup(QStringLiteral("Drum & Bass"));
+    const int genre = DM->DB->AddTagCategory(QStringLiteral("Genre"));
+    DM->DB->AddTag(genre, QStringLiteral("House"));
+    DM->DB->AddTag(genre, QStringLiteral("Hip-Hop"));
+    DM->DB->AddBookmark(QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1);
+    FForm->ReloadNavigator();
+    FForm->RebuildBookmarkMenus();
+    FForm->show();
+    Select({0});
+    FForm->UpdateActions();
+    QStringList faults;
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& where) {
+        menu->popup(FForm->geometry().center()); // fills the menu as the user's click does
+        QMap<QChar, QString> keys;
+        for (QAction* entry : menu->actions()) {
+            if (entry->isSeparator() || !entry->isVisible())
+                continue;
+            const QString place = where + QStringLiteral(" > ") + entry->text();
+            const QChar key = AccessKey(entry->text());
+            if (key.isNull())
+                faults.append(place + QStringLiteral(": no access key"));
+            else if (keys.contains(key))
+                faults.append(place + QStringLiteral(": same key as ") + keys[key]);
+            keys.insert(key, entry->text());
+            if (QMenu* submenu = entry->menu())
+                walk(submenu, place);
+        }
+        menu->hide();
+    };
+    QMap<QChar, QString> bar;
+    for (QAction* title : FForm->menuBar()->actions()) {
+        EXPECT_FALSE(AccessKey(title->text()).isNull()) << title->text().toStdString();
+        EXPECT_FALSE(bar.contains(AccessKey(title->text()))) << title->text().toStdString();
+        bar.insert(AccessKey(title->text()), title->text());
+        walk(title->menu(), title->text());
+    }
+    for (const char* name : {"pmSamples", "pmRatings", "pmBookmarks"})
+        walk(FForm->findChild<QMenu*>(QLatin1String(name)), QLatin1String(name));
+    walk(FForm->SampleMenus().TagsDropDown(), QStringLiteral("tags button"));
+    FForm->SampleList()->pmColumnsPopup();
+    walk(FForm->SampleList()->ColumnsMenu(), QStringLiteral("columns"));
+    for (const char* path : {"Library\\Groups\\Kicks", "Library\\Tags\\Genre", "Library\\Tags\\Genre\\House",
+                             "Library\\Smart Groups", "Library\\Rating\\5 stars"}) {
+        FForm->FolderTree()->Select(TNavigatorPlace::FromStoredText(QLatin1String(path)));
+        FForm->UpdateActions();
+        walk(FForm->FoldersMenu(), QLatin1String(path));
+    }
+    EXPECT_EQ(faults, QStringList());
 }
 
 TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
@@ -177,9 +267,9 @@ TEST_F(MainFormCommandsTest, AddToGroupMenuDisablesTheGroupsOfTheOneSelectedSamp
         return states;
     };
     Select({1});
-    EXPECT_EQ(entries(), QStringList({"New Group...", "Kicks (off)", "Loops"}));
+    EXPECT_EQ(entries(), QStringList({"&New Group...", "Kicks (off)", "Loops"}));
     Select({0, 1});
-    EXPECT_EQ(entries(), QStringList({"New Group...", "Kicks", "Loops"}));
+    EXPECT_EQ(entries(), QStringList({"&New Group...", "Kicks", "Loops"}));
     FForm->SampleMenus().AddToGroupMenu()->actions().at(2)->trigger();
     // Kicks again: the sample already in it stays in once, the other joins.
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 2);
@@ -238,6 +328,30 @@ TEST_F(MainFormCommandsTest, TagsSwitchForOneSampleAndAskForSeveral) {
     EXPECT_EQ(tagged(), 3);
 }
 
+// A tag category or tag made in the navigator is where the navigator then is.
+TEST_F(MainFormCommandsTest, ANewTagCategoryAndANewTagAreSelected) {
+    const struct {
+        const char* Command;
+        const char* Name;
+        const char* Selected;
+    } steps[] = {
+        {"actNewTagCategory", "Texture", "Library\\Tags\\Texture"},
+        {"actNewTag", "Grainy", "Library\\Tags\\Texture\\Grainy"},
+        {"actNewTag", "Airy", "Library\\Tags\\Texture\\Airy"},
+    };
+    for (const auto& s : steps) {
+        WhenModal<TNameForm>([&s](TNameForm* form) {
+            form->edtName->setText(QLatin1String(s.Name));
+            form->accept();
+        });
+        FForm->UpdateActions();
+        Action(s.Command)->trigger();
+        EXPECT_EQ(FForm->FolderTree()->SelectedPlace(),
+                  TNavigatorPlace::FromStoredText(QLatin1String(s.Selected)))
+            << s.Name;
+    }
+}
+
 TEST_F(MainFormCommandsTest, BookmarkMenusCarryAltKeysAndAGoneDestinationIsTold) {
     EXPECT_EQ(BookmarkShortcut(3), QKeySequence(Qt::ALT | Qt::Key_3));
     EXPECT_EQ(BookmarkShortcut(10), QKeySequence(Qt::ALT | Qt::Key_0));
@@ -256,7 +370,8 @@ TEST_F(MainFormCommandsTest, BookmarkMenusCarryAltKeysAndAGoneDestinationIsTold)
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actEditBookmarks")->isEnabled());
     auto* menu = FForm->findChild<QMenu*>(QStringLiteral("mnuBookmarks"));
-    EXPECT_EQ(Captions(menu), QStringList({"Add Bookmark", "Edit Bookmarks", "-", "Stars", "Gone", "Rock"}));
+    EXPECT_EQ(Captions(menu),
+              QStringList({"Add &Bookmark", "&Edit Bookmarks", "-", "Stars", "Gone", "Rock"}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("pmBookmarks"))), Captions(menu));
     EXPECT_EQ(menu->actions().at(5)->statusTip(), QStringLiteral("Library\\Groups\\AC\\DC"));
     menu->actions().at(5)->trigger();
@@ -291,6 +406,37 @@ TEST_F(MainFormCommandsTest, ExportAsksBeforeOverwritingAndTellsWhenItCannotWrit
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Error);
     EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Unable to write the sample filenames to ")));
+}
+
+// The picker opens at a file name in a folder that exists: a remembered folder
+// that is gone must not be offered as the name of the file.
+TEST_F(MainFormCommandsTest, ExportOffersSamplesTxtInAFolderThatExists) {
+    AddGroup(QStringLiteral("Kicks"));
+    FForm->ReloadNavigator();
+    FForm->FolderTree()->Select(TNavigatorPlace::FromStoredText(QStringLiteral("Library\\Groups\\Kicks")));
+    FForm->UpdateActions();
+    const QString kept = FDir.filePath(QStringLiteral("exports"));
+    QDir().mkpath(kept);
+    const struct {
+        QString LastFolder;
+        QString Expected; // empty: any existing folder
+    } cases[] = {
+        {kept, kept + QStringLiteral("/Samples.txt")},
+        {FDir.filePath(QStringLiteral("Documents")), {}},
+        {QString(), {}},
+    };
+    for (const auto& c : cases) {
+        DM->AppSettings->SetLastExportDirectory(c.LastFolder);
+        TFileDialogRecorder picker;
+        Action("actExportSampleFilenames")->trigger();
+        ASSERT_EQ(picker.Requests().size(), 1);
+        const QFileInfo start(picker.Requests().at(0).StartPath);
+        EXPECT_EQ(start.fileName(), QStringLiteral("Samples.txt")) << c.LastFolder.toStdString();
+        EXPECT_TRUE(start.dir().exists()) << c.LastFolder.toStdString();
+        if (!c.Expected.isEmpty()) {
+            EXPECT_EQ(start.filePath(), c.Expected);
+        }
+    }
 }
 
 // A sample file with the executable bit (common on FAT and NTFS drives) is

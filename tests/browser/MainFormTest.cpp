@@ -69,10 +69,10 @@ TEST_F(MainFormTest, StartsOnLibraryListingAllSamples) {
     FForm->UpdateStatusBar();
     EXPECT_EQ(FForm->StatusText(), QStringLiteral(" 3 samples"));
     EXPECT_FALSE(Enabled("actNavigateUp"));
-    FForm->show(); // the first-start layout: the navigator takes 28 % of the width
+    FForm->show(); // the first-start layout: the navigator takes 24 % of the width
     QApplication::processEvents();
     const QList<int> sizes = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"))->sizes();
-    EXPECT_NEAR(sizes[0] * 100.0 / (sizes[0] + sizes[1]), 28, 1) << sizes[0] << " " << sizes[1];
+    EXPECT_NEAR(sizes[0] * 100.0 / (sizes[0] + sizes[1]), 24, 1) << sizes[0] << " " << sizes[1];
 }
 
 TEST_F(MainFormTest, HistoryGoesBackAndForwardAndANewPlaceClearsForward) {
@@ -393,4 +393,20 @@ TEST(PathBar, EachLinkLeadsToItsStepWhateverTheCaptions) {
     for (qsizetype end = 1; end <= place.Steps().size(); ++end)
         expected.append(place.Leading(end).StoredText());
     EXPECT_EQ(LinkTargets(markup), expected);
+}
+
+// In a window 1,400 pixels wide, as first started, the list's columns up to
+// Rating and Comment fit beside the navigator.
+TEST_F(MainFormTest, TheDefaultColumnsFitA1400PixelWindow) {
+    FForm->resize(1400, 860);
+    FForm->show();
+    Go(TNavigatorPlace::FromStoredText(QStringLiteral("Library\\Rating\\5 stars")));
+    QTest::qWait(50);
+    const TSampleTreeView* list = FForm->SampleList()->List();
+    const QHeaderView* header = list->header();
+    const int view = list->viewport()->width();
+    const int ratingEnd = header->sectionViewportPosition(scRating) + header->sectionSize(scRating);
+    const int commentEnd = header->sectionViewportPosition(scComment) + header->sectionSize(scComment);
+    EXPECT_LE(ratingEnd, view);
+    EXPECT_LE(commentEnd, view);
 }

@@ -12,6 +12,7 @@
 #include "smartgroups/SmartGroup.h"
 #include "support/ScopedLocale.h"
 #include "widgets/ExtensionIconCache.h"
+#include "widgets/PaletteColors.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -224,16 +226,16 @@ TEST_F(SampleListTest, SelectByIDFocusesOnceAndKeepsTheSelection) {
     FList->DropFileSourceDrop(); // lets go of the previewed file; nothing is open here
 }
 
-TEST_F(SampleListTest, ExportWritesEveryRowInUtf8WithCrLf) {
+TEST_F(SampleListTest, ExportWritesEveryRowInUtf8OneALine) {
     Select(0);
     const QString file = FDir.filePath(QStringLiteral("export.txt"));
     WriteWholeFile(file, "old contents that are longer than the new ones ......................\r\n"
                          "......................................................................");
     FList->ExportFilenames(file);
-    EXPECT_EQ(QString::fromUtf8(ReadWholeFile(file)),
-              QStringLiteral(
-                  "/samples/Drums/alpha.aif\r\n/samples/Drums/Bravo.wav\r\n/samples/Drums/Charlie.WAV\r\n"
-                  "/samples/Drums/Ärger.aif\r\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(ReadWholeFile(file)),
+        QStringLiteral("/samples/Drums/alpha.aif\n/samples/Drums/Bravo.wav\n/samples/Drums/Charlie.WAV\n"
+                       "/samples/Drums/Ärger.aif\n"));
     TSmartGroup none(riName, rcIs, QStringLiteral("nobody"));
     FList->SetSmartGroup(&none);
     FList->Load();
@@ -345,7 +347,7 @@ TEST_F(SampleListTest, ALoadStartsAtTheTop) {
     QScrollBar* bar = FList->List()->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_GT(bar->value(), 0);
-    ClickHeader(scSize);
+    ClickHeader(scDuration);
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
 }
@@ -375,6 +377,8 @@ TEST_F(SampleListTest, DefaultColumnWidthsFitCaptionsAndTypicalValues) {
                   {scTimeSignature, TimeSignatureToText(12, 8)},
                   {scDateModified, DateTimeToFriendlyText(QDateTime::currentDateTime())},
                   {scSize, FileSizeToText(123'456'789)}};
+    for (int column = 0; column < SampleColumnCount; ++column)
+        FList->List()->header()->setSectionHidden(column, false); // a hidden column keeps its width
     for (const auto& value : values)
         EXPECT_GE(FList->List()->header()->sectionSize(value.Column),
                   cells.horizontalAdvance(value.Value) + 8)
@@ -399,7 +403,7 @@ TEST_F(SampleListTest, ColumnLinesRunFullHeightAndAnEmptyListSaysSo) {
     const QImage full = view->viewport()->grab().toImage();
     const int lineX =
         view->header()->sectionViewportPosition(scName) + view->header()->sectionSize(scName) - 1;
-    EXPECT_EQ(full.pixelColor(lineX, full.height() - 3), QColor(0xD9, 0xD9, 0xDA));
+    EXPECT_EQ(full.pixelColor(lineX, full.height() - 3), GridLineColor(view->palette()));
 
     const TSmartGroup nothing(riName, rcIs, QStringLiteral("no such sample"));
     FList->SetSmartGroup(&nothing);
@@ -481,9 +485,40 @@ TEST_F(TBrowseTest, AnExportWhileTheListIsComingWritesEverySample) {
     list.ExportFilenames(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().count("\r\n"), 1500);
+    EXPECT_EQ(file.readAll().count('\n'), 1500);
     EXPECT_TRUE(list.IsComplete());
     EXPECT_EQ(list.Count(), 1500);
 }
 
 } // namespace
+
+// The list's bands, its column lines, a selection without the focus and the
+// navigator's caption bar take their colours from the palette: their texts
+// read in a light and a dark scheme alike.
+TEST(ListColors, ReadInALightAndADarkScheme) {
+    const struct {
+        const char* Scheme;
+        QPalette Palette;
+    } schemes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", DarkPalette()}};
+    for (const auto& s : schemes) {
+        const QPalette& p = s.Palette;
+        const QColor text = p.color(QPalette::Text);
+        const THeaderColors header = HeaderColors(p);
+        const struct {
+            const char* What;
+            QColor Ink;
+            QColor Ground;
+            double Least;
+        } pairs[] = {
+            {"banded row", text, ListBandColor(p), 4.5},
+            {"selection without focus", text, InactiveSelectionColor(p), 4.5},
+            {"caption bar top", p.color(QPalette::WindowText), header.Top, 4.5},
+            {"caption bar bottom", p.color(QPalette::WindowText), header.Bottom, 4.5},
+            {"column line", GridLineColor(p), p.color(QPalette::Base), 1.1},
+            {"caption bar border", header.Border, p.color(QPalette::Window), 1.5},
+        };
+        for (const auto& pair : pairs)
+            EXPECT_GE(ContrastRatio(pair.Ink, pair.Ground), pair.Least) << s.Scheme << " " << pair.What;
+        EXPECT_NE(ListBandColor(p), p.color(QPalette::Base)) << s.Scheme;
+    }
+}

@@ -5,8 +5,11 @@
 #include "maintenance/MaintenanceFixture.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Shouting.h"
+#include "widgets/DialogButtons.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +17,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,12 +68,43 @@ TEST_F(OptionsFormTest, ShowsTheSettingsAndTheDevicesWithTheSilentDeviceNamedFir
     EXPECT_TRUE(form.edtCustomWavEditor->isEnabled());
 }
 
-TEST_F(OptionsFormTest, ASavedDeviceThatIsGoneShowsNoneAndOkStoresMinusOne) {
-    FSettings.SetAudioDeviceIndex(Audio().DeviceCount() + 3);
+// The engine plays on the silent device when the saved one is gone (or none
+// was ever there): the box says so rather than showing nothing.
+TEST_F(OptionsFormTest, ASavedDeviceThatIsGoneShowsNoSoundAndOkStoresMinusOne) {
+    for (const int saved : {Audio().DeviceCount(), Audio().DeviceCount() + 3}) {
+        FSettings.SetAudioDeviceIndex(saved);
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        EXPECT_EQ(form.cbbAudioDevices->currentText(), TOptionsForm::SilentDeviceName()) << saved;
+        form.btnOK->click();
+        EXPECT_EQ(FSettings.AudioDeviceIndex(), -1) << saved;
+    }
+}
+
+// One button style in every dialog: the same captions in the same order as the
+// button box the other dialogs use.
+TEST_F(OptionsFormTest, ButtonsMatchEveryOtherDialogs) {
+    const auto row = [](QDialog& dialog) {
+        dialog.show();
+        QList<QPushButton*> buttons;
+        for (const char* name : {"btnOK", "btnCancel", "btnHelp"})
+            buttons.append(dialog.findChild<QPushButton*>(QLatin1String(name)));
+        std::sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        QStringList captions;
+        for (const QPushButton* button : buttons)
+            captions.append(button->text());
+        return captions;
+    };
+    QDialog other;
+    QDialogButtonBox* box =
+        AddDialogButtons(&other, QStringLiteral("Options"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    box->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
+    (new QVBoxLayout(&other))->addWidget(box);
     TOptionsForm form(FSettings, Audio(), FDir.path());
-    EXPECT_EQ(form.cbbAudioDevices->currentIndex(), -1);
-    form.btnOK->click();
-    EXPECT_EQ(FSettings.AudioDeviceIndex(), -1);
+    EXPECT_EQ(row(form), row(other));
 }
 
 TEST_F(OptionsFormTest, NothingIsWrittenUntilOkAndCancelKeepsEverything) {
@@ -182,8 +218,8 @@ TEST_F(OptionsFormTest, EditAndRemoveWarnFirstAndDoNothingOnNo) {
     EXPECT_TRUE(picker.Requests().isEmpty());
     ASSERT_EQ(boxes.Boxes().size(), 2);
     EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::YesNoDefaultNo);
-    EXPECT_TRUE(
-        boxes.Boxes()[0].Text.startsWith(QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:")));
+    EXPECT_TRUE(boxes.Boxes()[0].Text.startsWith(QStringLiteral("Important: please read carefully.")));
+    EXPECT_EQ(ShoutedWords(boxes.Boxes()[0].Text), QStringList());
     EXPECT_EQ(ListedFolders(form), QStringList{FKicks});
 }
 

@@ -2,6 +2,7 @@
 #include "db/Transaction.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Shouting.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -93,6 +94,13 @@ TEST_F(PurgeSamplesFormTest, OneObsoleteSampleIsCountedInTheSingular) {
     form.show();
     NextAndWait(form);
     EXPECT_EQ(form.lblMissingSamples->text(), QStringLiteral("1 obsolete sample found"));
+}
+
+// The warnings on every page are written as sentences, not shouted.
+TEST_F(PurgeSamplesFormTest, NoPageShoutsItsWarnings) {
+    TPurgeSamplesForm form(FDB, {FLibrary});
+    NextAndWait(form);
+    EXPECT_EQ(ShoutedWords(form), QStringList());
 }
 
 TEST_F(PurgeSamplesFormTest, AConsistentLibraryEndsOnNothingToDoWithFinishOnly) {

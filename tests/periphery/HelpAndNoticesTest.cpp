@@ -1,16 +1,23 @@
+#include "core/RegIniFile.h"
 #include "core/VersionInfo.h"
 #include "periphery/ui/AboutForm.h"
 #include "periphery/ui/BetaReleaseForm.h"
+#include "periphery/ui/LicenceForm.h"
 #include "widgets/HelpFile.h"
 #include "widgets/HelpViewerForm.h"
 
 #include "support/MessageBoxRecorder.h"
+#include "support/Shouting.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -90,6 +97,21 @@ TEST_F(HelpFixture, RequestsOpenTheWindowsTopicOrTheContents) {
     EXPECT_EQ(help.Viewer()->CurrentPage(), folder + QStringLiteral("/index.html"));
 }
 
+TEST_F(HelpFixture, TheHelpWindowOpensOverTheMainWindowAndEscapeClosesIt) {
+    QMainWindow mainWindow;
+    mainWindow.setGeometry(240, 160, 1000, 700);
+    mainWindow.show();
+    THelpFile help(folder);
+    help.ShowTopic(QStringLiteral("Tags"));
+    THelpViewerForm* viewer = help.Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_LE((viewer->frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.Viewer(), nullptr); // closed, and gone with it
+}
+
 TEST_F(HelpFixture, WithoutTheHelpPagesEveryRequestSaysSo) {
     THelpFile help(dir.filePath(QStringLiteral("moved.help")));
     TMessageBoxRecorder boxes;
@@ -124,9 +146,61 @@ TEST(AboutAndNotice, CaptionsAndTexts) {
     });
     ExecuteAndInspect<TBetaReleaseForm>([&](TBetaReleaseForm& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Crateon v") + version.VersionString());
-        EXPECT_EQ(form.lblHeading->text(), QStringLiteral("IMPORTANT - PLEASE READ CAREFULLY"));
+        EXPECT_EQ(form.lblHeading->text(), QStringLiteral("Important: please read carefully"));
+        EXPECT_EQ(ShoutedWords(form), QStringList());
         EXPECT_TRUE(form.lblWarning->text().startsWith(
             QStringLiteral("This is a pre-release (beta test) version of Crateon and features are likely")));
+    });
+}
+
+// The notice comes with each new version, not at every start.
+TEST(AboutAndNotice, ThePreReleaseNoticeShowsOncePerVersion) {
+    QTemporaryDir folder;
+    TRegIniFile store(folder.filePath(QStringLiteral("Crateon.ini")));
+    int shown = 0;
+    const auto start = [&](const char* version) {
+        QTimer::singleShot(0, [&] {
+            if (auto* notice = qobject_cast<TBetaReleaseForm*>(QApplication::activeModalWidget())) {
+                ++shown;
+                notice->accept();
+            }
+        });
+        TBetaReleaseForm::ExecuteOncePerVersion(nullptr, store, QLatin1String(version));
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* Version;
+        int ShownSoFar;
+    } starts[] = {{"1.4 beta (build 13)", 1},
+                  {"1.4 beta (build 13)", 1},
+                  {"1.4 beta (build 14)", 2},
+                  {"1.4 beta (build 14)", 2}};
+    for (const auto& s : starts) {
+        start(s.Version);
+        EXPECT_EQ(shown, s.ShownSoFar) << s.Version;
+    }
+    EXPECT_EQ(TRegIniFile(folder.filePath(QStringLiteral("Crateon.ini")))
+                  .ReadString(QStringLiteral("General"), QStringLiteral("PreReleaseNoticeShown"), QString()),
+              QStringLiteral("1.4 beta (build 14)"));
+}
+
+// Crateon is free software: the box names the licence and shows its full text.
+TEST(AboutAndNotice, TheAboutBoxStatesTheLicenceAndShowsItsText) {
+    ExecuteAndInspect<TAboutForm>([](TAboutForm& form) {
+        EXPECT_FALSE(
+            form.lblCopyright->text().contains(QStringLiteral("rights reserved"), Qt::CaseInsensitive));
+        EXPECT_TRUE(form.lblLicence->text().contains(
+            QStringLiteral("GNU General Public License, version 3 or any later version")));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* licence = qobject_cast<TLicenceForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(licence, nullptr);
+            shown = licence->memLicence->toPlainText();
+            licence->reject();
+        });
+        form.btnLicence->click();
+        EXPECT_TRUE(shown.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Version 3, 29 June 2007")));
     });
 }
 

@@ -1,13 +1,17 @@
 #include "audio/AudioEngine.h"
 #include "db/SampleCache.h"
+#include "preview/ui/PreviewPalette.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/VuFrame.h"
 #include "preview/ui/WaveformFrame.h"
 
 #include "support/AudioFiles.h"
+#include "widgets/PaletteColors.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -184,7 +188,7 @@ TEST_F(PreviewFixture, MetersFollowTheEngineAndFallBackToZero) {
         [&] {
             const QImage& shown = panel.WaveformFrame()->DisplayedPicture();
             const int x = int(std::lrint(shown.width() * audio.Position()));
-            return shown.width() > 0 && shown.pixelColor(x, 0) == QColor(Qt::red);
+            return shown.width() > 0 && shown.pixelColor(x, 0) == CurrentPreviewColors().PlaybackLine;
         },
         5000));
 }
@@ -201,4 +205,30 @@ TEST_F(PreviewFixture, ThePicturesAndTheCloseButtonRunTheMainWindowsCommands) {
     // The pictures come from the program's resources.
     for (const char* name : {"imgPlay", "imgStop", "imgMuted1", "imgMuted2"})
         EXPECT_GT(Child(name)->pixmap().toImage().pixelColor(8, 8).alpha(), 0) << name;
+}
+
+// In a light and a dark scheme alike, the panel's texts, outline, meters and
+// playback line stand out from its background: every colour comes from the palette.
+TEST(PreviewColors, StandOutInALightAndADarkScheme) {
+    const QPalette original = QApplication::palette();
+    const struct {
+        const char* Scheme;
+        QPalette Palette;
+    } schemes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", DarkPalette()}};
+    for (const auto& s : schemes) {
+        const TPreviewColors colors = PreviewColorsFor(s.Palette);
+        EXPECT_GE(ContrastRatio(colors.Foreground, colors.Background), 4.5) << s.Scheme;
+        EXPECT_GE(ContrastRatio(colors.PlaybackLine, colors.Background), 3.0) << s.Scheme;
+        EXPECT_GE(ContrastRatio(colors.Accent, colors.Background), 1.3) << s.Scheme;
+
+        QApplication::setPalette(s.Palette);
+        QTemporaryDir dir;
+        TAudioEngine audio;
+        TSamplePreviewFrame panel(audio, dir.path());
+        const QColor background = panel.palette().color(QPalette::Window);
+        for (const QLabel* label : panel.findChildren<QLabel*>())
+            EXPECT_GE(ContrastRatio(label->palette().color(label->foregroundRole()), background), 4.5)
+                << s.Scheme << " " << label->objectName().toStdString();
+    }
+    QApplication::setPalette(original);
 }

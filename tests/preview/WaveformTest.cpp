@@ -2,7 +2,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/SndFileDecoder.h"
 #include "preview/DrawWaveformThread.h"
-#include "preview/PreviewColors.h"
+#include "preview/ui/PreviewPalette.h"
 #include "preview/ui/WaveformFrame.h"
 
 #include "support/AudioFiles.h"
@@ -135,9 +135,9 @@ TEST_P(WaveformGeometry, OutlineColumnsAndMarkers) {
     const QImage& picture = frame->OffscreenPicture();
     ASSERT_EQ(picture.size(), QSize(c.Width, Height));
     for (int x = 0; x <= c.Width - 2; ++x)
-        ASSERT_EQ(picture.pixelColor(x, Y(0.25)), PreviewColors::Dark) << "x " << x;
-    EXPECT_EQ(CountColor(picture, PreviewColors::Dark, Y(0.25) - 2), c.MarkerRowPixels);
-    EXPECT_EQ(CountColor(picture, PreviewColors::Accent, 100), c.Width); // the centre line
+        ASSERT_EQ(picture.pixelColor(x, Y(0.25)), CurrentPreviewColors().Foreground) << "x " << x;
+    EXPECT_EQ(CountColor(picture, CurrentPreviewColors().Foreground, Y(0.25) - 2), c.MarkerRowPixels);
+    EXPECT_EQ(CountColor(picture, CurrentPreviewColors().Accent, 100), c.Width); // the centre line
     // What the view shows is the finished picture.
     EXPECT_EQ(frame->DisplayedPicture(), picture);
 }
@@ -155,8 +155,8 @@ TEST_F(WaveformFixture, ASingleFrameShowsOnlyTheCentreLineAndIsComplete) {
     frame->SetFilename(Path("one.wav"));
     WaitDone(*frame);
     EXPECT_TRUE(frame->Complete());
-    EXPECT_EQ(CountColor(frame->OffscreenPicture(), PreviewColors::Dark), 0);
-    EXPECT_EQ(CountColor(frame->OffscreenPicture(), PreviewColors::Accent, 100), 300);
+    EXPECT_EQ(CountColor(frame->OffscreenPicture(), CurrentPreviewColors().Foreground), 0);
+    EXPECT_EQ(CountColor(frame->OffscreenPicture(), CurrentPreviewColors().Accent, 100), 300);
     EXPECT_TRUE(Label(*frame, "lblMessage")->isHidden());
 }
 
@@ -174,8 +174,8 @@ TEST_F(WaveformFixture, OnlyTheFirstChannelIsDrawnInBlocksOfWholeFrames) {
         frame->SetFilename(Path("multi.wav"));
         WaitDone(*frame);
         ASSERT_TRUE(frame->Complete());
-        EXPECT_EQ(frame->OffscreenPicture().pixelColor(200, Y(0.25)), PreviewColors::Dark);
-        EXPECT_EQ(CountColor(frame->OffscreenPicture(), PreviewColors::Dark, Y(-0.75)), 0);
+        EXPECT_EQ(frame->OffscreenPicture().pixelColor(200, Y(0.25)), CurrentPreviewColors().Foreground);
+        EXPECT_EQ(CountColor(frame->OffscreenPicture(), CurrentPreviewColors().Foreground, Y(-0.75)), 0);
 
         const int block = 512 / channels; // 256 or 85 frames
         std::lock_guard<std::mutex> locker(factory->Lock);
@@ -211,12 +211,12 @@ TEST_F(WaveformFixture, EveryPeakOfTheFirstChannelReachesItsColumn) {
             const int y = Y(i % 2 ? -0.6 : 0.9);
             // A column of frames with x in (c − 1, c] is drawn at x = c.
             const int x = std::max(1, int(std::ceil(double(peaks[i]) * step)));
-            EXPECT_EQ(picture.pixelColor(x, y), PreviewColors::Dark) << "peak at " << peaks[i];
+            EXPECT_EQ(picture.pixelColor(x, y), CurrentPreviewColors().Foreground) << "peak at " << peaks[i];
         }
-        EXPECT_EQ(CountColor(picture, PreviewColors::Dark, Y(-0.9)), 0);
+        EXPECT_EQ(CountColor(picture, CurrentPreviewColors().Foreground, Y(-0.9)), 0);
         // Between the peaks the outline lies on the centre.
-        EXPECT_EQ(picture.pixelColor(150, 100), PreviewColors::Dark);
-        EXPECT_EQ(picture.pixelColor(150, Y(0.9)), PreviewColors::Background);
+        EXPECT_EQ(picture.pixelColor(150, 100), CurrentPreviewColors().Foreground);
+        EXPECT_EQ(picture.pixelColor(150, Y(0.9)), CurrentPreviewColors().Background);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(WaveformFixture, FilesThatCannotBeDrawnShowTheMessage) {
         EXPECT_TRUE(Label(*frame, "lblProgress")->isHidden());
         // No playback line over a failed outline.
         frame->DrawPlaybackPosition(0.5f);
-        EXPECT_EQ(CountColor(frame->DisplayedPicture(), PreviewColors::PlaybackLine), 0);
+        EXPECT_EQ(CountColor(frame->DisplayedPicture(), CurrentPreviewColors().PlaybackLine), 0);
     }
 }
 
@@ -244,17 +244,17 @@ TEST_F(WaveformFixture, ThePlaybackLineMovesOverTheFinishedOutlineOnly) {
     auto frame = NewFrame(500, decoders);
     frame->SetFilename(Path("a.wav"));
     frame->DrawPlaybackPosition(0.5f); // still generating: nothing drawn
-    EXPECT_EQ(CountColor(frame->DisplayedPicture(), PreviewColors::PlaybackLine), 0);
+    EXPECT_EQ(CountColor(frame->DisplayedPicture(), CurrentPreviewColors().PlaybackLine), 0);
     WaitDone(*frame);
     ASSERT_TRUE(frame->Complete());
 
     frame->DrawPlaybackPosition(0.5f);
     const QImage& shown = frame->DisplayedPicture();
-    EXPECT_EQ(CountColor(shown, PreviewColors::PlaybackLine), Height);
-    EXPECT_EQ(shown.pixelColor(250, 0), PreviewColors::PlaybackLine);
+    EXPECT_EQ(CountColor(shown, CurrentPreviewColors().PlaybackLine), Height);
+    EXPECT_EQ(shown.pixelColor(250, 0), CurrentPreviewColors().PlaybackLine);
     frame->DrawPlaybackPosition(0.1f);
-    EXPECT_EQ(CountColor(shown, PreviewColors::PlaybackLine), Height);
-    EXPECT_EQ(shown.pixelColor(50, 10), PreviewColors::PlaybackLine);
+    EXPECT_EQ(CountColor(shown, CurrentPreviewColors().PlaybackLine), Height);
+    EXPECT_EQ(shown.pixelColor(50, 10), CurrentPreviewColors().PlaybackLine);
     // The old column is restored from the outline.
     EXPECT_EQ(shown.copy(250, 0, 1, Height), frame->OffscreenPicture().copy(250, 0, 1, Height));
 }
@@ -269,13 +269,13 @@ TEST_F(WaveformFixture, TheSameNameKeepsThePictureAndANewNameOrSizeRedraws) {
     frame->SetFilename(Path("a.wav"));
     EXPECT_FALSE(frame->WorkerRunning());
     EXPECT_TRUE(frame->Complete());
-    EXPECT_EQ(frame->DisplayedPicture().pixelColor(150, 0), PreviewColors::PlaybackLine);
+    EXPECT_EQ(frame->DisplayedPicture().pixelColor(150, 0), CurrentPreviewColors().PlaybackLine);
 
     frame->SetFilename(Path("b.wav"));
     EXPECT_FALSE(frame->Complete());
-    EXPECT_EQ(CountColor(frame->DisplayedPicture(), PreviewColors::Dark), 0); // blank meanwhile
+    EXPECT_EQ(CountColor(frame->DisplayedPicture(), CurrentPreviewColors().Foreground), 0); // blank meanwhile
     WaitDone(*frame);
-    EXPECT_EQ(frame->OffscreenPicture().pixelColor(150, Y(-0.25)), PreviewColors::Dark);
+    EXPECT_EQ(frame->OffscreenPicture().pixelColor(150, Y(-0.25)), CurrentPreviewColors().Foreground);
 
     frame->resize(406, Height + 6);
     EXPECT_FALSE(frame->Complete());
@@ -284,7 +284,7 @@ TEST_F(WaveformFixture, TheSameNameKeepsThePictureAndANewNameOrSizeRedraws) {
 
     frame->SetFilename(QString());
     EXPECT_FALSE(frame->WorkerRunning());
-    EXPECT_EQ(CountColor(frame->DisplayedPicture(), PreviewColors::Background), 400 * Height);
+    EXPECT_EQ(CountColor(frame->DisplayedPicture(), CurrentPreviewColors().Background), 400 * Height);
 }
 
 // Holding a key down through a list: every change asks the running worker to
@@ -300,7 +300,7 @@ TEST_F(WaveformFixture, RapidChangesEndWithThePictureOfTheLastFile) {
     frame->SetFilename(Path("last.wav"));
     WaitDone(*frame);
     ASSERT_TRUE(frame->Complete());
-    EXPECT_EQ(frame->OffscreenPicture().pixelColor(300, Y(0.25)), PreviewColors::Dark);
+    EXPECT_EQ(frame->OffscreenPicture().pixelColor(300, Y(0.25)), CurrentPreviewColors().Foreground);
     // Destroying the frame while a worker decodes a long file stops it.
     frame->SetFilename(Path("long.wav"));
     QTest::qWait(20);

@@ -115,6 +115,20 @@ TEST_F(LogFixture, SummaryListsProblemsAndShowsTheFile) {
     EXPECT_EQ(shown, QStringList({QStringLiteral("/s/kick.wav")}));
 }
 
+// Texts wider than their column are shown whole in their tooltips.
+TEST_F(LogFixture, SummaryRowsShowTheirWholeTextsAsTooltips) {
+    const QString file = QStringLiteral("/s/") + QString(60, QLatin1Char('d')) + QStringLiteral("/kick.wav");
+    const QString reason =
+        QStringLiteral("A problem occurred attempting to open the file ") + QString(80, QLatin1Char('x'));
+    WriteWholeFile(logName, (file + QStringLiteral(", ") + reason + QStringLiteral("\r\n")).toUtf8());
+    ShowSummary(0, 0, logName, [&](TScanSummaryForm& form) {
+        ASSERT_EQ(form.lvErrors->topLevelItemCount(), 1);
+        const QTreeWidgetItem* row = form.lvErrors->topLevelItem(0);
+        EXPECT_EQ(row->toolTip(0), file);
+        EXPECT_EQ(row->toolTip(1), reason);
+    });
+}
+
 // A file name may hold any character but "/": the log escapes control characters
 // (and the backslash) so that each problem stays one line, and reads them back.
 TEST_F(LogFixture, NamesWithControlCharactersStayOnOneLine) {

@@ -4,6 +4,7 @@
 #include "browser/ui/FolderTreeFrame.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
+#include "widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QIcon>
@@ -30,7 +31,7 @@ void TBookmarkMenus::Rebuild() {
     FDB.GetBookmarks(bookmarks);
     const QIcon icon(QStringLiteral(":/images/commands/bookmark.svg"));
     for (const TBookmark& bookmark : bookmarks) {
-        auto* entry = new QAction(icon, bookmark.Name, this);
+        auto* entry = new QAction(icon, MenuText(bookmark.Name), this);
         entry->setObjectName(QStringLiteral("bookmark%1").arg(bookmark.ID));
         entry->setShortcut(BookmarkShortcut(bookmark.ShortcutID));
         entry->setStatusTip(TNavigatorPlace::FromStoredText(bookmark.Path).DisplayText());

@@ -140,3 +140,19 @@ void TFolderTreeFrame::DeleteNodeAndFocusNeighbour(TFolderNode* ANode) {
     ShowNode(neighbour);
     FModel->RemoveNode(ANode);
 }
+
+void TFolderTreeFrame::SelectTagNode(TFolderType type, int id) {
+    const auto matches = [type, id](const TFolderNode& node) {
+        return node.Data.FolderType == type && node.Data.ID == id;
+    };
+    const TFolderNode* tags = FLibraryNode ? FLibraryNode->FindChild(QStringLiteral("Tags")) : nullptr;
+    if (!tags)
+        return;
+    for (const auto& category : tags->Children) {
+        if (matches(*category))
+            return ShowNode(category.get());
+        for (const auto& tag : category->Children)
+            if (matches(*tag))
+                return ShowNode(tag.get());
+    }
+}

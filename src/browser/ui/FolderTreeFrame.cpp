@@ -5,8 +5,10 @@
 #include "core/CclCheck.h"
 #include "core/RegIniFile.h"
 #include "db/SampleDB.h"
+#include "widgets/PaletteColors.h"
 #include "widgets/WindowUtils.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,13 +43,21 @@ TSamplesDatabase& TFolderTreeFrame::DB() const {
     return FDB;
 }
 
+void TFolderTreeFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && pnlFoldersHeader)
+        ApplyHeaderColors();
+}
+
+void TFolderTreeFrame::ApplyHeaderColors() {
+    pnlFoldersHeader->setStyleSheet(HeaderStyleSheet(pnlFoldersHeader->objectName(), palette()));
+}
+
 void TFolderTreeFrame::CreateControls() {
     pnlFoldersHeader = new QFrame(this);
     pnlFoldersHeader->setObjectName(QStringLiteral("pnlFoldersHeader"));
     pnlFoldersHeader->setFixedHeight(21);
-    pnlFoldersHeader->setStyleSheet(QStringLiteral(
-        "#pnlFoldersHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F4F6FA, "
-        "stop:1 #D9DEE8); border: 1px solid #A9B2C0; }"));
+    ApplyHeaderColors();
     lblFoldersHeader = new QLabel(QStringLiteral("  Library Navigator"), pnlFoldersHeader);
     lblFoldersHeader->setObjectName(QStringLiteral("lblFoldersHeader"));
     btnFoldersClose = new QToolButton(pnlFoldersHeader);

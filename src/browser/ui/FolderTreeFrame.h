@@ -53,6 +53,8 @@ public:
     bool EditSelectedTagCategory(const TNameEditor& AEditor);
 
     void Select(const TNavigatorPlace& place);
+    // Selects the tag category or tag (type ftTagCategory or ftTag) with the ID.
+    void SelectTagNode(TFolderType type, int id);
     TNavigatorPlace SelectedPlace() const;
     bool PlaceExists(const TNavigatorPlace& place) const;
     PNodeData Selected() const;
@@ -69,7 +71,12 @@ public:
     QTreeView* Tree() const { return vtFolders; }
     TFolderTreeModel* Model() const { return FModel; }
 
+protected:
+    // A new palette (a colour scheme switched, or the window's own arriving) recolours the caption bar.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ApplyHeaderColors();
     TSamplesDatabase& FDB;
     TRegIniFile& FStore;
     TSamplesDatabase& DB() const;

@@ -20,6 +20,12 @@ std::unique_ptr<TSmartGroup> Filter(TRuleItem AItem, TRuleComparison AComparison
     return Filter(AItem, AComparison, QString::number(AValue));
 }
 
+// A band's bound in full ("22.05 kHz"): the list's rounded "22.1 kHz" would put
+// 22,050 Hz on the wrong side of its own bound.
+QString BoundText(int sampleRate) {
+    return QString::number(sampleRate / 1000.0, 'g', 6) + QStringLiteral(" kHz");
+}
+
 } // namespace
 
 void TFolderTreeFrame::Load() {
@@ -117,21 +123,22 @@ void TFolderTreeFrame::LoadFileTypes(TFolderNode* AFormatNode) {
             AddChild(parentNode, ftFormatFileTypeItem, 0, name, Filter(riFileType, rcIs, name), 10);
 }
 
+// Each band holds its lower bound and everything below the next band's.
 void TFolderTreeFrame::LoadSampleRates(TFolderNode* AFormatNode) {
     TFolderNode* parentNode =
         AddChild(AFormatNode, ftFormatSampleRate, 0, QStringLiteral("Sample rate"), nullptr, 10);
     static const int Bounds[] = {11025, 22050, 44100, 48000, 96000};
-    AddChild(parentNode, ftFormatSampleRateItem, 0, QStringLiteral("Below ") + SampleRateToText(Bounds[0]),
+    AddChild(parentNode, ftFormatSampleRateItem, 0, QStringLiteral("Below ") + BoundText(Bounds[0]),
              Filter(riSampleRate, rcIsLessThan, Bounds[0]), 10);
     for (size_t i = 0; i + 1 < std::size(Bounds); ++i) {
         auto filter = std::make_unique<TSmartGroup>();
         filter->AddRule(riSampleRate, rcIsInTheRange, QString::number(Bounds[i]),
                         QString::number(Bounds[i + 1] - 1));
         AddChild(parentNode, ftFormatSampleRateItem, 0,
-                 SampleRateToText(Bounds[i]) + QStringLiteral(" - ") + SampleRateToText(Bounds[i + 1] - 1),
+                 BoundText(Bounds[i]) + QStringLiteral(" to below ") + BoundText(Bounds[i + 1]),
                  std::move(filter), 10);
     }
-    AddChild(parentNode, ftFormatSampleRateItem, 0, SampleRateToText(96000) + QStringLiteral(" and above"),
+    AddChild(parentNode, ftFormatSampleRateItem, 0, BoundText(96000) + QStringLiteral(" and above"),
              Filter(riSampleRate, rcIsGreaterThanOrEqual, 96000), 10);
 }
 

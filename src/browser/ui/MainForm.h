@@ -185,6 +185,7 @@ private:
     QList<QMenu*> FFullModeMenus;
     QMenu* pmSamples = nullptr;
     QMenu* pmFolders = nullptr;
+    QList<QAction*> FNavigatorEntries; // all the navigator menu may hold; null is a separator
     QMenu* pmRatings = nullptr;
     QMenu* pmBookmarks = nullptr;
     QList<QToolButton*> FSampleDropDowns; // rating and tags buttons of both tool bars

@@ -132,8 +132,10 @@ void TMainForm::DeleteInNavigator(void (TFolderTreeFrame::*remove)()) {
 
 void TMainForm::CreateTagCategory() {
     int categoryID = 0;
-    if (TNewTagCategoryForm::Execute(FContext.DB, categoryID, this))
-        ReloadNavigator();
+    if (!TNewTagCategoryForm::Execute(FContext.DB, categoryID, this))
+        return;
+    ReloadNavigator();
+    FraFolderTree->SelectTagNode(ftTagCategory, categoryID);
 }
 
 bool TMainForm::CreateTag(int categoryID, int& tagID) {
@@ -153,7 +155,8 @@ void TMainForm::NewTagForFocusedNode() {
     const int categoryID =
         node->FolderType == ftTagCategory ? node->ID : FContext.DB.GetTagCategoryIDForTag(node->ID);
     int tagID = 0;
-    CreateTag(categoryID, tagID);
+    if (CreateTag(categoryID, tagID))
+        FraFolderTree->SelectTagNode(ftTag, tagID);
 }
 
 void TMainForm::AddBookmark() {

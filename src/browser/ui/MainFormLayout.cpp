@@ -52,8 +52,8 @@ void TMainForm::LoadUserLayout() {
     actAutoPreview->setChecked(store.ReadBool(LayoutSection, QStringLiteral("AutoPreview"), true));
     actLoop->setChecked(store.ReadBool(LayoutSection, QStringLiteral("Loop"), false));
     // Percentages outside the panes' room fall back to the first-start layout.
-    const int hor = store.ReadInteger(LayoutSection, QStringLiteral("SplitterHor"), 28);
-    FSplitterHorPercent = hor >= 5 && hor <= 95 ? hor : 28;
+    const int hor = store.ReadInteger(LayoutSection, QStringLiteral("SplitterHor"), 24);
+    FSplitterHorPercent = hor >= 5 && hor <= 95 ? hor : 24;
     const int vert = store.ReadInteger(LayoutSection, QStringLiteral("SplitterVert"), 74);
     FSplitterVertPercent = vert >= 5 && vert <= 95 ? vert : 74;
     const int scope = store.ReadInteger(LayoutSection, QStringLiteral("SearchScope"), 0);

@@ -6,6 +6,7 @@
 #include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleMenus.h"
+#include "widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,7 +43,7 @@ QMenu* TMainForm::AddMenu(const char* name, const QString& title, const QList<QA
 
 void TMainForm::CreateMenus() {
     const auto a = [this](const char* name) { return Action(QLatin1String(name)); };
-    pmRatings = AddMenu("pmRatings", QStringLiteral("Set Rating"), RatingActions(*this));
+    pmRatings = AddMenu("pmRatings", QStringLiteral("Set &Rating"), RatingActions(*this));
     pmRatings->setIcon(QIcon(QStringLiteral(":/images/commands/set-rating.svg")));
     FSampleMenus =
         new TSampleMenus(FContext.DB, *FraSampleList, a("actAddToNewGroup"), a("actNewTagCategory"), this);
@@ -52,7 +53,7 @@ void TMainForm::CreateMenus() {
 
     // The File menu names the rescan after where it starts: the selected folder.
     FFileMenuRescan =
-        new QAction(a("actScanFromFolder")->icon(), QStringLiteral("Rescan from selected folder"), this);
+        new QAction(a("actScanFromFolder")->icon(), QStringLiteral("&Rescan from selected folder"), this);
     FFileMenuRescan->setObjectName(QStringLiteral("mnuFileScanFromFolder"));
     FFileMenuRescan->setStatusTip(a("actScanFromFolder")->statusTip());
     connect(FFileMenuRescan, &QAction::triggered, a("actScanFromFolder"), &QAction::trigger);
@@ -89,6 +90,10 @@ void TMainForm::CreateMenus() {
     FBookmarkMenus->AddMenu(bookmarks);
     FBookmarkMenus->AddMenu(pmBookmarks);
     CreateContextMenus();
+    // The commands carry access keys of their own; what is filled in from the
+    // library (groups, tags, bookmarks, columns) is given one as its menu opens.
+    for (QMenu* menu : findChildren<QMenu*>())
+        KeepAccessKeys(*menu);
 }
 
 void TMainForm::CreateContextMenus() {
@@ -105,12 +110,25 @@ void TMainForm::CreateContextMenus() {
     connect(pmSamples, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
     FraSampleList->SetRowPopupMenu(pmSamples);
 
-    pmFolders = AddMenu("pmFolders", {},
-                        {a("actScanFromFolder"), nullptr, a("actNewGroup"), a("actNewSmartGroup"),
-                         a("actNewTagCategory"), a("actNewTag"), nullptr, a("actEditGroup"),
-                         a("actEditSmartGroup"), a("actRenameTagCategory"), a("actRenameTag"),
-                         a("actDeleteGroup"), a("actDeleteSmartGroup"), a("actDeleteTagCategory"),
-                         a("actDeleteTag"), nullptr, a("actExportSampleFilenames"), a("actAddBookmark")});
+    FNavigatorEntries = {a("actScanFromFolder"),
+                         nullptr,
+                         a("actNewGroup"),
+                         a("actNewSmartGroup"),
+                         a("actNewTagCategory"),
+                         a("actNewTag"),
+                         nullptr,
+                         a("actEditGroup"),
+                         a("actEditSmartGroup"),
+                         a("actRenameTagCategory"),
+                         a("actRenameTag"),
+                         a("actDeleteGroup"),
+                         a("actDeleteSmartGroup"),
+                         a("actDeleteTagCategory"),
+                         a("actDeleteTag"),
+                         nullptr,
+                         a("actExportSampleFilenames"),
+                         a("actAddBookmark")};
+    pmFolders = AddMenu("pmFolders", {}, FNavigatorEntries);
     connect(pmFolders, &QMenu::aboutToShow, this, &TMainForm::pmFoldersPopup);
     FraFolderTree->SetPopupMenu(pmFolders);
 }
@@ -119,17 +137,14 @@ void TMainForm::pmFoldersPopup() {
     std::optional<TFolderType> node;
     if (const PNodeData data = FraFolderTree->Selected())
         node = data->FolderType;
-    for (QAction* entry : pmFolders->actions())
-        if (!entry->isSeparator())
-            entry->setVisible(NavigatorMenuShows(entry->objectName(), node));
-    // The same commands appear elsewhere, where they are always shown.
-    connect(
-        pmFolders, &QMenu::aboutToHide, this,
-        [this] {
-            for (QAction* entry : pmFolders->actions())
-                entry->setVisible(entry->objectName() != QLatin1String("actScreenSizeVideo"));
-        },
-        Qt::SingleShotConnection);
+    // The menu is filled anew with what the node offers: its commands are shared
+    // with the menu bar and the tool bar, where hiding them would hide them too.
+    pmFolders->clear();
+    for (QAction* entry : FNavigatorEntries)
+        if (!entry)
+            pmFolders->addSeparator();
+        else if (NavigatorMenuShows(entry->objectName(), node))
+            pmFolders->addAction(entry);
 }
 
 QToolButton* TMainForm::DropDownButton(const char* name, QMenu* menu, const char* picture,

@@ -27,6 +27,17 @@ bool Run(QDialog& form) {
     return form.exec() == QDialog::Accepted;
 }
 
+const QString CaptionSeparator = QStringLiteral(" \u203A ");
+
+// A navigator place as its captions read, without the Library every place starts
+// at: Library, Tags, Kit suggests "Tags › Kit".
+QString CaptionPath(const TNavigatorPlace& place) {
+    QStringList steps = place.Steps();
+    if (steps.size() > 1)
+        steps.removeFirst();
+    return steps.join(CaptionSeparator);
+}
+
 } // namespace
 
 TNameForm::TNameForm(const QString& caption, const QString& prompt, const QString& helpKeyword,
@@ -184,9 +195,8 @@ bool TNewBookmarkForm::Execute(TSamplesDatabase& db, const TNavigatorPlace& plac
 
 TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const TNavigatorPlace& place, QWidget* parent)
     : TNameForm(QStringLiteral("New Bookmark"), QStringLiteral("Enter a name for this bookmark:"),
-                QStringLiteral("Bookmarks"), place.DisplayText(), parent),
-      FLeadingFolders(place.Steps().size() > 1 ? place.Parent().DisplayText() + QLatin1Char('\\')
-                                               : QString()) {
+                QStringLiteral("Bookmarks"), CaptionPath(place), parent),
+      FLeadingFolders(place.Steps().size() > 2 ? CaptionPath(place.Parent()) + CaptionSeparator : QString()) {
     setObjectName(QStringLiteral("NewBookmarkForm"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this bookmark.")}};
     FWrite = [&db, stored = place.StoredText()](const QString& name) {
@@ -197,14 +207,16 @@ TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const TNavigatorPlace& 
 
 // Entering the box selects the leading folders of the suggested name, so that
 // typing replaces them and keeps the last step of the path. The last step may
-// hold a "\" itself; only a name the user has changed is cut at its last one.
+// hold the separator itself; only a name the user has changed is cut at its last one.
 bool TNewBookmarkForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtName && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, edtName, [this] {
             const QString name = edtName->text();
+            const qsizetype lastSeparator = name.lastIndexOf(CaptionSeparator);
             const qsizetype leading = !FLeadingFolders.isEmpty() && name.startsWith(FLeadingFolders)
                                           ? FLeadingFolders.size()
-                                          : name.lastIndexOf(QLatin1Char('\\')) + 1;
+                                      : lastSeparator < 0 ? 0
+                                                          : lastSeparator + CaptionSeparator.size();
             edtName->setCursorPosition(0);
             if (leading > 0)
                 edtName->setSelection(0, int(leading));

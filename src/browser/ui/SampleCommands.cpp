@@ -14,8 +14,24 @@
 #include "widgets/WaitCursor.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+
+namespace {
+
+// The picker opens at Samples.txt in the last export folder, else the documents
+// folder, else home: a folder that does not exist would be offered as the file's name.
+QString ExportStartPath(const QString& lastFolder) {
+    const QString fileName = QStringLiteral("Samples.txt");
+    for (const QString& folder :
+         {lastFolder, GetSpecialFolderPath(QStandardPaths::DocumentsLocation), QDir::homePath()})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QDir(folder).filePath(fileName);
+    return fileName;
+}
+
+} // namespace
 
 TSampleCommands::TSampleCommands(TSamplesDatabase& db, TAppSettings& settings, TSampleListFrame& list)
     : FDB(db), FSettings(settings), FList(list) {}
@@ -119,9 +135,9 @@ void TSampleCommands::LaunchAssociatedEditor() {
 }
 
 void TSampleCommands::ExportFilenames() {
-    const QString fileName =
-        SelectSaveFile(QStringLiteral("Export Sample Filenames"), FSettings.LastExportDirectory(),
-                       QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
+    const QString fileName = SelectSaveFile(QStringLiteral("Export Sample Filenames"),
+                                            ExportStartPath(FSettings.LastExportDirectory()),
+                                            QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
     FSettings.SetLastExportDirectory(QFileInfo(fileName).absolutePath());

@@ -11,6 +11,7 @@
 #include "db/SampleListQuery.h"
 #include "smartgroups/SmartGroup.h"
 #include "widgets/ExtensionIconCache.h"
+#include "widgets/PaletteColors.h"
 #include "widgets/WindowUtils.h"
 
 #include <QDrag>
@@ -45,13 +46,12 @@ void TSampleListFrame::CreateControls() {
     pnlSamplesContainer->setObjectName(QStringLiteral("pnlSamplesContainer"));
     pnlSamplesContainer->setFrameShape(QFrame::StyledPanel);
     pnlSamplesContainer->setAutoFillBackground(true);
-    QPalette white = pnlSamplesContainer->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlSamplesContainer->setPalette(white);
+    pnlSamplesContainer->setBackgroundRole(QPalette::Base);
 
     vtSamples = new TSampleTreeView(pnlSamplesContainer);
     vtSamples->setObjectName(QStringLiteral("vtSamples"));
     vtSamples->setModel(FModel);
+    FModel->SetBandColor(ListBandColor(vtSamples->palette()));
     vtSamples->setRootIsDecorated(false);
     vtSamples->setItemsExpandable(false);
     vtSamples->setUniformRowHeights(true);
@@ -308,7 +308,7 @@ void TSampleListFrame::ExportFilenames(const QString& AFilename) {
     QByteArray text;
     for (int row = 0; row < Count(); ++row)
         if (PSampleData sample = NodeSample(row))
-            text += (sample->Path + sample->Name + QLatin1Char('.') + sample->Extension).toUtf8() + "\r\n";
+            text += (sample->Path + sample->Name + QLatin1Char('.') + sample->Extension).toUtf8() + '\n';
     if (file.write(text) != text.size() || !file.flush())
         throw EInOutError(file.errorString());
 }

@@ -44,7 +44,7 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
         return QVariant::fromValue(SampleColumnInfo(column).Alignment);
     case Qt::BackgroundRole:
         // Bands starting with a tinted first row.
-        return AIndex.row() % 2 == 0 ? QVariant(QColor(0xED, 0xF3, 0xFE)) : QVariant();
+        return AIndex.row() % 2 == 0 && FBandColor.isValid() ? QVariant(FBandColor) : QVariant();
     case SampleIDRole:
         return FIDs[size_t(AIndex.row())];
     case RatingRole:

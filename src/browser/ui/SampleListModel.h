@@ -3,6 +3,7 @@
 #include "db/SampleCache.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <vector>
 
 class TExtensionIconCache;
@@ -29,9 +30,12 @@ public:
     void Load(std::vector<qint64> ids);
     qint64 SampleID(int ARow) const { return FIDs[size_t(ARow)]; }
     PSampleData Sample(int ARow) const;
+    // The tint of the bands, from the view's palette.
+    void SetBandColor(const QColor& color) { FBandColor = color; }
 
 private:
     TSamplesDatabase& FDB;
     TExtensionIconCache& FIcons;
     std::vector<qint64> FIDs;
+    QColor FBandColor;
 };

@@ -1,6 +1,7 @@
 #include "browser/ui/SampleListView.h"
 
 #include "browser/ui/SampleListModel.h"
+#include "widgets/PaletteColors.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -40,7 +41,7 @@ void TSampleTreeView::paintEvent(QPaintEvent* event) {
 void TSampleTreeView::PaintColumnLines(QPainter& painter) const {
     if (!model() || model()->rowCount() == 0)
         return;
-    painter.setPen(QColor(0xD9, 0xD9, 0xDA));
+    painter.setPen(GridLineColor(palette()));
     const QHeaderView* columns = header();
     for (int visual = 0; visual < columns->count(); ++visual) {
         const int section = columns->logicalIndex(visual);

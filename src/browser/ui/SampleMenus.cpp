@@ -2,6 +2,7 @@
 
 #include "browser/ui/SampleListFrame.h"
 #include "db/SampleDB.h"
+#include "widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QIcon>
@@ -18,8 +19,8 @@ QIcon CommandIcon(const char* name) {
 TSampleMenus::TSampleMenus(TSamplesDatabase& db, TSampleListFrame& list, QAction* newGroup,
                            QAction* newTagCategory, QWidget* parent)
     : QObject(parent), FDB(db), FList(list), FNewGroup(newGroup), FNewTagCategory(newTagCategory),
-      FAddToGroup(new QMenu(QStringLiteral("Add to Group"), parent)),
-      FSetTags(new QMenu(QStringLiteral("Set Tags"), parent)), pmTags(new QMenu(parent)) {
+      FAddToGroup(new QMenu(QStringLiteral("Add to &Group"), parent)),
+      FSetTags(new QMenu(QStringLiteral("Set &Tags"), parent)), pmTags(new QMenu(parent)) {
     pmTags->setObjectName(QStringLiteral("pmTags"));
     FAddToGroup->setObjectName(QStringLiteral("mnuAddToGroup"));
     FSetTags->setObjectName(QStringLiteral("mnuSetTags"));
@@ -70,7 +71,7 @@ void TSampleMenus::FillGroupsMenu() {
     if (const qint64 id = SingleSelectedID(); id >= 0)
         FDB.GetGroupsForSample(id, memberOf);
     for (const TGroup& group : groups) {
-        QAction* entry = FAddToGroup->addAction(FNewGroup->icon(), group.Name);
+        QAction* entry = FAddToGroup->addAction(FNewGroup->icon(), MenuText(group.Name));
         entry->setData(group.ID);
         entry->setEnabled(!memberOf.contains(group.ID));
         connect(entry, &QAction::triggered, this, [this, id = group.ID] {
@@ -86,9 +87,9 @@ void TSampleMenus::FillTagCategoriesMenu(QMenu* menu) {
     QList<TTagCategory> categories;
     FDB.GetTagCategories(categories);
     for (const TTagCategory& category : categories) {
-        auto* submenu = new QMenu(category.Name, menu);
+        auto* submenu = new QMenu(MenuText(category.Name), menu);
         submenu->setIcon(CommandIcon("new-tag-category"));
-        QAction* newTag = submenu->addAction(CommandIcon("new-tag"), QStringLiteral("New Tag..."));
+        QAction* newTag = submenu->addAction(CommandIcon("new-tag"), QStringLiteral("&New Tag..."));
         newTag->setData(category.ID);
         connect(newTag, &QAction::triggered, this, [this, id = category.ID] {
             if (OnNewTagChosen)
@@ -110,7 +111,7 @@ void TSampleMenus::FillTagsMenu(QMenu* categoryMenu, int categoryID) {
     if (const qint64 id = SingleSelectedID(); id >= 0)
         FDB.GetTagsForSample(id, carried);
     for (const TTag& tag : tags) {
-        QAction* entry = categoryMenu->addAction(tag.Name);
+        QAction* entry = categoryMenu->addAction(MenuText(tag.Name));
         entry->setData(tag.ID);
         const bool hadTag = carried.contains(tag.ID);
         entry->setCheckable(true);

@@ -25,16 +25,16 @@
 namespace {
 
 const QString FolderChangeWarning =
-    QStringLiteral("IMPORTANT WARNING - PLEASE READ CAREFULLY:\r\n\r\nYou are about to edit or remove a "
+    QStringLiteral("Important: please read carefully.\r\n\r\nYou are about to edit or remove a "
                    "directory from the list of "
                    "directories to scan for samples. If you have previously imported samples from this "
                    "directory, and you wish "
                    "to remove them from your library, you will need to use the \"Purge obsolete samples\" "
                    "option on the \"File\" "
-                   "menu. Please refer to the help file for more details.\r\n\r\nIF YOU HAVE ADDED RATINGS "
-                   "OR COMMENTS TO THESE "
-                   "SAMPLES YOU WILL LOSE THAT INFORMATION WHEN THE SAMPLES ARE PURGED FROM THE "
-                   "LIBRARY.\r\n\r\nAre you sure you "
+                   "menu. Please refer to the help file for more details.\r\n\r\nIf you have added ratings "
+                   "or comments to these "
+                   "samples, you will lose that information when the samples are purged from the "
+                   "library.\r\n\r\nAre you sure you "
                    "want to continue?");
 
 // Engine device index of the built-in silent device: the engine's devices
@@ -188,8 +188,10 @@ void TOptionsForm::LoadDevices() {
         FAudio.GetDeviceInfo(index, info);
         cbbAudioDevices->addItem(info.Name, index);
     }
-    // A saved device that is not there now shows none selected.
-    cbbAudioDevices->setCurrentIndex(cbbAudioDevices->findData(FSettings.AudioDeviceIndex()));
+    // A saved device that is not there now leaves the engine on the silent
+    // device, so that is what the box shows (never a blank box).
+    const int saved = cbbAudioDevices->findData(FSettings.AudioDeviceIndex());
+    cbbAudioDevices->setCurrentIndex(saved < 0 ? 0 : saved);
 }
 
 void TOptionsForm::SaveSettings() {

@@ -35,11 +35,11 @@ inline const QString PurgeWelcomeDescription = QStringLiteral(
     "chance afterwards to decide whether or not to remove them from the library.");
 
 inline const QString PurgeResultsHeading =
-    QStringLiteral("WARNING: Please read the following carefully (potential to lose information)");
+    QStringLiteral("Warning: please read the following carefully (potential to lose information)");
 
 inline const QString PurgeDeleteWarning = QStringLiteral(
     "You can choose to remove these samples from your library (click \"Next\" below) or keep them (click "
-    "\"Cancel\") even though they refer to missing files.\r\n\r\nNOTE: If you remove the samples from the "
+    "\"Cancel\") even though they refer to missing files.\r\n\r\nNote: if you remove the samples from the "
     "library "
     "you will lose any associated rating, comments, etc. that you may have added within %AppTitle%.");
 

@@ -2,10 +2,13 @@
 
 #include "core/FormatText.h"
 #include "core/VersionInfo.h"
+#include "periphery/ui/LicenceForm.h"
 #include "periphery/ui/ProgramPicture.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 
 void TAboutForm::Execute(QWidget* parent) {
     TAboutForm form(parent);
@@ -30,5 +33,18 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     lblCopyright = new QLabel(version.LegalCopyright(), this);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
 
-    LayOutPictureDialog(*this, {lblTitle, lblVersion, lblCopyright});
+    lblLicence = new QLabel(
+        FormatText(QStringLiteral("%s is free software: you can redistribute it and/or modify it under the "
+                                  "terms of the GNU General Public License, version 3 or any later "
+                                  "version. It comes with no warranty."),
+                   {title}),
+        this);
+    lblLicence->setObjectName(QStringLiteral("lblLicence"));
+    lblLicence->setWordWrap(true);
+    lblLicence->setMinimumWidth(360);
+
+    QDialogButtonBox* buttons = LayOutPictureDialog(*this, {lblTitle, lblVersion, lblCopyright, lblLicence});
+    btnLicence = buttons->addButton(QStringLiteral("&Licence"), QDialogButtonBox::HelpRole);
+    btnLicence->setObjectName(QStringLiteral("btnLicence"));
+    connect(btnLicence, &QPushButton::clicked, this, [this] { TLicenceForm::Execute(this); });
 }

@@ -3,8 +3,10 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
-// The about box: the program's picture, title, version and legal notice.
+// The about box: the program's picture, title, version, copyright and licence,
+// whose full text it shows on request.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
@@ -15,4 +17,6 @@ public:
     QLabel* lblTitle;
     QLabel* lblVersion;
     QLabel* lblCopyright;
+    QLabel* lblLicence;
+    QPushButton* btnLicence;
 };

@@ -1,6 +1,8 @@
 #include "periphery/ui/BetaReleaseForm.h"
 
+#include "core/ChLog.h"
 #include "core/FormatText.h"
+#include "core/RegIniFile.h"
 #include "core/VersionInfo.h"
 #include "periphery/ui/ProgramPicture.h"
 
@@ -17,12 +19,26 @@ void TBetaReleaseForm::Execute(QWidget* parent) {
     form.exec();
 }
 
+void TBetaReleaseForm::ExecuteOncePerVersion(QWidget* parent, TRegIniFile& store, const QString& version) {
+    const QString section = QStringLiteral("General");
+    const QString key = QStringLiteral("PreReleaseNoticeShown");
+    if (store.ReadString(section, key, QString()) == version)
+        return;
+    Execute(parent);
+    // Settings that cannot be written only mean the notice comes again next time.
+    try {
+        store.WriteString(section, key, version);
+    } catch (const EIniFileError& e) {
+        Log.SendWarning(e.Message());
+    }
+}
+
 TBetaReleaseForm::TBetaReleaseForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BetaReleaseForm"));
     const QString title = QGuiApplication::applicationDisplayName();
     setWindowTitle(title + QStringLiteral(" v") + TVersionInfo().VersionString());
 
-    lblHeading = new QLabel(QStringLiteral("IMPORTANT - PLEASE READ CAREFULLY"), this);
+    lblHeading = new QLabel(QStringLiteral("Important: please read carefully"), this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
     QFont bold = lblHeading->font();
     bold.setBold(true);

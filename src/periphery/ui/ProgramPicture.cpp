@@ -14,7 +14,7 @@ QLabel* ProgramPictureLabel(QWidget* parent, int size) {
     return label;
 }
 
-void LayOutPictureDialog(QDialog& dialog, const QList<QWidget*>& rows) {
+QDialogButtonBox* LayOutPictureDialog(QDialog& dialog, const QList<QWidget*>& rows) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -24,4 +24,5 @@ void LayOutPictureDialog(QDialog& dialog, const QList<QWidget*>& rows) {
         layout->addWidget(rows[row], row, 1);
     layout->addWidget(buttons, int(rows.size()), 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    return buttons;
 }

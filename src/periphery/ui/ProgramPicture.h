@@ -3,6 +3,7 @@
 #include <QList>
 
 class QDialog;
+class QDialogButtonBox;
 class QLabel;
 class QWidget;
 
@@ -11,4 +12,5 @@ QLabel* ProgramPictureLabel(QWidget* parent, int size);
 
 // The layout of the program's small notices: its picture on the left, the rows
 // beside it, and an OK button (default and cancel) below; the dialog keeps its size.
-void LayOutPictureDialog(QDialog& dialog, const QList<QWidget*>& rows);
+// Returns the button row, for a notice with a button of its own.
+QDialogButtonBox* LayOutPictureDialog(QDialog& dialog, const QList<QWidget*>& rows);

@@ -1,6 +1,6 @@
 #include "preview/ui/LevelBar.h"
 
-#include "preview/PreviewColors.h"
+#include "preview/ui/PreviewPalette.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -12,7 +12,7 @@ constexpr int SegmentGap = 1;
 
 } // namespace
 
-TLevelBar::TLevelBar(QWidget* parent) : QWidget(parent) {
+TLevelBar::TLevelBar(QWidget* parent) : QWidget(parent), FColors(CurrentPreviewColors()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -31,11 +31,10 @@ void TLevelBar::SetValue(int Value) {
 
 void TLevelBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), PreviewColors::Background);
+    painter.fillRect(rect(), FColors.Background);
     const int pitch = SegmentWidth + SegmentGap;
     const int segments = (width() + SegmentGap) / pitch;
     const int lit = int(qint64(segments) * FValue / FMaximum);
     for (int i = 0; i < segments; ++i)
-        painter.fillRect(i * pitch, 0, SegmentWidth, height(),
-                         i < lit ? PreviewColors::Dark : PreviewColors::Accent);
+        painter.fillRect(i * pitch, 0, SegmentWidth, height(), i < lit ? FColors.Foreground : FColors.Accent);
 }

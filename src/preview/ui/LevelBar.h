@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/PreviewColors.h"
+
 #include <QWidget>
 
 // A horizontal level bar of lit and unlit segments, lit from the left in
@@ -19,4 +21,5 @@ protected:
 private:
     int FMaximum = 100;
     int FValue = 0;
+    TPreviewColors FColors;
 };

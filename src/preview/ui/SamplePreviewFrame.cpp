@@ -3,12 +3,13 @@
 #include "audio/AudioEngine.h"
 #include "core/CRUtils.h"
 #include "db/SampleCache.h"
-#include "preview/PreviewColors.h"
+#include "preview/ui/PreviewPalette.h"
 #include "preview/ui/VuFrame.h"
 #include "preview/ui/WaveformFrame.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/WindowUtils.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,10 +31,14 @@ constexpr int PositionBarMaximum = 10000;
 constexpr int MutedWidth = 91;
 constexpr int MutedHeight = 17;
 
+// The panel's pictures in the panel's colours.
 QPixmap SvgPicture(const QString& resource, QSize size) {
     QPixmap picture(size);
     picture.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return picture;
+    QSvgRenderer renderer(InPreviewColors(file.readAll(), CurrentPreviewColors()));
     QPainter painter(&picture);
     renderer.render(&painter);
     return picture;
@@ -215,23 +220,13 @@ QWidget* TSamplePreviewFrame::NewVolumePanel() {
 }
 
 void TSamplePreviewFrame::ApplyColors() {
+    const TPreviewColors colors = CurrentPreviewColors();
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, PreviewColors::Background);
-    palette.setColor(QPalette::WindowText, PreviewColors::Dark);
+    palette.setColor(QPalette::Window, colors.Background);
+    palette.setColor(QPalette::WindowText, colors.Foreground);
     setPalette(palette);
     setAutoFillBackground(true);
-    // The bars: accent gutter with a dark bevel, a dark-outlined accent box as thumb.
-    setStyleSheet(QStringLiteral(
-        "#pnlWaveformHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #DCE2EA, stop:1 #B3B9D9); border-bottom: 1px solid #B3B9D9; }"
-        "#pnlInfo { border-top: 1px solid #B3B9D9; }"
-        "#pnlVolume { border-left: 1px solid #B3B9D9; }"
-        "QSlider::groove:horizontal { height: 4px; background: #B3B9D9; border: 1px solid #2B3151; }"
-        "QSlider::groove:vertical { width: 4px; background: #B3B9D9; border: 1px solid #2B3151; }"
-        "QSlider::handle:horizontal { width: 8px; margin: -5px 0; background: #B3B9D9;"
-        " border: 1px solid #2B3151; }"
-        "QSlider::handle:vertical { height: 8px; margin: 0 -5px; background: #B3B9D9;"
-        " border: 1px solid #2B3151; }"));
+    setStyleSheet(PreviewStyleSheet(colors));
 }
 
 void TSamplePreviewFrame::Clear() {

@@ -1,7 +1,7 @@
 #include "preview/ui/VuFrame.h"
 
-#include "preview/PreviewColors.h"
 #include "preview/ui/LevelBar.h"
+#include "preview/ui/PreviewPalette.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TVuFrame::TVuFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("VuFrame"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, PreviewColors::Background);
+    palette.setColor(QPalette::Window, CurrentPreviewColors().Background);
     setPalette(palette);
     lvlVuL = NewLevelBar("lvlVuL", this);
     lvlVuR = NewLevelBar("lvlVuR", this);

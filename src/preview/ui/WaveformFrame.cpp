@@ -1,7 +1,7 @@
 #include "preview/ui/WaveformFrame.h"
 
 #include "preview/DrawWaveformThread.h"
-#include "preview/PreviewColors.h"
+#include "preview/ui/PreviewPalette.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,12 +19,13 @@ public:
     }
 
     QImage Picture;
+    QColor Background;
     std::function<void(int X)> OnMouseDown;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(event->rect(), PreviewColors::Background);
+        painter.fillRect(event->rect(), Background);
         painter.drawImage(event->rect().topLeft(), Picture, event->rect());
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -37,38 +38,37 @@ namespace {
 
 constexpr int ImageMargin = 3;
 
-QPalette TextPalette(QWidget* widget) {
+QPalette TextPalette(QWidget* widget, const QColor& text) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, PreviewColors::Dark);
+    palette.setColor(QPalette::WindowText, text);
     return palette;
 }
 
 } // namespace
 
 TWaveformFrame::TWaveformFrame(const TAudioDecoders& Decoders, QWidget* parent)
-    : QWidget(parent), FDecoders(Decoders) {
+    : QWidget(parent), FDecoders(Decoders), FColors(CurrentPreviewColors()) {
     setObjectName(QStringLiteral("WaveformFrame"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, PreviewColors::Background);
+    palette.setColor(QPalette::Window, FColors.Background);
     setPalette(palette);
 
     Image1 = new TWaveformImage(this);
+    Image1->Background = FColors.Background;
     Image1->OnMouseDown = [this](int X) { Image1MouseDown(X); };
 
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setAlignment(Qt::AlignCenter);
-    lblProgress->setPalette(TextPalette(lblProgress));
+    lblProgress->setPalette(TextPalette(lblProgress, FColors.Foreground));
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setFixedSize(150, 15);
     ProgressBar->setTextVisible(false);
     ProgressBar->setRange(0, 100);
-    ProgressBar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: #DCE2EA; border: 1px solid #2B3151; }"
-                       "QProgressBar::chunk { background: #B3B9D9; }"));
+    ProgressBar->setStyleSheet(PreviewStyleSheet(FColors));
 
     lblMessage = new QLabel(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
@@ -76,7 +76,7 @@ TWaveformFrame::TWaveformFrame(const TAudioDecoders& Decoders, QWidget* parent)
     QFont bold = lblMessage->font();
     bold.setBold(true);
     lblMessage->setFont(bold);
-    lblMessage->setPalette(TextPalette(lblMessage));
+    lblMessage->setPalette(TextPalette(lblMessage, FColors.Foreground));
 
     lblProgress->hide();
     ProgressBar->hide();
@@ -135,7 +135,7 @@ void TWaveformFrame::RestartView() {
     const QSize size = PictureSize();
     if (size.width() > 0 && size.height() > 0) {
         Image1->Picture = QImage(size, QImage::Format_RGB32);
-        Image1->Picture.fill(PreviewColors::Background);
+        Image1->Picture.fill(FColors.Background);
         Image1->update();
     }
     FLastPlaybackPosition = -1;
@@ -152,7 +152,7 @@ void TWaveformFrame::RestartView() {
 void TWaveformFrame::StartWorker() {
     const QSize size = PictureSize();
     FDrawWaveformThread =
-        std::make_unique<TDrawWaveformThread>(FDecoders, FFilename, size.width(), size.height());
+        std::make_unique<TDrawWaveformThread>(FDecoders, FFilename, size.width(), size.height(), FColors);
     const quint64 generation = ++FWorkerGeneration;
     connect(
         FDrawWaveformThread.get(), &QThread::finished, this, [this, generation] { WorkerEnded(generation); },
@@ -247,7 +247,7 @@ void TWaveformFrame::DrawPlaybackPosition(float APosition) {
     }
     const int x = int(std::lrint(double(picture.width()) * double(APosition)));
     QPainter painter(&picture);
-    painter.setPen(QPen(PreviewColors::PlaybackLine, 1));
+    painter.setPen(QPen(FColors.PlaybackLine, 1));
     painter.drawLine(x, 0, x, picture.height());
     Image1->update(x, 0, 1, picture.height());
     FLastPlaybackPosition = x;

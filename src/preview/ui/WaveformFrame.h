@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/PreviewColors.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -61,6 +63,7 @@ private:
     QSize PictureSize() const;
 
     const TAudioDecoders& FDecoders;
+    TPreviewColors FColors;
     std::unique_ptr<TDrawWaveformThread> FDrawWaveformThread;
     quint64 FWorkerGeneration = 0;
     bool FWorkerStopping = false; // asked to end; freed when its run has ended

@@ -70,6 +70,8 @@ TScanSummaryForm::TScanSummaryForm(int ANumNewFiles, int ANumUpdatedFiles, const
     lvErrors->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvErrors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvErrors->setColumnWidth(0, 350);
+    // A long path keeps its file name in view; the whole of both texts is in the tooltip.
+    lvErrors->setTextElideMode(Qt::ElideMiddle);
     lvErrors->header()->setStretchLastSection(true);
 
     btnShowInExplorer = new QPushButton(QStringLiteral("Show in &File Manager"), this);
@@ -123,9 +125,12 @@ void TScanSummaryForm::FormShow() {
 void TScanSummaryForm::LoadErrorLog() {
     lvErrors->setUpdatesEnabled(false);
     for (const TScanErrorLog::TEntry& entry : TScanErrorLog::Read(FErrorLogFileName)) {
-        auto* row = new QTreeWidgetItem(
-            lvErrors, {TScanErrorLog::DisplayText(entry.File), TScanErrorLog::DisplayText(entry.Reason)});
+        const QStringList texts = {TScanErrorLog::DisplayText(entry.File),
+                                   TScanErrorLog::DisplayText(entry.Reason)};
+        auto* row = new QTreeWidgetItem(lvErrors, texts);
         row->setData(0, Qt::UserRole, entry.File); // the name exactly, for the file manager
+        for (int column = 0; column < texts.size(); ++column)
+            row->setToolTip(column, texts[column]);
     }
     lvErrors->setUpdatesEnabled(true);
     const int rows = lvErrors->topLevelItemCount();

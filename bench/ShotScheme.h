@@ -1,0 +1,13 @@
+#pragma once
+
+#include "widgets/PaletteColors.h"
+
+#include <QApplication>
+
+// The screenshot tools show the windows in the desktop's own colours, or in a
+// dark scheme when CRATEON_SHOT_SCHEME=dark (for checking that every colour
+// follows the palette).
+inline void ApplyShotScheme() {
+    if (qEnvironmentVariable("CRATEON_SHOT_SCHEME") == QLatin1String("dark"))
+        QApplication::setPalette(DarkPalette());
+}
