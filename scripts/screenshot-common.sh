@@ -5,6 +5,8 @@
 #   program_home                          points the program's data and settings into home; sets data and samples
 #   window_manager                        starts openbox when installed, ended on exit
 #   make_samples ROOT COUNT CHANNELS BYTES RATE FRAMES "Folder=Word" ...   ("Word 01.wav" … per folder)
+#   scanned_library FIRST-PICTURE SQL     pictures the empty library (making it), scans the samples into it,
+#                                         then runs SQL on it (ratings, comments)
 shots_setup() {
   build=$(realpath "$1")
   output=$(realpath -m "$2")
@@ -39,5 +41,16 @@ for spec in sys.argv[7:]:
         with wave.open(os.path.join(root, folder, "%s %02d.wav" % (word, i + 1)), "wb") as w:
             w.setnchannels(channels); w.setsampwidth(width); w.setframerate(rate)
             w.writeframes(b"\0" * channels * width * frames)
+PY
+}
+
+scanned_library() {
+  "$build/bench/crateon-main-shot" full none "$1"
+  "$build/bench/crateon-scan" --library "$data/Crateon.db3" "$samples" >/dev/null
+  python3 - "$data/Crateon.db3" "$2" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute(sys.argv[2])
+db.commit()
 PY
 }

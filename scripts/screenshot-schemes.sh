@@ -28,14 +28,7 @@ for name in os.listdir(sys.argv[1]):
 PY
 
 shot() { "$build/bench/crateon-main-shot" "$@"; }
-shot full none "$output/first-start.png"   # makes the data folder and library
-"$build/bench/crateon-scan" --library "$data/Crateon.db3" "$samples" >/dev/null
-python3 - "$data" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1] + "/Crateon.db3")
-db.execute("UPDATE Sample SET Rating = ID % 6, Comment = 'tight ' || ID")
-db.commit()
-PY
+scanned_library "$output/first-start.png" "UPDATE Sample SET Rating = ID % 6, Comment = 'tight ' || ID"
 kicks="Library\\Locations\\/\\$(echo "$samples/Drums/Kicks" | sed 's|^/||; s|/|\\|g')"
 for scheme in light dark; do
   export CRATEON_SHOT_SCHEME=$scheme

@@ -18,14 +18,7 @@ make_samples "$samples" 4 2 3 96000 22050 "Loops/House 124 BPM=Groove"
 make_samples "$samples" 3 2 1 22050 22050 "Lo-Fi/Crunch=Crunch"
 
 shot() { "$build/bench/crateon-main-shot" "$@"; }
-shot full none "$output/empty-library.png"   # makes the data folder and library
-"$build/bench/crateon-scan" --library "$data/Crateon.db3" "$samples" >/dev/null
-python3 - "$data" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1] + "/Crateon.db3")
-db.execute("UPDATE Sample SET Rating = ID % 6")
-db.commit()
-PY
+scanned_library "$output/empty-library.png" "UPDATE Sample SET Rating = ID % 6"
 
 for page in "Format\\Channels" "Format\\Bits" "Format\\File type" "Rating" "Format" "History"; do
   name=$(echo "$page" | tr '\\ ' '--' | tr 'A-Z' 'a-z')

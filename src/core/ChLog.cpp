@@ -102,18 +102,22 @@ void TChLog::AppendToFile(const QString& line) {
         return;
     // Opened per line so a deleted log file is simply created again. A log that
     // cannot be written must never take the program down: failures are dropped.
-    StartNewFileWhenFull(bytes.size());
     QFile file(FFileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(bytes);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    // The size comes with the open file, so a line costs no extra look at the disk.
+    if (file.size() > 0 && file.size() + bytes.size() > FMaximumFileSize) {
+        file.close();
+        KeepAsPreviousFile();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+    }
+    file.write(bytes);
 }
 
 // Called under the lock. The previous file is replaced, so the log never takes
 // more than twice its cap.
-void TChLog::StartNewFileWhenFull(qint64 adding) {
-    const QFileInfo current(FFileName);
-    if (!current.exists() || current.size() + adding <= FMaximumFileSize)
-        return;
+void TChLog::KeepAsPreviousFile() {
     const QString previous = FFileName + QStringLiteral(".1");
     QFile::remove(previous);
     QFile::rename(FFileName, previous);

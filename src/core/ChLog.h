@@ -56,7 +56,7 @@ private:
     void SendFmtMsg(TLevel level, const QString& Fmt, TFormatArgs Args);
     QDateTime TimeStamp() const;
     void AppendToFile(const QString& line);
-    void StartNewFileWhenFull(qint64 adding);
+    void KeepAsPreviousFile();
 
     std::chrono::steady_clock::time_point FBaseCount;
     QDateTime FBaseTimeStamp;

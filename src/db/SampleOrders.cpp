@@ -39,7 +39,7 @@ int TSampleOrders::CompareText(uint32_t a, uint32_t b, bool natural) const {
     if (a == b)
         return 0;
     const std::vector<uint32_t>& rank = FTextRank[natural];
-    if (a < rank.size() && b < rank.size())
+    if (a < rank.size() && b < rank.size() && rank[a] != Unranked && rank[b] != Unranked)
         return rank[a] < rank[b] ? -1 : rank[a] > rank[b] ? 1 : 0;
     return CompareTexts(FKeys.Texts().Text(a), FKeys.Texts().Text(b), natural);
 }
@@ -62,16 +62,34 @@ bool TSampleOrders::Less(int order, uint32_t a, uint32_t b) const {
 }
 
 // Sorting the distinct texts once lets a million rows compare by number.
+// The natural order is only ever asked of names, so only the names are ranked in it.
+std::vector<uint32_t> TSampleOrders::TextsToRank(bool natural) const {
+    std::vector<uint32_t> ids;
+    if (!natural) {
+        ids.resize(FKeys.Texts().Size());
+        std::iota(ids.begin(), ids.end(), 0);
+        return ids;
+    }
+    std::vector<bool> seen(FKeys.Texts().Size());
+    for (uint32_t row = 0; row < FKeys.RowCount(); ++row) {
+        const uint32_t name = FKeys.Row(row).Texts[tcName];
+        if (FKeys.Row(row).ID >= 0 && name < seen.size() && !seen[name]) {
+            seen[name] = true;
+            ids.push_back(name);
+        }
+    }
+    return ids;
+}
+
 void TSampleOrders::RankTexts(bool natural) {
     const TTextPool& texts = FKeys.Texts();
     const auto compare = [&](uint32_t a, uint32_t b) {
         return CompareTexts(texts.Text(a), texts.Text(b), natural);
     };
-    std::vector<uint32_t> sorted(texts.Size());
-    std::iota(sorted.begin(), sorted.end(), 0);
+    std::vector<uint32_t> sorted = TextsToRank(natural);
     std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
     std::vector<uint32_t>& rank = FTextRank[natural];
-    rank.assign(sorted.size(), 0);
+    rank.assign(texts.Size(), Unranked);
     uint32_t place = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
@@ -88,9 +106,9 @@ void TSampleOrders::RankNames() {
 }
 
 void TSampleOrders::Build(int order) {
-    for (const bool natural : {false, true})
-        if (FTextRank[natural].empty())
-            RankTexts(natural);
+    for (const TOrderKey& key : OrderKeys[order])
+        if (key.Text && FTextRank[key.Natural].empty())
+            RankTexts(key.Natural);
     if (order != soName && !FBuilt[soName])
         Build(soName);
     std::vector<uint32_t>& rows = FAscending[size_t(order)];

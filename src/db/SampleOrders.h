@@ -30,6 +30,7 @@ private:
     int CompareText(uint32_t a, uint32_t b, bool natural) const;
     int CompareKeys(int order, const TSampleKeyRow& a, const TSampleKeyRow& b) const;
     bool Less(int order, uint32_t a, uint32_t b) const;
+    std::vector<uint32_t> TextsToRank(bool natural) const;
     void RankTexts(bool natural);
     void Build(int order);
     void Merge(int order, const std::vector<uint32_t>& touchedRows);
@@ -41,7 +42,9 @@ private:
     std::array<std::vector<uint32_t>, SampleOrderCount> FPositions;
     std::array<std::vector<uint32_t>, SampleOrderCount>
         FPendingRows; // touched since the order was last merged
-    // By text, NOCASE's [0] and the natural [1]; texts added after the ranking compare by their bytes.
+    // By text, NOCASE's [0] and the natural [1], each made when an order first needs it;
+    // texts added after the ranking, or not ranked in that order, compare by their bytes.
+    static constexpr uint32_t Unranked = UINT32_MAX;
     std::array<std::vector<uint32_t>, 2> FTextRank;
     std::vector<uint32_t> FNameRank; // by row: its place in the name order
 };
