@@ -90,7 +90,7 @@ protected:
 private:
     TBrowserContext FContext;
     using TCommand = std::function<void()>;
-    struct TActionSpec {
+    struct TCommandInfo {
         const char* Name;
         QString Caption;
         QString Hint;
@@ -104,10 +104,10 @@ private:
     // The reason a library that can only be read gives, in the tooltips of the
     // commands that write and in the status bar.
     void ShowLibraryReadOnly();
-    QList<TActionSpec> LibraryActions();
-    QList<TActionSpec> SampleActions();
-    QList<TActionSpec> ViewActions();
-    QAction* NewAction(const TActionSpec& spec);
+    QList<TCommandInfo> LibraryActions();
+    QList<TCommandInfo> SampleActions();
+    QList<TCommandInfo> ViewActions();
+    QAction* NewAction(const TCommandInfo& command);
     // MainFormMenus.cpp
     void CreateMenus();
     void CreateContextMenus();

@@ -33,26 +33,26 @@ QKeySequence Alt(Qt::Key key) {
 
 } // namespace
 
-QAction* TMainForm::NewAction(const TActionSpec& spec) {
-    auto* action = new QAction(spec.Caption, this);
-    action->setObjectName(QLatin1String(spec.Name));
-    action->setIcon(QIcon(QStringLiteral(":/images/commands/%1.svg").arg(QLatin1String(spec.Picture))));
+QAction* TMainForm::NewAction(const TCommandInfo& command) {
+    auto* action = new QAction(command.Caption, this);
+    action->setObjectName(QLatin1String(command.Name));
+    action->setIcon(QIcon(QStringLiteral(":/images/commands/%1.svg").arg(QLatin1String(command.Picture))));
     // Without a hint the tooltip is the caption without its access key.
-    if (!spec.Hint.isEmpty())
-        action->setToolTip(spec.Hint);
-    action->setStatusTip(spec.Hint);
-    action->setShortcuts(spec.Shortcuts);
-    action->setCheckable(spec.Checkable);
-    connect(action, &QAction::triggered, this, spec.Run);
+    if (!command.Hint.isEmpty())
+        action->setToolTip(command.Hint);
+    action->setStatusTip(command.Hint);
+    action->setShortcuts(command.Shortcuts);
+    action->setCheckable(command.Checkable);
+    connect(action, &QAction::triggered, this, command.Run);
     addAction(action); // keys work in mini mode too, where most menus are hidden
     FCommands.append(action);
     return action;
 }
 
 void TMainForm::CreateActions() {
-    for (const QList<TActionSpec>& group : {LibraryActions(), SampleActions(), ViewActions()})
-        for (const TActionSpec& spec : group)
-            NewAction(spec);
+    for (const QList<TCommandInfo>& group : {LibraryActions(), SampleActions(), ViewActions()})
+        for (const TCommandInfo& command : group)
+            NewAction(command);
     actNavigateBack = Action(QStringLiteral("actNavigateBack"));
     actNavigateForward = Action(QStringLiteral("actNavigateForward"));
     actNavigateUp = Action(QStringLiteral("actNavigateUp"));
@@ -95,7 +95,7 @@ QAction* TMainForm::Action(const QString& name) const {
     return nullptr;
 }
 
-QList<TMainForm::TActionSpec> TMainForm::LibraryActions() {
+QList<TMainForm::TCommandInfo> TMainForm::LibraryActions() {
     const auto inNavigator = [this](void (TFolderTreeFrame::*remove)()) {
         return [this, remove] { DeleteInNavigator(remove); };
     };
@@ -154,8 +154,8 @@ QList<TMainForm::TActionSpec> TMainForm::LibraryActions() {
     };
 }
 
-QList<TMainForm::TActionSpec> TMainForm::SampleActions() {
-    QList<TActionSpec> actions = {
+QList<TMainForm::TCommandInfo> TMainForm::SampleActions() {
+    QList<TCommandInfo> actions = {
         {"actPlay", "&Play", "Play sample", "play", [this] { PlayFocusedSample(); }},
         {"actStop", "&Stop", "Stop sample", "stop", [this] { StopSample(); }},
         {"actAddToNewGroup", "&New Group...", "Add to a new Group", "new-group", [this] { AddToNewGroup(); }},
@@ -203,7 +203,7 @@ QList<TMainForm::TActionSpec> TMainForm::SampleActions() {
     return actions;
 }
 
-QList<TMainForm::TActionSpec> TMainForm::ViewActions() {
+QList<TMainForm::TCommandInfo> TMainForm::ViewActions() {
     return {
         {"actAutoPreview", "&Auto Preview", "Auto preview on/off", "auto-preview", [] {}, {}, true},
         {"actLoop",
