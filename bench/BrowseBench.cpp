@@ -28,12 +28,13 @@ void CreateLibrary() {
     DM->DB->StartTransaction();
     FillLibrary(*DM->DB, SampleTotal, FolderTotal);
     for (int category = 0; category < 10; ++category) {
-        const int categoryID = DM->DB->AddTagCategory(QStringLiteral("Category %1").arg(category));
+        const TagCategoryId categoryID =
+            DM->DB->Tags().AddCategory(QStringLiteral("Category %1").arg(category));
         for (int tag = 0; tag < 20; ++tag)
-            DM->DB->AddTag(categoryID, QStringLiteral("Tag %1").arg(tag));
+            DM->DB->Tags().Add(categoryID, QStringLiteral("Tag %1").arg(tag));
     }
     for (int group = 0; group < 50; ++group)
-        DM->DB->AddGroupToDatabase(QStringLiteral("Group %1").arg(group));
+        DM->DB->Groups().Add(QStringLiteral("Group %1").arg(group));
     DM->DB->Commit();
 }
 
@@ -80,7 +81,7 @@ static void BM_PaintScreenfulUncached(benchmark::State& state) {
     QWidget* viewport = GList->List()->viewport();
     for (auto _ : state) {
         state.PauseTiming();
-        DM->DB->ClearCache();
+        DM->DB->Samples().ClearCache();
         state.ResumeTiming();
         benchmark::DoNotOptimize(viewport->grab());
     }

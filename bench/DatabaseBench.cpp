@@ -59,12 +59,12 @@ QString SearchClause() {
 } // namespace
 
 static void BM_GetSampleData_Hit(benchmark::State& state) {
-    GDB->ClearCache();
+    GDB->Samples().ClearCache();
     for (qint64 id = 1; id <= 1000; ++id)
-        GDB->GetSampleData(id);
+        GDB->Samples().Data(SampleId(id));
     qint64 id = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GDB->GetSampleData(id));
+        benchmark::DoNotOptimize(GDB->Samples().Data(SampleId(id)));
         id = id % 1000 + 1;
     }
 }
@@ -72,10 +72,10 @@ BENCHMARK(BM_GetSampleData_Hit);
 
 // Walking all ids in turn, more than the cache holds: every call misses.
 static void BM_GetSampleData_Miss(benchmark::State& state) {
-    GDB->ClearCache();
+    GDB->Samples().ClearCache();
     qint64 id = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GDB->GetSampleData(id));
+        benchmark::DoNotOptimize(GDB->Samples().Data(SampleId(id)));
         id = id % SampleTotal + 1;
     }
 }

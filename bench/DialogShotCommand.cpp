@@ -30,22 +30,23 @@ namespace {
 using TWindowMaker = std::function<std::unique_ptr<QDialog>(TSamplesDatabase&)>;
 
 void Furnish(TSamplesDatabase& db) {
-    if (db.TagCategoryExists(QStringLiteral("Character")))
+    if (db.Tags().CategoryExists(QStringLiteral("Character")))
         return;
-    const int character = db.AddTagCategory(QStringLiteral("Character"));
-    const int use = db.AddTagCategory(QStringLiteral("Use"));
-    const int punchy = db.AddTag(character, QStringLiteral("Punchy"));
-    db.AddTag(character, QStringLiteral("Warm"));
-    db.AddTag(character, QStringLiteral("Lo-fi"));
-    const int intro = db.AddTag(use, QStringLiteral("Intro"));
-    db.AddTag(use, QStringLiteral("Drop"));
-    db.AddSampleTag(1, punchy);
-    db.AddSampleTag(1, intro);
-    db.UpdateSampleRatingAndComment(1, 4, QStringLiteral("Layer with the sub kick"));
-    db.AddBookmark(QStringLiteral("Kicks"), QStringLiteral("Library\\Locations\\/\\Samples\\Drums\\Kicks"),
-                   1);
-    db.AddBookmark(QStringLiteral("House loops"), QStringLiteral("Library\\Locations\\/\\Samples\\Loops"), 2);
-    db.AddBookmark(QStringLiteral("Five stars"), QStringLiteral("Library\\Rating\\5 stars"), 3);
+    const TagCategoryId character = db.Tags().AddCategory(QStringLiteral("Character"));
+    const TagCategoryId use = db.Tags().AddCategory(QStringLiteral("Use"));
+    const TagId punchy = db.Tags().Add(character, QStringLiteral("Punchy"));
+    db.Tags().Add(character, QStringLiteral("Warm"));
+    db.Tags().Add(character, QStringLiteral("Lo-fi"));
+    const TagId intro = db.Tags().Add(use, QStringLiteral("Intro"));
+    db.Tags().Add(use, QStringLiteral("Drop"));
+    db.Tags().AddSampleTag(SampleId(1), punchy);
+    db.Tags().AddSampleTag(SampleId(1), intro);
+    db.Samples().UpdateRatingAndComment(SampleId(1), 4, QStringLiteral("Layer with the sub kick"));
+    db.Bookmarks().Add(
+        {{}, QStringLiteral("Kicks"), QStringLiteral("Library\\Locations\\/\\Samples\\Drums\\Kicks"), 1});
+    db.Bookmarks().Add(
+        {{}, QStringLiteral("House loops"), QStringLiteral("Library\\Locations\\/\\Samples\\Loops"), 2});
+    db.Bookmarks().Add({{}, QStringLiteral("Five stars"), QStringLiteral("Library\\Rating\\5 stars"), 3});
 }
 
 std::unique_ptr<TSmartGroup> ExampleGroup() {
@@ -65,11 +66,11 @@ std::map<QString, TWindowMaker> Windows() {
          [](TSamplesDatabase&) { return std::make_unique<TSmartGroupForm>(*group); }},
         {QStringLiteral("properties"),
          [](TSamplesDatabase& db) {
-             return std::make_unique<TSamplePropertiesForm>(db, *db.GetSampleData(1));
+             return std::make_unique<TSamplePropertiesForm>(db, *db.Samples().Data(SampleId(1)));
          }},
         {QStringLiteral("propertytags"),
          [](TSamplesDatabase& db) {
-             auto form = std::make_unique<TSamplePropertiesForm>(db, *db.GetSampleData(1));
+             auto form = std::make_unique<TSamplePropertiesForm>(db, *db.Samples().Data(SampleId(1)));
              form->pgcProperties->setCurrentIndex(1);
              return form;
          }},

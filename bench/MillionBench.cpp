@@ -119,7 +119,7 @@ void BM_ListLoadAfterRating(benchmark::State& state) {
     LoadWholeList();
     qint64 id = 1;
     RunLoads(state, OrderName(scRating, true), [&] {
-        DM->DB->UpdateSampleRating(id, int(id % 6));
+        DM->DB->Samples().UpdateRating(SampleId(id), int(id % 6));
         id += 7919;
     });
 }
@@ -155,7 +155,7 @@ void BM_FirstScreenful(benchmark::State& state, int order) {
     QWidget* viewport = GList->List()->viewport();
     double seconds = 0;
     for (auto _ : state) {
-        DM->DB->ClearCache();
+        DM->DB->Samples().ClearCache();
         const auto start = TClock::now();
         GList->Load();
         benchmark::DoNotOptimize(viewport->grab());

@@ -213,24 +213,22 @@ void InsertSamples(TSamplesDatabase& db, TRandom& random, int sampleTotal, int f
 // About a third of the samples carry one or two of the library's tags; one in
 // fifty is in one of fifty groups.
 void InsertTagsAndGroups(TSamplesDatabase& db, TRandom& random, int sampleTotal) {
-    QList<int> tags;
-    QList<TTagCategory> categories;
-    db.GetTagCategories(categories);
+    QList<TagId> tags;
+    const QList<TTagCategory> categories = db.Tags().Categories();
     for (const TTagCategory& category : categories) {
-        QList<TTag> categoryTags;
-        db.GetTagsForCategory(category.ID, categoryTags);
+        const QList<TTag> categoryTags = db.Tags().OfCategory(category.ID);
         for (const TTag& tag : categoryTags)
             tags.append(tag.ID);
     }
-    QList<int> groups;
+    QList<GroupId> groups;
     for (int group = 0; group < 50; ++group)
-        groups.append(db.AddGroupToDatabase(QStringLiteral("Group %1").arg(group + 1)));
+        groups.append(db.Groups().Add(QStringLiteral("Group %1").arg(group + 1)));
     for (qint64 id = 1; id <= sampleTotal; ++id) {
         if (!tags.isEmpty() && random() % 3 == 0)
             for (unsigned count = 1 + random() % 2; count > 0; --count)
-                db.AddSampleTag(id, tags[qsizetype(random() % unsigned(tags.size()))]);
+                db.Tags().AddSampleTag(SampleId(id), tags[qsizetype(random() % unsigned(tags.size()))]);
         if (random() % 50 == 0)
-            db.AddSampleToGroup(id, groups[qsizetype(random() % 50)]);
+            db.Groups().AddSample(groups[qsizetype(random() % 50)], SampleId(id));
     }
 }
 

@@ -191,7 +191,7 @@ void BM_FirstScanInWindow(benchmark::State& state) {
             TScanSamplesForm::Execute({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()});
         },
         [&](TScanRun& run) {
-            if (run.DB.SampleCount() != tree.Files.size())
+            if (run.DB.Samples().Count() != tree.Files.size())
                 state.SkipWithError("not every file was recorded");
         });
     SetRatio(state, "sf_open", tree.Files.size(), seconds);

@@ -16,15 +16,16 @@ template <typename TReader> void ForEachRow(TSamplesDatabase& db, const QString&
         read(query);
 }
 
-QList<int> IntegerColumn(TSamplesDatabase& db, const QString& sql, const QString& column) {
+// The first column of every row.
+QList<int> IntegerColumn(TSamplesDatabase& db, const QString& sql) {
     QList<int> values;
-    ForEachRow(db, sql, [&](TSqliteQuery& q) { values.append(int(q.FieldByName(column).AsInteger())); });
+    ForEachRow(db, sql, [&](TSqliteQuery& q) { values.append(int(q.Field(0).AsInteger())); });
     return values;
 }
 
-QStringList TextColumn(TSamplesDatabase& db, const QString& sql, const QString& column) {
+QStringList TextColumn(TSamplesDatabase& db, const QString& sql) {
     QStringList values;
-    ForEachRow(db, sql, [&](TSqliteQuery& q) { values.append(q.FieldByName(column).AsString()); });
+    ForEachRow(db, sql, [&](TSqliteQuery& q) { values.append(q.Field(0).AsString()); });
     return values;
 }
 
@@ -38,7 +39,7 @@ QList<int> DistinctNonZeroValues(TSamplesDatabase& db, const QString& column) {
                                        "FROM Step WHERE Value IS NOT NULL) "
                                        "SELECT Value AS %1 FROM Step WHERE Value IS NOT NULL AND Value <> 0")
                             .arg(column);
-    return IntegerColumn(db, sql, column);
+    return IntegerColumn(db, sql);
 }
 
 void LoadRules(TSamplesDatabase& db, TSmartGroup& group) {
@@ -97,8 +98,7 @@ QList<int> DistinctBitDepths(TSamplesDatabase& db) {
 }
 
 QStringList EnabledFileTypeNames(TSamplesDatabase& db) {
-    return TextColumn(db, QStringLiteral("SELECT Name FROM FileType WHERE IsEnabled = 1 ORDER BY Name"),
-                      QStringLiteral("Name"));
+    return TextColumn(db, QStringLiteral("SELECT Name FROM FileType WHERE IsEnabled = 1 ORDER BY Name"));
 }
 
 std::vector<std::unique_ptr<TSmartGroup>> StoredSmartGroups(TSamplesDatabase& db) {

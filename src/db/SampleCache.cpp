@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-TSampleCache::TSampleCache(int ACapacity, int ABucketCount)
-    : FCapacity(ACapacity), FBuckets(size_t(ABucketCount), None) {
+TSampleCache::TSampleCache(int ACapacity)
+    : FCapacity(ACapacity), FBuckets(size_t(ACapacity) * 3 / 2 + 1, None) {
     FSlots.reserve(size_t(ACapacity));
 }
 

@@ -35,9 +35,9 @@ using PSampleData = const TSampleData*;
 class TSampleCache {
 public:
     static constexpr int DefaultCapacity = 5120;
-    static constexpr int DefaultBucketCount = 7681;
 
-    explicit TSampleCache(int ACapacity = DefaultCapacity, int ABucketCount = DefaultBucketCount);
+    // Half again as many buckets as records keeps the chains about one long.
+    explicit TSampleCache(int ACapacity = DefaultCapacity);
 
     // The record of AID, which becomes the most recently used; nullptr when absent.
     TSampleData* Find(qint64 AID);

@@ -1,39 +1,21 @@
 #pragma once
 
-#include "db/SampleCache.h"
+#include "db/BookmarkTable.h"
+#include "db/FileTypeTable.h"
+#include "db/FolderTable.h"
+#include "db/GroupTable.h"
+#include "db/SampleTable.h"
+#include "db/SmartGroupTable.h"
 #include "db/SqliteConnection.h"
+#include "db/TagTable.h"
 
-#include <QList>
 #include <QString>
 #include <memory>
-#include <optional>
 
 class TSampleListIndex;
-class TSmartGroup;
 
-struct TTagCategory {
-    int ID = 0;
-    QString Name;
-};
-
-struct TTag {
-    int ID = 0;
-    QString Name;
-};
-
-struct TGroup {
-    int ID = 0;
-    QString Name;
-};
-
-struct TBookmark {
-    int ID = 0;
-    QString Name;
-    QString Path;
-    int ShortcutID = 0;
-};
-
-// The library database: the program's one connection, with the named operations
+// The library database: the program's one connection, with one object per kind
+// of row (samples, folders, file types, groups, smart groups, tags, bookmarks)
 // through which the windows read and change the library. None of them opens a
 // transaction; callers that need several writes as one unit wrap them.
 class TSamplesDatabase : public TLibraryConnection {
@@ -55,66 +37,18 @@ public:
     int SchemaVersion();
     void SetSchemaVersion(int AValue);
 
-    // Samples. The record stays valid until that sample is invalidated, the
-    // cache is cleared or the connection closes: copy what you keep.
-    PSampleData GetSampleData(qint64 AID);
+    TSampleTable& Samples() { return FSamples; }
+    TFolderTable& Folders() { return FFolders; }
+    TFileTypeTable& FileTypes() { return FFileTypes; }
+    TGroupTable& Groups() { return FGroups; }
+    TSmartGroupTable& SmartGroups() { return FSmartGroups; }
+    TTagTable& Tags() { return FTags; }
+    TBookmarkTable& Bookmarks() { return FBookmarks; }
+
     // The sample list's orders and searches kept in memory while the connection is open.
     TSampleListIndex& SampleListIndex() { return *FSampleListIndex; }
-    int SampleCount();
-    void UpdateSampleRating(qint64 AID, int ARating);
-    void UpdateSampleRatingAndComment(qint64 AID, int ARating, const QString& AComment);
     // Does nothing while the library is read-only: the preview history is a convenience.
-    void TouchSamplePreviewDate(qint64 AID);
-    void CascadeDeleteSample(qint64 AID);
-    void DeleteRedundantPaths();
-    void ClearCache();
-    void ClearCacheForID(qint64 AID);
-
-    // File types.
-    void AddCustomFileType(const QString& AName, const QString& Extension);
-    void RenameCustomFileType(int FileTypeID, const QString& NewName);
-    void DeleteFileType(int FileTypeID);
-    void CascadeDeleteSamplesOfFileType(int FileTypeID);
-    void DisableFileType(int FileTypeID);
-    void EnableFileType(int FileTypeID);
-    bool FileTypeExists(const QString& AName);
-    bool FileTypeExtensionExists(const QString& AName);
-
-    // Groups.
-    int AddGroupToDatabase(const QString& AName);
-    void RenameGroup(int AID, const QString& AName);
-    void DeleteGroup(int AID);
-    void GetGroups(QList<TGroup>& AGroups);
-    void AddSampleToGroup(qint64 SampleID, int GroupID);
-    void RemoveSampleFromGroup(qint64 SampleID, int GroupID);
-    void GetGroupsForSample(qint64 ASampleID, QList<int>& AGroups);
-
-    // Smart groups. Adding sets the group's ID to its new row.
-    void AddSmartGroupToDatabase(TSmartGroup& SmartGroup);
-    void DeleteSmartGroup(int AID);
-
-    // Tag categories and tags.
-    int AddTagCategory(const QString& AName);
-    void RenameTagCategory(int AID, const QString& AName);
-    void DeleteTagCategory(int AID);
-    bool TagCategoryExists(const QString& AName);
-    void GetTagCategories(QList<TTagCategory>& ATagCategories);
-    int AddTag(int ACategoryID, const QString& AName);
-    void RenameTag(int AID, const QString& AName);
-    void DeleteTag(int AID);
-    bool TagExists(const QString& AName);
-    void GetTagsForCategory(int ACategoryID, QList<TTag>& ATags);
-    int GetTagCategoryIDForTag(int ATagID);
-    void AddSampleTag(qint64 SampleID, int TagID);
-    void DeleteSampleTag(qint64 SampleID, int TagID);
-    void GetTagsForSample(qint64 ASampleID, QList<int>& ATags);
-
-    // Bookmarks.
-    void AddBookmark(const QString& AName, const QString& APath, int AShortcutID);
-    void GetBookmarks(QList<TBookmark>& ABookmarks);
-    TBookmark GetBookmarkByID(int AID);
-    int GetNextBookmarkShortcutID();
-    void DeleteAllBookmarks();
+    void TouchSamplePreviewDate(SampleId AId);
 
 protected:
     void AfterConnect() override;
@@ -123,19 +57,14 @@ protected:
 
 private:
     void FoldInScanLog();
-    // True when at least one row of the table holds the value in the column.
-    bool ValueExists(const QString& ATable, const QString& AColumn, const QString& AValue);
-    // Runs statements built from a format with one integer, in order.
-    void ExecuteForID(std::initializer_list<const char*> AFormats, qint64 AID);
-    void RenameRow(const char* ASql, int AID, const QString& AName);
-    void StepWithIDs(const char* ASql, qint64 AFirstID, qint64 ASecondID);
-    template <typename TRecord> void ReadIDNameRows(TLibraryStatement& AStatement, QList<TRecord>& AList);
-    void ReadIDRows(const char* ASql, const QString& AParamName, qint64 AID, QList<int>& AList);
-    int InsertAndReturnID(const QString& ASql);
-    void ReadSampleData(TSampleData& AData, qint64 AID);
 
-    std::unique_ptr<TSampleCache> FSampleCache;
+    TSampleTable FSamples{*this};
+    TFolderTable FFolders{*this};
+    TFileTypeTable FFileTypes{*this};
+    TGroupTable FGroups{*this};
+    TSmartGroupTable FSmartGroups{*this};
+    TTagTable FTags{*this};
+    TBookmarkTable FBookmarks{*this};
     std::unique_ptr<TSampleListIndex> FSampleListIndex;
-    std::optional<TLibraryStatement> FStatement;
     QString FReadOnlyReason;
 };

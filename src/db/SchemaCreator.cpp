@@ -116,7 +116,7 @@ void TSchemaCreator::InsertSmartGroups() {
         group.SetComparisonType(comparisonType);
         for (const auto& [item, comparison, value] : rules)
             group.AddRule(item, comparison, QString::fromLatin1(value), QString());
-        FDB->AddSmartGroupToDatabase(group);
+        FDB->SmartGroups().Add(group);
     };
     add("Example: LoFi", ctOr,
         {{riBitsPerSample, rcIsLessThanOrEqual, "8"}, {riSampleRate, rcIsLessThanOrEqual, "22050"}});

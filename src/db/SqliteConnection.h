@@ -39,6 +39,8 @@ public:
     // Opens the file, or creates it when there is no file at the path at all.
     void OpenWithAutoCreate();
     void Close();
+    // Raises the "not connected" error when the connection is closed.
+    void CheckConnected() const;
 
     void Execute(const QByteArray& ASqlUtf8);
     void Execute16(const QString& ASql);
@@ -68,8 +70,6 @@ protected:
     virtual void AfterCreateDatabase() {}
     virtual void BeforeDisconnect() {}
     virtual void AfterDisconnect() {}
-
-    void CheckConnected() const;
 
 private:
     friend class TSqliteStatement;

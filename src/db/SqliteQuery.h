@@ -53,6 +53,7 @@ public:
     void Close();
 
     TSqliteField FieldByName(const QString& AName) const;
+    TSqliteField Field(int AColumn) const { return {ActiveStatement(), AColumn}; }
     int FieldCount() const;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RowIds.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -90,6 +92,10 @@ public:
     void BindByIndex(int AParamIdx, const QByteArray& AValue) { Bind_Blob(AParamIdx, AValue); }
     // According to the value's current type; an invalid variant binds NULL.
     void BindByIndex(int AParamIdx, const QVariant& AValue);
+    template <typename TTable> void BindByIndex(int AParamIdx, TRowId<TTable> AValue) {
+        Bind_Int64(AParamIdx, AValue.Value());
+    }
+    template <typename TId> TId Column_Id(int AColIdx) { return TId(Column_Int64(AColIdx)); }
 
     template <typename T> void BindByName(const QString& AParamName, const T& AValue) {
         BindByIndex(ParamIndex(AParamName), AValue);

@@ -5,23 +5,23 @@
 
 void RemoveFileTypeAndSamples(TSamplesDatabase& db, int fileTypeID, TFileTypeRemoval removal) {
     TTransaction transaction(db);
-    db.CascadeDeleteSamplesOfFileType(fileTypeID);
+    db.Samples().CascadeDeleteOfFileType(FileTypeId(fileTypeID));
     if (removal == TFileTypeRemoval::Disable)
-        db.DisableFileType(fileTypeID);
+        db.FileTypes().Disable(FileTypeId(fileTypeID));
     else
-        db.DeleteFileType(fileTypeID);
-    db.DeleteRedundantPaths();
+        db.FileTypes().Delete(FileTypeId(fileTypeID));
+    db.Folders().DeleteUnused();
     transaction.Commit();
 }
 
 void AddCustomFileTypeUnit(TSamplesDatabase& db, const QString& name, const QString& extension) {
     TTransaction transaction(db);
-    db.AddCustomFileType(name, extension);
+    db.FileTypes().AddCustom({name, extension});
     transaction.Commit();
 }
 
 void RenameCustomFileTypeUnit(TSamplesDatabase& db, int fileTypeID, const QString& name) {
     TTransaction transaction(db);
-    db.RenameCustomFileType(fileTypeID, name);
+    db.FileTypes().RenameCustom(FileTypeId(fileTypeID), name);
     transaction.Commit();
 }

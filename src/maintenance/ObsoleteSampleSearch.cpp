@@ -20,7 +20,7 @@ QString ObsoleteReasonText(TObsoleteReason reason) {
 
 TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories,
                                              std::function<void(const QString& Folder)> beforeListing)
-    : FScanDirectories(std::move(scanDirectories)), FTotal(db.SampleCount()), FCursor(db),
+    : FScanDirectories(std::move(scanDirectories)), FTotal(db.Samples().Count()), FCursor(db),
       FFolders(FoldersToList(), std::move(beforeListing)) {
     for (const QString& directory : FScanDirectories)
         FTallies.append({directory});

@@ -6,7 +6,7 @@
 void PurgeSamples(TSamplesDatabase& db, const QList<qint64>& sampleIDs) {
     TTransaction transaction(db, TTransaction::TOnExit::Commit);
     for (qint64 id : sampleIDs)
-        db.CascadeDeleteSample(id);
-    db.DeleteRedundantPaths();
+        db.Samples().CascadeDelete(SampleId(id));
+    db.Folders().DeleteUnused();
     transaction.Commit();
 }

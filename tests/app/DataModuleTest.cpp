@@ -220,8 +220,8 @@ TEST_F(StartupFixture, ALibraryThatCannotBeWrittenIsOpenedForReadingAndSaysSo) {
                                 QStringLiteral(" can be read but not changed")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("held by crateon_app_te"))) << text.toStdString();
-    EXPECT_GT(dm.DB->SampleCount(), -1); // reading works
-    EXPECT_NO_THROW(dm.DB->TouchSamplePreviewDate(1));
+    EXPECT_GT(dm.DB->Samples().Count(), -1); // reading works
+    EXPECT_NO_THROW(dm.DB->TouchSamplePreviewDate(SampleId(1)));
 }
 
 TEST_F(StartupFixture, ADatabasePathNamingAMissingFolderIsNotCreated) {

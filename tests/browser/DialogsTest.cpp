@@ -42,8 +42,8 @@ const QString LongName = QString(2000, QChar(u'é'));
 // Every name dialog: what it refuses (with its message, keeping the user's
 // text), and what it writes or returns for names with awkward characters.
 TEST_F(DialogsTest, NewTagsAndCategoriesAreCheckedAndWrittenOnlyOnOK) {
-    const int drums = FDB.AddTagCategory(QStringLiteral("Drums"));
-    FDB.AddTag(drums, QStringLiteral("kick"));
+    const int drums = int(FDB.Tags().AddCategory(QStringLiteral("Drums")).Value());
+    FDB.Tags().Add(TagCategoryId(drums), QStringLiteral("kick"));
     const qint64 tagsBefore = QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag"));
     struct TCase {
         QString Typed;
@@ -89,10 +89,10 @@ TEST_F(DialogsTest, NewTagsAndCategoriesAreCheckedAndWrittenOnlyOnOK) {
 }
 
 TEST_F(DialogsTest, RenamesAllowANewLetterCaseButNoOtherExistingName) {
-    const int drums = FDB.AddTagCategory(QStringLiteral("Drums"));
-    FDB.AddTagCategory(QStringLiteral("Loops"));
-    FDB.AddTag(drums, QStringLiteral("kick"));
-    FDB.AddTag(drums, QStringLiteral("snare"));
+    const int drums = int(FDB.Tags().AddCategory(QStringLiteral("Drums")).Value());
+    FDB.Tags().AddCategory(QStringLiteral("Loops"));
+    FDB.Tags().Add(TagCategoryId(drums), QStringLiteral("kick"));
+    FDB.Tags().Add(TagCategoryId(drums), QStringLiteral("snare"));
     TMessageBoxRecorder boxes;
     TRenameTagForm tag(FDB, QStringLiteral("kick"), nullptr);
     EXPECT_EQ(tag.edtOriginalName->text(), QStringLiteral("kick"));
@@ -123,7 +123,7 @@ TEST_F(DialogsTest, RenamesAllowANewLetterCaseButNoOtherExistingName) {
 
 // The last step of a place may hold a "\" itself: the selection stops before it all the same.
 TEST_F(DialogsTest, ANewBookmarkSuggestsThePathAndSelectsItsLeadingFolders) {
-    FDB.AddBookmark(QStringLiteral("First"), QStringLiteral("Library"), 1);
+    FDB.Bookmarks().Add({{}, QStringLiteral("First"), QStringLiteral("Library"), 1});
     const struct {
         QStringList Steps;
         const char* Selected;
@@ -195,7 +195,8 @@ protected:
     void SetUp() override {
         DialogsTest::SetUp();
         for (int i = 1; i <= 5; ++i)
-            FDB.AddBookmark(QStringLiteral("B%1").arg(i), QStringLiteral("Library\\Place %1").arg(i), i);
+            FDB.Bookmarks().Add(
+                {{}, QStringLiteral("B%1").arg(i), QStringLiteral("Library\\Place %1").arg(i), i});
     }
     QStringList Stored() {
         return Rows("SELECT ShortcutID || ' ' || Name || ' ' || Path FROM Bookmark ORDER BY ShortcutID");
@@ -309,7 +310,7 @@ TEST_F(SamplePropertiesTest, UnknownPropertiesShowDashesAndKnownOnesTheirFormat)
     };
     for (const TCase& c : cases) {
         const qint64 id = Sample(c.Channels, c.Tempo, c.Numerator, c.Denominator);
-        TSamplePropertiesForm form(FDB, *FDB.GetSampleData(id));
+        TSamplePropertiesForm form(FDB, *FDB.Samples().Data(SampleId(id)));
         EXPECT_EQ(Shown(form, "lblName"), QStringLiteral("Kick & Snare"));
         EXPECT_EQ(Shown(form, "lblChannels"), QLatin1String(c.Channel));
         EXPECT_EQ(Shown(form, "lblTempo"), QLatin1String(c.TempoText));
@@ -338,19 +339,19 @@ TEST_F(SamplePropertiesTest, ALibraryThatCanOnlyBeReadShowsThePropertiesAndWrite
         form->accept();
     });
     EXPECT_FALSE(TSamplePropertiesForm::Execute(FDB, id));
-    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 3);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Rating, 3);
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
 TEST_F(SamplePropertiesTest, TagsRatingAndCommentAreWrittenOnOKOnly) {
-    const int genre = FDB.AddTagCategory(QStringLiteral("Genre"));
-    const int type = FDB.AddTagCategory(QStringLiteral("Type"));
-    FDB.AddTag(genre, QStringLiteral("House"));
-    FDB.AddTag(type, QStringLiteral("Kick"));
-    FDB.AddTag(type, QStringLiteral("Snare"));
-    FDB.AddTag(type, QStringLiteral("Toggled"));
+    const int genre = int(FDB.Tags().AddCategory(QStringLiteral("Genre")).Value());
+    const int type = int(FDB.Tags().AddCategory(QStringLiteral("Type")).Value());
+    FDB.Tags().Add(TagCategoryId(genre), QStringLiteral("House"));
+    FDB.Tags().Add(TagCategoryId(type), QStringLiteral("Kick"));
+    FDB.Tags().Add(TagCategoryId(type), QStringLiteral("Snare"));
+    FDB.Tags().Add(TagCategoryId(type), QStringLiteral("Toggled"));
     const qint64 id = Sample(2, 0, 0, 0);
-    FDB.AddSampleTag(id, TagID("Snare"));
+    FDB.Tags().AddSampleTag(SampleId(id), TagId(TagID("Snare")));
     const auto check = [](TSamplePropertiesForm* form, const char* tag, Qt::CheckState state) {
         form->lstTags->findItems(QStringLiteral("    ") + QLatin1String(tag), Qt::MatchExactly)
             .first()
@@ -369,7 +370,7 @@ TEST_F(SamplePropertiesTest, TagsRatingAndCommentAreWrittenOnOKOnly) {
     });
     EXPECT_FALSE(TSamplePropertiesForm::Execute(FDB, id));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM SampleTag"), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 3);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Rating, 3);
 
     WhenModal<TSamplePropertiesForm>([&check](TSamplePropertiesForm* form) {
         check(form, "House", Qt::Checked);
@@ -381,8 +382,8 @@ TEST_F(SamplePropertiesTest, TagsRatingAndCommentAreWrittenOnOKOnly) {
     EXPECT_TRUE(TSamplePropertiesForm::Execute(FDB, id));
     EXPECT_EQ(Rows("SELECT T.Name FROM SampleTag S, Tag T WHERE S.TagID = T.ID"),
               QStringList{QStringLiteral("House")});
-    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 5); // the cache was refreshed
-    EXPECT_EQ(FDB.GetSampleData(id)->Comment, QString());
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Rating, 5); // the cache was refreshed
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Comment, QString());
 }
 
 TEST_F(SamplePropertiesTest, ASampleNoLongerInTheLibraryIsToldInsteadOfShown) {

@@ -90,15 +90,16 @@ protected:
         grooves.Path = groove.Path;
         AddSample(grooves);
 
-        const int genre = DM->DB->AddTagCategory(QStringLiteral("Vibe"));
-        FHouseID = DM->DB->AddTag(genre, QStringLiteral("Warm"));
-        DM->DB->AddTag(genre, QStringLiteral("Acid"));
-        DM->DB->AddTag(DM->DB->AddTagCategory(QStringLiteral("Mood")), QStringLiteral("Dark"));
-        DM->DB->AddSampleTag(FKickID, FHouseID);
-        DM->DB->AddGroupToDatabase(QStringLiteral("Zeta"));
-        FAlphaID = DM->DB->AddGroupToDatabase(QStringLiteral("alpha"));
-        DM->DB->AddGroupToDatabase(QStringLiteral("Back\\slash"));
-        DM->DB->AddSampleToGroup(FKickID, FAlphaID);
+        const TagCategoryId genre = DM->DB->Tags().AddCategory(QStringLiteral("Vibe"));
+        FHouseID = int(DM->DB->Tags().Add(genre, QStringLiteral("Warm")).Value());
+        DM->DB->Tags().Add(genre, QStringLiteral("Acid"));
+        DM->DB->Tags().Add(TagCategoryId(DM->DB->Tags().AddCategory(QStringLiteral("Mood"))),
+                           QStringLiteral("Dark"));
+        DM->DB->Tags().AddSampleTag(SampleId(FKickID), TagId(FHouseID));
+        DM->DB->Groups().Add(QStringLiteral("Zeta"));
+        FAlphaID = int(DM->DB->Groups().Add(QStringLiteral("alpha")).Value());
+        DM->DB->Groups().Add(QStringLiteral("Back\\slash"));
+        DM->DB->Groups().AddSample(GroupId(FAlphaID), SampleId(FKickID));
 
         FTree = std::make_unique<TFolderTreeFrame>(*DM->DB, DM->RegIniFile);
         FTester = std::make_unique<QAbstractItemModelTester>(
@@ -322,12 +323,12 @@ TEST_F(FolderTreeTest, AFocusedPathThatIsGoneFallsBackToLibrary) {
 // A place reaches its node through its stored text whatever the captions hold.
 TEST_F(FolderTreeTest, CaptionsOfAnySortAreReachedThroughTheStoredText) {
     for (const QString& name : OddNames) {
-        DM->DB->AddGroupToDatabase(name);
-        DM->DB->AddTag(DM->DB->AddTagCategory(name), name);
+        DM->DB->Groups().Add(name);
+        DM->DB->Tags().Add(TagCategoryId(DM->DB->Tags().AddCategory(name)), name);
         TSmartGroup smart;
         smart.SetName(name);
         smart.AddRule(riRating, rcIsGreaterThan, QStringLiteral("1"), {});
-        DM->DB->AddSmartGroupToDatabase(smart);
+        DM->DB->SmartGroups().Add(smart);
     }
     FTree->Load();
     const TNavigatorPlace library = TNavigatorPlace::Library();
@@ -355,8 +356,8 @@ TEST_F(FolderTreeTest, CaptionsOfAnySortAreReachedThroughTheStoredText) {
 // their captions hold.
 TEST_F(FolderTreeTest, OpenAndFocusedNodesOfAnySortSurviveARestart) {
     for (const QString& name : OddNames)
-        DM->DB->AddTag(DM->DB->AddTagCategory(name), name);
-    DM->DB->AddGroupToDatabase(QStringLiteral("AC\\DC"));
+        DM->DB->Tags().Add(TagCategoryId(DM->DB->Tags().AddCategory(name)), name);
+    DM->DB->Groups().Add(QStringLiteral("AC\\DC"));
     FTree->Load();
     const TNavigatorPlace tags = TNavigatorPlace::Library().Child(QStringLiteral("Tags"));
     FTree->Tree()->expand(NodeIndex(*FTree, tags));

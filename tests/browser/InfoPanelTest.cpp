@@ -78,8 +78,8 @@ protected:
 
 TEST_F(InfoPanelTest, EachCategoryNodeHasItsPage) {
     AddSample({});
-    const int category = DM->DB->AddTagCategory(QStringLiteral("Genre"));
-    DM->DB->AddTag(category, QStringLiteral("House"));
+    const TagCategoryId category = DM->DB->Tags().AddCategory(QStringLiteral("Genre"));
+    DM->DB->Tags().Add(category, QStringLiteral("House"));
     OpenWindow();
     const struct {
         const char* Path;
@@ -177,7 +177,8 @@ TEST_F(InfoPanelTest, ChartsCountPlayableSamplesAndTheFileTypeChartCountsAll) {
         int Rating;
         int FileTypeID;
     };
-    DM->DB->AddCustomFileType(QStringLiteral("Tracker"), QStringLiteral("mod")); // custom types do not play
+    DM->DB->FileTypes().AddCustom(
+        {QStringLiteral("Tracker"), QStringLiteral("mod")}); // custom types do not play
     const int tracker = int(QueryInt(QStringLiteral("SELECT ID FROM FileType WHERE Name = 'Tracker'")));
     const TSampleSpec samples[] = {
         {0, 0, 0, 1}, {1, 16, 5, 1}, {2, 24, 5, 1}, {2, 24, 3, 2}, {2, 16, 0, tracker}};

@@ -79,7 +79,7 @@ protected:
                 names.append(action->objectName());
         return names;
     }
-    int AddGroup(const QString& name) { return DM->DB->AddGroupToDatabase(name); }
+    int AddGroup(const QString& name) { return int(DM->DB->Groups().Add(name).Value()); }
 
     QList<qint64> FIDs;
     std::unique_ptr<TMainForm> FForm;
@@ -145,10 +145,10 @@ TEST_F(MainFormCommandsTest, TheNavigatorMenuLeavesTheToolBarAsItIs) {
 TEST_F(MainFormCommandsTest, EveryMenuEntryHasAnAccessKeyOfItsOwn) {
     AddGroup(QStringLiteral("Kicks"));
     AddGroup(QStringLiteral("Drum & Bass"));
-    const int genre = DM->DB->AddTagCategory(QStringLiteral("Genre"));
-    DM->DB->AddTag(genre, QStringLiteral("House"));
-    DM->DB->AddTag(genre, QStringLiteral("Hip-Hop"));
-    DM->DB->AddBookmark(QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1);
+    const TagCategoryId genre = DM->DB->Tags().AddCategory(QStringLiteral("Genre"));
+    DM->DB->Tags().Add(genre, QStringLiteral("House"));
+    DM->DB->Tags().Add(genre, QStringLiteral("Hip-Hop"));
+    DM->DB->Bookmarks().Add({{}, QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1});
     FForm->ReloadNavigator();
     FForm->RebuildBookmarkMenus();
     FForm->show();
@@ -255,7 +255,7 @@ TEST_F(MainFormCommandsTest, AReadOnlyLibraryDisablesTheCommandsThatWriteAndSays
 TEST_F(MainFormCommandsTest, AddToGroupMenuDisablesTheGroupsOfTheOneSelectedSample) {
     const int kicks = AddGroup(QStringLiteral("Kicks"));
     AddGroup(QStringLiteral("Loops"));
-    DM->DB->AddSampleToGroup(FIDs[1], kicks);
+    DM->DB->Groups().AddSample(GroupId(kicks), SampleId(FIDs[1]));
     const auto entries = [this] {
         FForm->UpdateActions();
         FForm->SampleMenus().Reset();
@@ -282,7 +282,7 @@ TEST_F(MainFormCommandsTest, AddToGroupMenuDisablesTheGroupsOfTheOneSelectedSamp
 TEST_F(MainFormCommandsTest, RemoveFromGroupAsksAndReloadsTheGroup) {
     const int kicks = AddGroup(QStringLiteral("Kicks"));
     for (qint64 id : FIDs)
-        DM->DB->AddSampleToGroup(id, kicks);
+        DM->DB->Groups().AddSample(GroupId(kicks), SampleId(id));
     FForm->ReloadNavigator();
     FForm->FolderTree()->Select(Place("Library\\Groups\\Kicks"));
     Select({0, 1});
@@ -298,9 +298,9 @@ TEST_F(MainFormCommandsTest, RemoveFromGroupAsksAndReloadsTheGroup) {
 }
 
 TEST_F(MainFormCommandsTest, TagsSwitchForOneSampleAndAskForSeveral) {
-    const int category = DM->DB->AddTagCategory(QStringLiteral("A Studio"));
-    const int house = DM->DB->AddTag(category, QStringLiteral("House"));
-    DM->DB->AddSampleTag(FIDs[0], house);
+    const TagCategoryId category = DM->DB->Tags().AddCategory(QStringLiteral("A Studio"));
+    const TagId house = DM->DB->Tags().Add(category, QStringLiteral("House"));
+    DM->DB->Tags().AddSampleTag(SampleId(FIDs[0]), house);
     const auto houseEntry = [this] {
         FForm->SampleMenus().Reset();
         QMenu* tags = FForm->SampleMenus().SetTagsMenu();
@@ -310,7 +310,7 @@ TEST_F(MainFormCommandsTest, TagsSwitchForOneSampleAndAskForSeveral) {
         return genre->actions().at(2);
     };
     const auto tagged = [&] {
-        return QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag WHERE TagID = %1").arg(house));
+        return QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag WHERE TagID = %1").arg(house.Value()));
     };
     Select({0});
     QAction* entry = houseEntry();
@@ -360,12 +360,12 @@ TEST_F(MainFormCommandsTest, BookmarkMenusCarryAltKeysAndAGoneDestinationIsTold)
     EXPECT_FALSE(Action("actEditBookmarks")->isEnabled());
 
     // "Stars" and "Gone" as an earlier version stored them, joined by "\".
-    DM->DB->AddBookmark(QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1);
-    DM->DB->AddBookmark(QStringLiteral("Gone"), QStringLiteral("Library\\Groups\\Deleted"), 2);
+    DM->DB->Bookmarks().Add({{}, QStringLiteral("Stars"), QStringLiteral("Library\\Rating\\5 stars"), 1});
+    DM->DB->Bookmarks().Add({{}, QStringLiteral("Gone"), QStringLiteral("Library\\Groups\\Deleted"), 2});
     AddGroup(QStringLiteral("AC\\DC"));
     FForm->ReloadNavigator();
     const TNavigatorPlace acdc = Place("Library\\Groups").Child(QStringLiteral("AC\\DC"));
-    DM->DB->AddBookmark(QStringLiteral("Rock"), acdc.StoredText(), 3);
+    DM->DB->Bookmarks().Add({{}, QStringLiteral("Rock"), acdc.StoredText(), 3});
     FForm->RebuildBookmarkMenus();
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actEditBookmarks")->isEnabled());
@@ -506,8 +506,8 @@ TEST_F(MainFormCommandsTest, LocateFindsAFolderWhoseNameHoldsABackslash) {
 }
 
 TEST_F(MainFormCommandsTest, F2AndDeleteInTheNavigatorRenameAndDeleteByNodeKind) {
-    const int category = DM->DB->AddTagCategory(QStringLiteral("A Studio"));
-    const int favourite = DM->DB->AddTag(category, QStringLiteral("Favourite"));
+    const TagCategoryId category = DM->DB->Tags().AddCategory(QStringLiteral("A Studio"));
+    const TagId favourite = DM->DB->Tags().Add(category, QStringLiteral("Favourite"));
     FForm->ReloadNavigator();
     const TNavigatorPlace path = Place("Library\\Tags\\A Studio\\Favourite");
     FForm->FolderTree()->Select(path);
@@ -518,7 +518,7 @@ TEST_F(MainFormCommandsTest, F2AndDeleteInTheNavigatorRenameAndDeleteByNodeKind)
     QTest::keyClick(FForm->FolderTree()->Tree(), Qt::Key_Delete);
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Are you sure you want to delete this tag?"));
-    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag WHERE ID = %1").arg(favourite)), 0);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag WHERE ID = %1").arg(favourite.Value())), 0);
 }
 
 } // namespace

@@ -166,7 +166,7 @@ TEST_F(MainFormTest, StatusBarCountsRowsAndSelectionWithGrouping) {
 
 // An empty list says why, in the words of its node, instead of showing an empty grid.
 TEST_F(MainFormTest, AnEmptyListSaysWhyForItsNode) {
-    DM->DB->AddGroupToDatabase(QStringLiteral("Empty group"));
+    DM->DB->Groups().Add(QStringLiteral("Empty group"));
     FForm->ReloadNavigator();
     auto* box = FForm->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
     box->setText(QStringLiteral("no such sound"));
@@ -226,8 +226,8 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
 // The start returns to the place the last run ended on, whatever its caption
 // holds, and to the place a settings file of an earlier version names.
 TEST_F(MainFormTest, TheStartReturnsToTheLastPlace) {
-    DM->DB->AddGroupToDatabase(QStringLiteral("AC\\DC"));
-    DM->DB->AddGroupToDatabase(QStringLiteral("Plain"));
+    DM->DB->Groups().Add(QStringLiteral("AC\\DC"));
+    DM->DB->Groups().Add(QStringLiteral("Plain"));
     FForm->ReloadNavigator();
     const TNavigatorPlace acdc = Place("Library\\Groups").Child(QStringLiteral("AC\\DC"));
     Go(acdc);

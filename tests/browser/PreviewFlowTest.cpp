@@ -55,7 +55,7 @@ protected:
         row.Extension = QFileInfo(fileName).suffix();
         row.Path = FFolder;
         row.FileTypeID = fileTypeID;
-        return *DM->DB->GetSampleData(AddSample(row));
+        return *DM->DB->Samples().Data(SampleId(AddSample(row)));
     }
     int PreviewCount(qint64 id) {
         return int(QueryInt(QStringLiteral("SELECT PreviewCount FROM Sample WHERE ID = %1").arg(id)));
@@ -173,7 +173,7 @@ TEST_F(PreviewFlowTest, ALoopThatCannotBeRenderedIsToldNotCrashed) {
 }
 
 TEST_F(PreviewFlowTest, PlayingTellsWhyASampleCannotBeHeard) {
-    DM->DB->AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    DM->DB->FileTypes().AddCustom({QStringLiteral("Kontakt"), QStringLiteral("nki")});
     const int kontakt = int(QueryInt(QStringLiteral("SELECT ID FROM FileType WHERE Name = 'Kontakt'")));
     WriteWholeFile(FFolder + QStringLiteral("patch.nki"), "patch");
     const TSampleData patch = Sample(QStringLiteral("patch.nki"), kontakt);

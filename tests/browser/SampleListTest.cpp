@@ -100,9 +100,9 @@ TEST_F(SampleListTest, CellTextsShowMissingValuesAsDashes) {
     empty.Duration = 0;
     empty.FileSize = 0;
     empty.TimeSigNumerator = 4; // a time signature needs both halves
-    PSampleData f = DM->DB->GetSampleData(AddSample(full));
+    PSampleData f = DM->DB->Samples().Data(SampleId(AddSample(full)));
     const TSampleData fullData = *f;
-    PSampleData e = DM->DB->GetSampleData(AddSample(empty));
+    PSampleData e = DM->DB->Samples().Data(SampleId(AddSample(empty)));
     const TSampleData emptyData = *e;
     const QString missing = QStringLiteral("---");
     for (int column : {scChannels, scBits, scSampleRate, scTempo, scTimeSignature, scRootNote, scDuration})
@@ -196,8 +196,8 @@ TEST_F(SampleListTest, SelectionWalkRunsInDisplayOrder) {
     const qint64 first = FList->GetFirstSelectedID();
     const qint64 second = FList->GetNextSelectedID();
     EXPECT_EQ(FList->GetNextSelectedID(), -1);
-    EXPECT_EQ(DM->DB->GetSampleData(first)->Name, QStringLiteral("Bravo"));
-    EXPECT_EQ(DM->DB->GetSampleData(second)->Name, QStringLiteral("Ärger"));
+    EXPECT_EQ(DM->DB->Samples().Data(SampleId(first))->Name, QStringLiteral("Bravo"));
+    EXPECT_EQ(DM->DB->Samples().Data(SampleId(second))->Name, QStringLiteral("Ärger"));
     EXPECT_EQ(FList->SelectedFileNames(),
               QStringList({"/samples/Drums/Bravo.wav", "/samples/Drums/Ärger.aif"}));
 }

@@ -26,7 +26,7 @@ const QString AwkwardNames[] = {QStringLiteral("Bob's \"kick\""),
 } // namespace
 
 TEST_F(SampleDBTest, SampleDataComesFromTheViewAndStaysCachedUntilInvalidated) {
-    PSampleData missing = FDB.GetSampleData(1);
+    PSampleData missing = FDB.Samples().Data(SampleId(1));
     EXPECT_EQ(missing->ID, 0);
     EXPECT_TRUE(missing->Name.isEmpty());
 
@@ -39,10 +39,10 @@ TEST_F(SampleDBTest, SampleDataComesFromTheViewAndStaysCachedUntilInvalidated) {
     sample.Modified = QDateTime(QDate(2020, 2, 29), QTime(23, 59, 58, 123));
     const qint64 id = AddSample(sample);
     ASSERT_EQ(id, 1);
-    EXPECT_EQ(FDB.GetSampleData(1)->ID, 0); // still the cached empty record
-    FDB.ClearCache();
+    EXPECT_EQ(FDB.Samples().Data(SampleId(1))->ID, 0); // still the cached empty record
+    FDB.Samples().ClearCache();
 
-    PSampleData data = FDB.GetSampleData(id);
+    PSampleData data = FDB.Samples().Data(SampleId(id));
     EXPECT_EQ(data->ID, id);
     EXPECT_EQ(data->Name, sample.Name);
     EXPECT_EQ(data->Extension, QStringLiteral("wav"));
@@ -58,21 +58,21 @@ TEST_F(SampleDBTest, SampleDataComesFromTheViewAndStaysCachedUntilInvalidated) {
     EXPECT_TRUE(data->CanPlay);
     EXPECT_EQ(data->Comment, sample.Comment);
     EXPECT_DOUBLE_EQ(data->Tempo, 127.5);
-    EXPECT_EQ(FDB.GetSampleData(id), data); // a hit returns the same record
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id)), data); // a hit returns the same record
 
-    FDB.UpdateSampleRating(id, 2);
-    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 2);
-    FDB.UpdateSampleRatingAndComment(id, 5, AwkwardNames[0]);
-    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 5);
-    EXPECT_EQ(FDB.GetSampleData(id)->Comment, AwkwardNames[0]);
-    EXPECT_EQ(FDB.SampleCount(), 1);
+    FDB.Samples().UpdateRating(SampleId(id), 2);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Rating, 2);
+    FDB.Samples().UpdateRatingAndComment(SampleId(id), 5, AwkwardNames[0]);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Rating, 5);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Comment, AwkwardNames[0]);
+    EXPECT_EQ(FDB.Samples().Count(), 1);
 }
 
 TEST_F(SampleDBTest, TouchingThePreviewDateCountsAndStampsNow) {
     const qint64 id = AddSample();
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-5);
-    FDB.TouchSamplePreviewDate(id);
-    FDB.TouchSamplePreviewDate(id);
+    FDB.TouchSamplePreviewDate(SampleId(id));
+    FDB.TouchSamplePreviewDate(SampleId(id));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT PreviewCount FROM Sample")), 2);
     TLibraryStatement statement = FDB.PrepareEx(QStringLiteral("SELECT LastPreviewDateTime FROM Sample"));
     ASSERT_EQ(statement.Step(), SQLITE_ROW);
@@ -87,37 +87,37 @@ TEST_F(SampleDBTest, DeletingASampleRemovesItsMembershipsButKeepsItsFolder) {
     TTestSample elsewhere;
     elsewhere.Path = QStringLiteral("/elsewhere/");
     const qint64 other = AddSample(elsewhere);
-    const int group = FDB.AddGroupToDatabase(QStringLiteral("Favourites"));
+    const GroupId group = FDB.Groups().Add(QStringLiteral("Favourites"));
     for (qint64 id : {gone, kept}) {
-        FDB.AddSampleToGroup(id, group);
-        FDB.AddSampleTag(id, 1);
+        FDB.Groups().AddSample(group, SampleId(id));
+        FDB.Tags().AddSampleTag(SampleId(id), TagId(1));
     }
-    EXPECT_EQ(FDB.GetSampleData(gone)->ID, gone);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(gone))->ID, gone);
 
-    FDB.CascadeDeleteSample(gone);
-    EXPECT_EQ(FDB.GetSampleData(gone)->ID, 0); // invalidated, then read again: no row
+    FDB.Samples().CascadeDelete(SampleId(gone));
+    EXPECT_EQ(FDB.Samples().Data(SampleId(gone))->ID, 0); // invalidated, then read again: no row
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 1);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag")), 1);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Path")), 2);
 
-    FDB.CascadeDeleteSample(other);
-    FDB.CascadeDeleteSample(12345); // no such sample: nothing happens
-    FDB.DeleteRedundantPaths();
+    FDB.Samples().CascadeDelete(SampleId(other));
+    FDB.Samples().CascadeDelete(SampleId(12345)); // no such sample: nothing happens
+    FDB.Folders().DeleteUnused();
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM Path")), QStringList({"/samples/Drums/"}));
-    EXPECT_EQ(FDB.SampleCount(), 1);
+    EXPECT_EQ(FDB.Samples().Count(), 1);
 }
 
 TEST_F(SampleDBTest, FileTypesAreAddedRenamedSwitchedAndDeleted) {
-    FDB.AddCustomFileType(QStringLiteral("Bob's Format"), QStringLiteral("bob"));
+    FDB.FileTypes().AddCustom({QStringLiteral("Bob's Format"), QStringLiteral("bob")});
     EXPECT_EQ(QueryTexts(QStringLiteral(
                   "SELECT Name || CanPlay || IsCustom || IsEnabled || Extension FROM FileType, "
                   "FileTypeExtension WHERE ID = FileTypeID AND ID = 8")),
               QStringList({"Bob's Format011bob"}));
-    FDB.RenameCustomFileType(8, QStringLiteral("Bobs"));
-    FDB.DisableFileType(8);
+    FDB.FileTypes().RenameCustom(FileTypeId(8), QStringLiteral("Bobs"));
+    FDB.FileTypes().Disable(FileTypeId(8));
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name || IsEnabled FROM FileType WHERE ID = 8")),
               QStringList({"Bobs0"}));
-    FDB.EnableFileType(8);
+    FDB.FileTypes().Enable(FileTypeId(8));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT IsEnabled FROM FileType WHERE ID = 8")), 1);
 
     // Existence ignores letter case and also holds for a name stored twice.
@@ -125,16 +125,16 @@ TEST_F(SampleDBTest, FileTypesAreAddedRenamedSwitchedAndDeleted) {
         QString Name;
         bool Type, Extension;
     };
-    FDB.AddCustomFileType(QStringLiteral("bobs"), QStringLiteral("bob2"));
+    FDB.FileTypes().AddCustom({QStringLiteral("bobs"), QStringLiteral("bob2")});
     const TCase cases[] = {{"wav", true, true},  {"BOBS", true, false},       {"BOB", false, true},
                            {"ogg", false, true}, {"Ogg Vorbis", true, false}, {"nothing", false, false}};
     for (const TCase& test : cases) {
-        EXPECT_EQ(FDB.FileTypeExists(test.Name), test.Type) << test.Name.toStdString();
-        EXPECT_EQ(FDB.FileTypeExtensionExists(test.Name), test.Extension) << test.Name.toStdString();
+        EXPECT_EQ(FDB.FileTypes().NameExists(test.Name), test.Type) << test.Name.toStdString();
+        EXPECT_EQ(FDB.FileTypes().ExtensionExists(test.Name), test.Extension) << test.Name.toStdString();
     }
 
-    FDB.DeleteFileType(8);
-    EXPECT_FALSE(FDB.FileTypeExtensionExists(QStringLiteral("bob")));
+    FDB.FileTypes().Delete(FileTypeId(8));
+    EXPECT_FALSE(FDB.FileTypes().ExtensionExists(QStringLiteral("bob")));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM FileType")), 8);
 }
 
@@ -144,12 +144,12 @@ TEST_F(SampleDBTest, DeletingTheSamplesOfAFileTypeTakesTheirMembershipsAndClears
     const qint64 wavID = AddSample();
     const qint64 mp3ID = AddSample(mp3);
     for (qint64 id : {wavID, mp3ID}) {
-        FDB.AddSampleToGroup(id, 1);
-        FDB.AddSampleTag(id, 2);
+        FDB.Groups().AddSample(GroupId(1), SampleId(id));
+        FDB.Tags().AddSampleTag(SampleId(id), TagId(2));
     }
-    PSampleData cached = FDB.GetSampleData(wavID);
+    PSampleData cached = FDB.Samples().Data(SampleId(wavID));
     ASSERT_EQ(cached->ID, wavID);
-    FDB.CascadeDeleteSamplesOfFileType(3);
+    FDB.Samples().CascadeDeleteOfFileType(FileTypeId(3));
     EXPECT_EQ(cached->ID, 0); // the whole cache was emptied
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT group_concat(ID) FROM Sample")), QStringList({"1"}));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT SampleID FROM SampleGroupSample")), wavID);
@@ -158,25 +158,23 @@ TEST_F(SampleDBTest, DeletingTheSamplesOfAFileTypeTakesTheirMembershipsAndClears
 }
 
 TEST_F(SampleDBTest, GroupsHoldEachSampleOnce) {
-    QList<TGroup> groups{{99, QStringLiteral("kept")}};
-    const int drums = FDB.AddGroupToDatabase(QStringLiteral("drums"));
-    const int beats = FDB.AddGroupToDatabase(QStringLiteral("Beats"));
-    FDB.RenameGroup(drums, QStringLiteral("Drums"));
-    FDB.GetGroups(groups); // appends, ordered by name ignoring case
-    ASSERT_EQ(groups.size(), 3);
-    EXPECT_EQ(groups[1].ID, beats);
-    EXPECT_EQ(groups[2].Name, QStringLiteral("Drums"));
+    const GroupId drums = FDB.Groups().Add(QStringLiteral("drums"));
+    const GroupId beats = FDB.Groups().Add(QStringLiteral("Beats"));
+    FDB.Groups().Rename(drums, QStringLiteral("Drums"));
+    const QList<TGroup> groups = FDB.Groups().All(); // ordered by name ignoring case
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].ID, beats);
+    EXPECT_EQ(groups[1].Name, QStringLiteral("Drums"));
 
     const qint64 sample = AddSample();
-    FDB.AddSampleToGroup(sample, drums);
-    FDB.AddSampleToGroup(sample, drums);
-    FDB.AddSampleToGroup(sample, beats);
-    QList<int> memberships;
-    FDB.GetGroupsForSample(sample, memberships);
+    FDB.Groups().AddSample(drums, SampleId(sample));
+    FDB.Groups().AddSample(drums, SampleId(sample));
+    FDB.Groups().AddSample(beats, SampleId(sample));
+    QList<GroupId> memberships = FDB.Groups().OfSample(SampleId(sample));
     std::sort(memberships.begin(), memberships.end());
-    EXPECT_EQ(memberships, QList<int>({drums, beats}));
-    FDB.RemoveSampleFromGroup(sample, beats);
-    FDB.DeleteGroup(drums);
+    EXPECT_EQ(memberships, QList<GroupId>({drums, beats}));
+    FDB.Groups().RemoveSample(beats, SampleId(sample));
+    FDB.Groups().Delete(drums);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleGroupSample")), 0);
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleGroup")), QStringList({"Beats"}));
 }
@@ -187,7 +185,7 @@ TEST_F(SampleDBTest, SmartGroupsAreStoredWithNumberedRulesAndDeletedWithThem) {
     group.SetComparisonType(ctOr);
     group.AddRule(riName, rcContains, QStringLiteral("loop"), QString());
     group.AddRule(riRating, rcIsInTheRange, QStringLiteral("2"), QStringLiteral("4"));
-    FDB.AddSmartGroupToDatabase(group);
+    FDB.SmartGroups().Add(group);
     EXPECT_EQ(group.ID(), 7); // after the six examples
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name || ComparisonType FROM SmartGroup WHERE ID = 7")),
               QStringList({"Short 'loops'1"}));
@@ -195,108 +193,103 @@ TEST_F(SampleDBTest, SmartGroupsAreStoredWithNumberedRulesAndDeletedWithThem) {
                   "SELECT SeqNo || ' ' || Item || ' ' || Comparison || ' ' || Value1 || ' ' || "
                   "Value2 FROM SmartGroupRule WHERE SmartGroupID = 7 ORDER BY SeqNo")),
               QStringList({"1 0 7 loop ", "2 11 6 2 4"}));
-    FDB.DeleteSmartGroup(7);
-    FDB.DeleteSmartGroup(2);
+    FDB.SmartGroups().Delete(SmartGroupId(7));
+    FDB.SmartGroups().Delete(SmartGroupId(2));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SmartGroup")), 5);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SmartGroupRule")), 13);
 }
 
 TEST_F(SampleDBTest, TagsAndCategories) {
-    const int moods = FDB.AddTagCategory(QStringLiteral("Moods"));
-    const int dark = FDB.AddTag(moods, QStringLiteral("dark"));
-    const int airy = FDB.AddTag(moods, QStringLiteral("Airy"));
-    FDB.RenameTag(dark, QStringLiteral("Dark"));
-    FDB.RenameTagCategory(moods, QStringLiteral("Mood"));
-    EXPECT_TRUE(FDB.TagCategoryExists(QStringLiteral("MOOD")));
-    EXPECT_FALSE(FDB.TagCategoryExists(QStringLiteral("Moods")));
-    EXPECT_TRUE(FDB.TagExists(QStringLiteral("dark")));
-    EXPECT_TRUE(FDB.TagExists(QStringLiteral("pad"))); // in another category
-    EXPECT_FALSE(FDB.TagExists(QStringLiteral("Bright")));
-    QList<TTag> tags;
-    FDB.GetTagsForCategory(moods, tags);
+    const TagCategoryId moods = FDB.Tags().AddCategory(QStringLiteral("Moods"));
+    const TagId dark = FDB.Tags().Add(moods, QStringLiteral("dark"));
+    const TagId airy = FDB.Tags().Add(moods, QStringLiteral("Airy"));
+    FDB.Tags().Rename(dark, QStringLiteral("Dark"));
+    FDB.Tags().RenameCategory(moods, QStringLiteral("Mood"));
+    EXPECT_TRUE(FDB.Tags().CategoryExists(QStringLiteral("MOOD")));
+    EXPECT_FALSE(FDB.Tags().CategoryExists(QStringLiteral("Moods")));
+    EXPECT_TRUE(FDB.Tags().Exists(QStringLiteral("dark")));
+    EXPECT_TRUE(FDB.Tags().Exists(QStringLiteral("pad"))); // in another category
+    EXPECT_FALSE(FDB.Tags().Exists(QStringLiteral("Bright")));
+    const QList<TTag> tags = FDB.Tags().OfCategory(moods);
     ASSERT_EQ(tags.size(), 2);
     EXPECT_EQ(tags[0].ID, airy);
     EXPECT_EQ(tags[1].Name, QStringLiteral("Dark"));
-    QList<TTagCategory> categories;
-    FDB.GetTagCategories(categories);
+    const QList<TTagCategory> categories = FDB.Tags().Categories();
     EXPECT_EQ(categories.size(), 3);
     EXPECT_EQ(categories[1].Name, QStringLiteral("Mood"));
-    EXPECT_EQ(FDB.GetTagCategoryIDForTag(airy), moods);
+    EXPECT_EQ(FDB.Tags().CategoryOf(airy), moods);
     try {
-        FDB.GetTagCategoryIDForTag(999);
+        FDB.Tags().CategoryOf(TagId(999));
         FAIL();
     } catch (const ECRDatabaseError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Tag with ID 999 not found"));
     }
 
     const qint64 sample = AddSample();
-    for (int tag : {dark, dark, airy, 1})
-        FDB.AddSampleTag(sample, tag);
-    QList<int> sampleTags;
-    FDB.GetTagsForSample(sample, sampleTags);
+    for (const TagId tag : {dark, dark, airy, TagId(1)})
+        FDB.Tags().AddSampleTag(SampleId(sample), tag);
+    const QList<TagId> sampleTags = FDB.Tags().OfSample(SampleId(sample));
     EXPECT_EQ(sampleTags.size(), 3);
-    FDB.DeleteSampleTag(sample, airy);
-    FDB.DeleteTag(airy);
+    FDB.Tags().DeleteSampleTag(SampleId(sample), airy);
+    FDB.Tags().Delete(airy);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleTag")), 2);
-    FDB.DeleteTagCategory(moods);
+    FDB.Tags().DeleteCategory(moods);
     EXPECT_EQ(QueryTexts(QStringLiteral("SELECT TagID FROM SampleTag")), QStringList({"1"}));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Tag")), 29);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM TagCategory")), 2);
 }
 
 TEST_F(SampleDBTest, BookmarksAreNumberedAfterTheHighestInUse) {
-    EXPECT_EQ(FDB.GetNextBookmarkShortcutID(), 1);
-    FDB.AddBookmark(QStringLiteral("Three"), QStringLiteral("Library\\Groups"), 3);
-    FDB.AddBookmark(QStringLiteral("One"), QStringLiteral("Library\\Locations\\/"), 1);
-    EXPECT_EQ(FDB.GetNextBookmarkShortcutID(), 4);
-    QList<TBookmark> bookmarks;
-    FDB.GetBookmarks(bookmarks);
+    EXPECT_EQ(FDB.Bookmarks().NextShortcutID(), 1);
+    FDB.Bookmarks().Add({{}, QStringLiteral("Three"), QStringLiteral("Library\\Groups"), 3});
+    FDB.Bookmarks().Add({{}, QStringLiteral("One"), QStringLiteral("Library\\Locations\\/"), 1});
+    EXPECT_EQ(FDB.Bookmarks().NextShortcutID(), 4);
+    const QList<TBookmark> bookmarks = FDB.Bookmarks().All();
     ASSERT_EQ(bookmarks.size(), 2);
     EXPECT_EQ(bookmarks[0].Name, QStringLiteral("One"));
     EXPECT_EQ(bookmarks[1].ShortcutID, 3);
-    const TBookmark byID = FDB.GetBookmarkByID(bookmarks[0].ID);
+    const TBookmark byID = FDB.Bookmarks().ById(bookmarks[0].ID);
     EXPECT_EQ(byID.ID, bookmarks[0].ID);
     EXPECT_EQ(byID.Path, QStringLiteral("Library\\Locations\\/"));
-    FDB.DeleteAllBookmarks();
+    FDB.Bookmarks().DeleteAll();
     try {
-        FDB.GetBookmarkByID(byID.ID);
+        FDB.Bookmarks().ById(byID.ID);
         FAIL();
     } catch (const ECRDatabaseError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Bookmark with ID %1 not found").arg(byID.ID));
+        EXPECT_EQ(e.Message(), QStringLiteral("Bookmark with ID %1 not found").arg(byID.ID.Value()));
     }
 }
 
 TEST_F(SampleDBTest, AwkwardNamesGoInAndComeOutUnchanged) {
     for (const QString& name : AwkwardNames) {
         SCOPED_TRACE(name.toStdString());
-        const int category = FDB.AddTagCategory(name);
-        const int tag = FDB.AddTag(category, name);
-        const int group = FDB.AddGroupToDatabase(QStringLiteral("x"));
-        FDB.RenameGroup(group, name);
-        FDB.AddCustomFileType(name, name);
-        EXPECT_TRUE(FDB.TagCategoryExists(name));
-        EXPECT_TRUE(FDB.TagExists(name));
-        EXPECT_TRUE(FDB.FileTypeExists(name));
-        EXPECT_TRUE(FDB.FileTypeExtensionExists(name));
-        QList<TTag> tags;
-        FDB.GetTagsForCategory(category, tags);
+        const TagCategoryId category = FDB.Tags().AddCategory(name);
+        const TagId tag = FDB.Tags().Add(category, name);
+        const GroupId group = FDB.Groups().Add(QStringLiteral("x"));
+        FDB.Groups().Rename(group, name);
+        FDB.FileTypes().AddCustom({name, name});
+        EXPECT_TRUE(FDB.Tags().CategoryExists(name));
+        EXPECT_TRUE(FDB.Tags().Exists(name));
+        EXPECT_TRUE(FDB.FileTypes().NameExists(name));
+        EXPECT_TRUE(FDB.FileTypes().ExtensionExists(name));
+        const QList<TTag> tags = FDB.Tags().OfCategory(category);
         ASSERT_EQ(tags.size(), 1);
         EXPECT_EQ(tags[0].Name, name);
         EXPECT_EQ(tags[0].ID, tag);
-        EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleGroup WHERE ID = %1").arg(group)),
+        EXPECT_EQ(QueryTexts(QStringLiteral("SELECT Name FROM SampleGroup WHERE ID = %1").arg(group.Value())),
                   QStringList({name}));
     }
-    EXPECT_EQ(FDB.SampleCount(), 0); // the table is still there
+    EXPECT_EQ(FDB.Samples().Count(), 0); // the table is still there
 }
 
 TEST_F(SampleDBTest, ReopeningStartsWithAnEmptyCacheAndPreparesAgain) {
     const qint64 id = AddSample();
-    EXPECT_EQ(FDB.GetSampleData(id)->ID, id);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->ID, id);
     FDB.SetSchemaVersion(3);
     FDB.Close();
-    EXPECT_THROW(FDB.GetSampleData(id), EDatabaseError);
+    EXPECT_THROW(FDB.Samples().Data(SampleId(id)), EDatabaseError);
     FDB.Open();
-    EXPECT_EQ(FDB.GetSampleData(id)->Name, QStringLiteral("Kick 01"));
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Name, QStringLiteral("Kick 01"));
     EXPECT_EQ(FDB.SchemaVersion(), 3);
 }
 
@@ -308,13 +301,13 @@ TEST_F(SampleDBTest, AFailedReadLeavesNoEmptyRecordBehind) {
     other.SetLockingMode(TLockingMode::lmExclusive);
     other.Execute("UPDATE Sample SET Rating = 3"); // holds the file until it closes
     try {
-        FDB.GetSampleData(id);
+        FDB.Samples().Data(SampleId(id));
         FAIL();
     } catch (const ESQLite3& e) {
         EXPECT_EQ(e.ErrorCode(), SQLITE_BUSY);
     }
     other.Close();
-    EXPECT_EQ(FDB.GetSampleData(id)->Rating, 3);
+    EXPECT_EQ(FDB.Samples().Data(SampleId(id))->Rating, 3);
 }
 
 // A library that cannot be written shows it before the user's first change, with

@@ -116,12 +116,13 @@ TEST_F(SampleListOrderTest, OrdersStayInStepWithEveryKindOfWrite) {
     AddVariedSamples(60, 2);
     ExpectEveryFilterAsTheStatement(); // the keys are read now, and followed from here
     const std::pair<const char*, std::function<void()>> writes[] = {
-        {"rating and comment", [&] { FDB.UpdateSampleRatingAndComment(3, 5, QStringLiteral("Élan")); }},
+        {"rating and comment",
+         [&] { FDB.Samples().UpdateRatingAndComment(SampleId(3), 5, QStringLiteral("Élan")); }},
         {"rename", [&] { FDB.Execute("UPDATE Sample SET Name = 'aardvark', Tempo = 128.5 WHERE ID = 7"); }},
         {"new samples", [&] { AddVariedSamples(15, 3); }},
-        {"deleted sample", [&] { FDB.CascadeDeleteSample(10); }},
+        {"deleted sample", [&] { FDB.Samples().CascadeDelete(SampleId(10)); }},
         {"new folder name", [&] { FDB.Execute("UPDATE Path SET Name = '/zz/' WHERE ID = 1"); }},
-        {"file type rename", [&] { FDB.RenameCustomFileType(2, QStringLiteral("aaa")); }},
+        {"file type rename", [&] { FDB.FileTypes().RenameCustom(FileTypeId(2), QStringLiteral("aaa")); }},
         {"rolled back",
          [&] {
              TTransaction transaction(FDB); // left without a commit: rolled back

@@ -8,7 +8,7 @@ namespace {
 class SampleStatisticsTest : public TLibraryTest {};
 
 TEST_F(SampleStatisticsTest, CountsEachValueInOrder) {
-    FDB.AddCustomFileType(QStringLiteral("Tracker"), QStringLiteral("mod")); // custom types do not play
+    FDB.FileTypes().AddCustom({QStringLiteral("Tracker"), QStringLiteral("mod")}); // custom types do not play
     const int tracker = int(QueryInt(QStringLiteral("SELECT ID FROM FileType WHERE Name = 'Tracker'")));
     const std::pair<int, int> samples[] = {{48000, 1}, {44100, 1}, {48000, 1}, {0, 1}, {96000, tracker}};
     for (const auto& [rate, fileType] : samples) {

@@ -173,8 +173,8 @@ TEST_F(SchemaTest, Version1UpgradesToVersion3WithEveryAddition) {
 
 TEST_F(SchemaTest, Version2RunsOnlyTheSecondStepAndKeepsTagsAndBookmarks) {
     CreateVersion2();
-    FDB.AddTag(1, QStringLiteral("Mine"));
-    FDB.AddBookmark(QStringLiteral("Drums"), QStringLiteral("Library\\Locations"), 1);
+    FDB.Tags().Add(TagCategoryId(1), QStringLiteral("Mine"));
+    FDB.Bookmarks().Add({{}, QStringLiteral("Drums"), QStringLiteral("Library\\Locations"), 1});
     TSchemaUpdater().Execute(FDB);
     EXPECT_EQ(FDB.SchemaVersion(), 3);
     EXPECT_EQ(Int(QStringLiteral("SELECT COUNT(*) FROM Tag")), 30);

@@ -173,14 +173,14 @@ protected:
                 row.Rate == 8000 ? QStringLiteral("/samples/Fills/") : QStringLiteral("/samples/Drums/");
             FIDs.append(AddSample(sample));
         }
-        FDB.AddCustomFileType(QStringLiteral("Unplayable"), QStringLiteral("xyz"));
+        FDB.FileTypes().AddCustom({QStringLiteral("Unplayable"), QStringLiteral("xyz")});
         TTestSample unplayable;
         unplayable.Name = QStringLiteral("odd");
         unplayable.FileTypeID = 8;
         unplayable.Path = QStringLiteral("/other/");
         FIDs.append(AddSample(unplayable));
-        FDB.AddSampleToGroup(FIDs[1], 1);
-        FDB.AddSampleTag(FIDs[4], 5);
+        FDB.Groups().AddSample(GroupId(1), SampleId(FIDs[1]));
+        FDB.Tags().AddSampleTag(SampleId(FIDs[4]), TagId(5));
     }
     void TearDown() override {
         SetSessionStart(FSaved);

@@ -33,23 +33,24 @@ class FileTypesFormTest : public TMaintenanceTest {
 protected:
     // Adds count WAV samples with a tag and a group each, and one AIFF sample that stays.
     void AddWavSamples(int count) {
-        const int tag = FDB.AddTag(FDB.AddTagCategory(QStringLiteral("Mood")), QStringLiteral("Dark"));
-        const int group = FDB.AddGroupToDatabase(QStringLiteral("Set"));
+        const TagId tag = FDB.Tags().Add(TagCategoryId(FDB.Tags().AddCategory(QStringLiteral("Mood"))),
+                                         QStringLiteral("Dark"));
+        const GroupId group = FDB.Groups().Add(QStringLiteral("Set"));
         TTransaction transaction(FDB);
         TTestSample sample;
         for (int i = 0; i < count; ++i) {
             sample.Name = QStringLiteral("Kick %1").arg(i);
             sample.Path = QStringLiteral("/s/wav/");
             const qint64 id = AddSample(sample);
-            FDB.AddSampleTag(id, tag);
-            FDB.AddSampleToGroup(id, group);
+            FDB.Tags().AddSampleTag(SampleId(id), tag);
+            FDB.Groups().AddSample(group, SampleId(id));
         }
         sample.Name = QStringLiteral("Pad");
         sample.Extension = QStringLiteral("aif");
         sample.FileTypeID = 2;
         sample.Path = QStringLiteral("/s/aif/");
         FAiffSample = AddSample(sample);
-        FDB.AddSampleTag(FAiffSample, tag);
+        FDB.Tags().AddSampleTag(SampleId(FAiffSample), tag);
         transaction.Commit();
     }
     // Adds a custom type through the dialog, as typed by the user.
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(FileTypesFormTest, ListsBuiltInAndCustomTypesWithTheirExtensionsAndCounts) {
     AddWavSamples(1234);
-    FDB.AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    FDB.FileTypes().AddCustom({QStringLiteral("Kontakt"), QStringLiteral("nki")});
     TFileTypesForm form(FDB);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("File Types"));
     EXPECT_EQ(form.property("HelpKeyword").toString(), QStringLiteral("FileTypes"));
@@ -113,7 +114,7 @@ TEST_F(FileTypesFormTest, DisablingATypeAsksWithItsSampleCountAndRemovesOnlyItsS
 }
 
 TEST_F(FileTypesFormTest, RemovingATypeWithoutSamplesAsksTheShortQuestionAndNoKeepsIt) {
-    FDB.AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    FDB.FileTypes().AddCustom({QStringLiteral("Kontakt"), QStringLiteral("nki")});
     TMessageBoxRecorder boxes({false, false});
     TFileTypesForm form(FDB);
     SelectRow(form.lvBuiltInTypes, QStringLiteral("MP3"));
@@ -159,7 +160,7 @@ TEST_F(FileTypesFormTest, AddsACustomTypeTypedWithADotAndCapitalsAndSelectsIt) {
 }
 
 TEST_F(FileTypesFormTest, TheAddDialogRefusesWhatWouldClash) {
-    FDB.AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    FDB.FileTypes().AddCustom({QStringLiteral("Kontakt"), QStringLiteral("nki")});
     struct TCase {
         QString Name;
         QString Extension;
@@ -207,7 +208,7 @@ TEST_F(FileTypesFormTest, TheExtensionBoxTakesOnlyLettersAndDigitsInLowerCase) {
 }
 
 TEST_F(FileTypesFormTest, RenameKeepsTheExtensionAndRefusesTheSameName) {
-    FDB.AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    FDB.FileTypes().AddCustom({QStringLiteral("Kontakt"), QStringLiteral("nki")});
     TMessageBoxRecorder boxes;
     TFileTypesForm form(FDB);
     SelectRow(form.lvCustomTypes, QStringLiteral("Kontakt"));
@@ -226,8 +227,8 @@ TEST_F(FileTypesFormTest, RenameKeepsTheExtensionAndRefusesTheSameName) {
 
 TEST_F(FileTypesFormTest, TwoHundredCustomTypesAreListedAndEachCanBeDeleted) {
     for (int i = 0; i < 200; ++i)
-        FDB.AddCustomFileType(QStringLiteral("Custom %1").arg(i, 3, 10, QLatin1Char('0')),
-                              QStringLiteral("c%1").arg(i));
+        FDB.FileTypes().AddCustom(
+            {QStringLiteral("Custom %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("c%1").arg(i)});
     TSamplesDatabase& db = FDB;
     TTestSample sample;
     sample.FileTypeID = int(QueryInt(QStringLiteral("SELECT ID FROM FileType WHERE Name = 'Custom 150'")));

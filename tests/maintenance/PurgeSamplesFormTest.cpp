@@ -23,8 +23,8 @@ protected:
         FKept = AddFileSample(FLibrary + QStringLiteral("Kicks/"), QStringLiteral("Kick"), true);
         FGone = AddFileSample(FLibrary + QStringLiteral("Kicks/"), QStringLiteral("Kick old"), false);
         FOutside = AddFileSample(Folder(QStringLiteral("Elsewhere")), QStringLiteral("Pad"), true);
-        FDB.UpdateSampleRatingAndComment(FKept, 5, QStringLiteral("the one"));
-        FDB.AddSampleToGroup(FKept, FDB.AddGroupToDatabase(QStringLiteral("Set")));
+        FDB.Samples().UpdateRatingAndComment(SampleId(FKept), 5, QStringLiteral("the one"));
+        FDB.Groups().AddSample(GroupId(FDB.Groups().Add(QStringLiteral("Set"))), SampleId(FKept));
     }
     // Presses Next and waits for the search that it starts to end.
     static void NextAndWait(TPurgeSamplesForm& form) {
@@ -104,7 +104,7 @@ TEST_F(PurgeSamplesFormTest, NoPageShoutsItsWarnings) {
 }
 
 TEST_F(PurgeSamplesFormTest, AConsistentLibraryEndsOnNothingToDoWithFinishOnly) {
-    FDB.CascadeDeleteSample(FGone);
+    FDB.Samples().CascadeDelete(SampleId(FGone));
     TPurgeSamplesForm form(FDB, {FLibrary, Folder(QStringLiteral("Elsewhere"))});
     form.show();
     NextAndWait(form);
@@ -195,7 +195,7 @@ class PurgeAnnotatedTest : public PurgeSamplesFormTest, public ::testing::WithPa
 
 TEST_P(PurgeAnnotatedTest, SamplesWithTheUsersWorkAreNamedAskedAboutAndReported) {
     const bool removeThem = GetParam();
-    FDB.UpdateSampleRatingAndComment(FGone, 0, QStringLiteral("my favourite"));
+    FDB.Samples().UpdateRatingAndComment(SampleId(FGone), 0, QStringLiteral("my favourite"));
     const QString gonePath = FLibrary + QStringLiteral("Kicks/");
     const QStringList before = LibrarySnapshot();
     TMessageBoxRecorder boxes({true, removeThem});

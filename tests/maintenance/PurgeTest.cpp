@@ -175,17 +175,17 @@ protected:
     // Three samples in two folders, each with a rating, a comment, a tag and a group.
     void SetUp() override {
         TMaintenanceTest::SetUp();
-        const int category = FDB.AddTagCategory(QStringLiteral("Drums"));
-        const int tag = FDB.AddTag(category, QStringLiteral("Punchy"));
-        const int group = FDB.AddGroupToDatabase(QStringLiteral("Favourites"));
+        const TagCategoryId category = FDB.Tags().AddCategory(QStringLiteral("Drums"));
+        const TagId tag = FDB.Tags().Add(category, QStringLiteral("Punchy"));
+        const GroupId group = FDB.Groups().Add(QStringLiteral("Favourites"));
         for (const QString& name :
              {QStringLiteral("Gone 1"), QStringLiteral("Gone 2"), QStringLiteral("Kept")}) {
             const QString folder = Folder(name.startsWith(QLatin1String("Gone 2")) ? QStringLiteral("old")
                                                                                    : QStringLiteral("new"));
             const qint64 id = AddFileSample(folder, name, name == QLatin1String("Kept"));
-            FDB.UpdateSampleRatingAndComment(id, 4, QStringLiteral("comment on ") + name);
-            FDB.AddSampleTag(id, tag);
-            FDB.AddSampleToGroup(id, group);
+            FDB.Samples().UpdateRatingAndComment(SampleId(id), 4, QStringLiteral("comment on ") + name);
+            FDB.Tags().AddSampleTag(SampleId(id), tag);
+            FDB.Groups().AddSample(group, SampleId(id));
             FIDs.append(id);
         }
     }

@@ -52,7 +52,7 @@ TEST_F(ScanFixture, NewFilesAreRecordedWithTheirProperties) {
     WriteSoundFile(root + QStringLiteral("Loops/pad.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
                    {96000, 2, 9600});
     WriteWholeFile(root + QStringLiteral("Loops/break.rx2"), TwoSecondRex2Loop());
-    db.AddCustomFileType(QStringLiteral("Kontakt"), QStringLiteral("nki"));
+    db.FileTypes().AddCustom({QStringLiteral("Kontakt"), QStringLiteral("nki")});
     WriteWholeFile(root + QStringLiteral("Drums/kit.nki"), "patch");
     WriteWholeFile(root + QStringLiteral("Drums/readme.txt"), "text");
     Wav(QStringLiteral("Drums/._kick 01.wav"));
@@ -113,9 +113,9 @@ TEST_F(ScanFixture, OnlyChangedOrFlaggedFilesAreReadAgain) {
 
 TEST_F(ScanFixture, DisabledTypesAreSkippedUntilEnabled) {
     WriteSoundFile(root + QStringLiteral("tone.aif"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, {44100, 2, 441});
-    db.DisableFileType(2); // AIFF
+    db.FileTypes().Disable(FileTypeId(2)); // AIFF
     EXPECT_EQ(Scan(), std::pair(0, 0));
-    db.EnableFileType(2);
+    db.FileTypes().Enable(FileTypeId(2));
     EXPECT_EQ(Scan(), std::pair(1, 0));
 }
 

@@ -55,7 +55,7 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
     db.Open();
     EXPECT_EQ(QueryText(db, QStringLiteral("SELECT integrity_check AS R FROM pragma_integrity_check")),
               QStringLiteral("ok"));
-    const int count = db.SampleCount();
+    const int count = db.Samples().Count();
     EXPECT_TRUE(count % 200 == 0 || count == Files) << count;
     // The scan's log is folded back into the library file when it is opened.
     EXPECT_EQ(QueryText(db, QStringLiteral("SELECT journal_mode AS R FROM pragma_journal_mode")),

@@ -83,7 +83,7 @@ TEST_F(ScanWindowFixture, AScanRunsToTheSummaryAndReturnsTrue) {
     EXPECT_EQ(summaries, QStringList({QStringLiteral("3 new files found. No updated files found. ")}));
     EXPECT_EQ(countsAtSummary, QStringLiteral("3 new files found."));
     EXPECT_EQ(statusAtSummary, QStringLiteral("Complete"));
-    EXPECT_EQ(DM->DB->SampleCount(), 3);
+    EXPECT_EQ(DM->DB->Samples().Count(), 3);
     EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
     EXPECT_EQ(summaries.last(), QStringLiteral("No new files found. No updated files found. "));
 }
@@ -98,7 +98,7 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
     EXPECT_TRUE(
         boxes.Boxes()[0].Text.contains(QStringLiteral("(") + missing + QStringLiteral(") does not exist")));
     EXPECT_TRUE(summaries.isEmpty());
-    EXPECT_EQ(DM->DB->SampleCount(), 0);
+    EXPECT_EQ(DM->DB->Samples().Count(), 0);
 }
 
 // A library that refuses the writes (as a full disk does) ends the scan with a
@@ -135,7 +135,7 @@ TEST_F(ScanWindowFixture, StopEndsTheScanKeepsItsWorkAndReturnsFalse) {
     EXPECT_EQ(form.btnCancel->text(), QStringLiteral("Stopping..."));
     ASSERT_EQ(summaries.size(), 1);
     EXPECT_NE(statusAtSummary, QStringLiteral("Complete"));
-    const int recorded = DM->DB->SampleCount();
+    const int recorded = DM->DB->Samples().Count();
     EXPECT_LT(recorded, Files);
     EXPECT_TRUE(summaries[0].startsWith(recorded ? QString::number(recorded) : QStringLiteral("No")));
 }
@@ -160,7 +160,7 @@ TEST_F(ScanWindowFixture, ShowingTheWindowAgainDuringTheScanStartsNoSecondScan) 
     EXPECT_GT(reshown, 0);
     EXPECT_FALSE(form.Cancelled());
     EXPECT_EQ(summaries.size(), 1);
-    EXPECT_EQ(DM->DB->SampleCount(), Files);
+    EXPECT_EQ(DM->DB->Samples().Count(), Files);
 }
 
 // Storage that never answers holds up neither Stop nor Escape: the window stays
@@ -203,5 +203,5 @@ TEST_F(ScanWindowFixture, StopAndEscapeWorkWhileTheStorageHangs) {
         TStorageGate::WaitUntilOnlyTheTestHoldsIt(gate);
     }
     EXPECT_EQ(summaries.size(), 2);
-    EXPECT_EQ(DM->DB->SampleCount(), 0);
+    EXPECT_EQ(DM->DB->Samples().Count(), 0);
 }

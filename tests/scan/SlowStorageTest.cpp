@@ -92,7 +92,7 @@ TEST_P(SlowStorageFixture, StopEndsTheScanWhileTheStorageHangs) {
     EXPECT_TRUE(scanner->Cancelled());
     EXPECT_EQ(gate->Returned(), 0) << "the scan waited for the storage: " << GetParam().Name;
     EXPECT_FALSE(gate->TimedOut());
-    EXPECT_LT(db.SampleCount(), 3);
+    EXPECT_LT(db.Samples().Count(), 3);
 }
 
 namespace {

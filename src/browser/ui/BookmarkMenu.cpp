@@ -27,15 +27,14 @@ void TBookmarkMenus::AddMenu(QMenu* menu) {
 void TBookmarkMenus::Rebuild() {
     qDeleteAll(FEntries); // a deleted action leaves every menu it was in
     FEntries.clear();
-    QList<TBookmark> bookmarks;
-    FDB.GetBookmarks(bookmarks);
+    const QList<TBookmark> bookmarks = FDB.Bookmarks().All();
     const QIcon icon(QStringLiteral(":/images/commands/bookmark.svg"));
     for (const TBookmark& bookmark : bookmarks) {
         auto* entry = new QAction(icon, MenuText(bookmark.Name), this);
-        entry->setObjectName(QStringLiteral("bookmark%1").arg(bookmark.ID));
+        entry->setObjectName(QStringLiteral("bookmark%1").arg(bookmark.ID.Value()));
         entry->setShortcut(BookmarkShortcut(bookmark.ShortcutID));
         entry->setStatusTip(TNavigatorPlace::FromStoredText(bookmark.Path).DisplayText());
-        entry->setData(bookmark.ID);
+        entry->setData(bookmark.ID.Value());
         connect(entry, &QAction::triggered, this, [this, id = bookmark.ID] { Open(id); });
         FEntries.append(entry);
     }
@@ -43,8 +42,8 @@ void TBookmarkMenus::Rebuild() {
         menu->addActions(FEntries);
 }
 
-void TBookmarkMenus::Open(int bookmarkID) {
-    const TNavigatorPlace place = TNavigatorPlace::FromStoredText(FDB.GetBookmarkByID(bookmarkID).Path);
+void TBookmarkMenus::Open(BookmarkId bookmarkID) {
+    const TNavigatorPlace place = TNavigatorPlace::FromStoredText(FDB.Bookmarks().ById(bookmarkID).Path);
     if (FNavigator.PlaceExists(place))
         FNavigator.Select(place);
     else

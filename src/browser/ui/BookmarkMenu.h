@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RowIds.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -24,7 +26,7 @@ public:
     // Replaces the entries with the library's bookmarks, in shortcut order.
     void Rebuild();
     // Selects the bookmark's node, or tells the user that it is gone.
-    void Open(int bookmarkID);
+    void Open(BookmarkId bookmarkID);
     const QList<QAction*>& Entries() const { return FEntries; }
 
 private:

@@ -73,7 +73,7 @@ TEditBookmarksForm::TEditBookmarksForm(TSamplesDatabase& db, TPlaceExists placeE
     layout->addWidget(AddDialogButtons(this, QStringLiteral("Bookmarks")));
     resize(fontMetrics().averageCharWidth() * 70, fontMetrics().height() * 24);
 
-    FDB.GetBookmarks(FBookmarks);
+    FBookmarks = FDB.Bookmarks().All();
     for (const TBookmark& bookmark : FBookmarks)
         lstBookmarks->addItem(bookmark.Name);
     if (!FBookmarks.isEmpty())
@@ -178,11 +178,11 @@ void TEditBookmarksForm::DeleteInvalid() {
 // a failure stays stored; the failure goes on to the caller.
 void TEditBookmarksForm::Save() {
     TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
-    FDB.DeleteAllBookmarks();
+    FDB.Bookmarks().DeleteAll();
     int shortcut = 0;
     for (const TBookmark& bookmark : FBookmarks)
-        FDB.AddBookmark(bookmark.Name, TNavigatorPlace::FromStoredText(bookmark.Path).StoredText(),
-                        ++shortcut);
+        FDB.Bookmarks().Add(
+            {{}, bookmark.Name, TNavigatorPlace::FromStoredText(bookmark.Path).StoredText(), ++shortcut});
     transaction.Commit();
 }
 

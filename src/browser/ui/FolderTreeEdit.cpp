@@ -12,7 +12,7 @@ bool TFolderTreeFrame::NewGroup(const TNameEditor& AEditor, int& GroupID, bool S
     QString name;
     if (!AEditor(name))
         return false;
-    GroupID = DB().AddGroupToDatabase(name);
+    GroupID = int(DB().Groups().Add(name).Value());
     auto filter = std::make_unique<TSmartGroup>(riGroupID, rcIs, QString::number(GroupID));
     TFolderNode* groups = FLibraryNode->FindChild(QStringLiteral("Groups"));
     TFolderNode* node = AddChild(groups, ftGroup, GroupID, name, std::move(filter), 7);
@@ -28,7 +28,7 @@ bool TFolderTreeFrame::NewSmartGroup(const TSmartGroupEditor& AEditor) {
         return false;
     {
         TTransaction transaction(DB());
-        DB().AddSmartGroupToDatabase(*group);
+        DB().SmartGroups().Add(*group);
         transaction.Commit();
     }
     const int id = group->ID();
@@ -47,8 +47,8 @@ bool TFolderTreeFrame::EditSelectedSmartGroup(const TSmartGroupEditor& AEditor) 
     {
         // Stored again as a whole: the rules have no identity of their own.
         TTransaction transaction(DB());
-        DB().DeleteSmartGroup(node->Data.ID);
-        DB().AddSmartGroupToDatabase(group);
+        DB().SmartGroups().Delete(SmartGroupId(node->Data.ID));
+        DB().SmartGroups().Add(group);
         transaction.Commit();
     }
     node->Data.ID = group.ID();
@@ -60,29 +60,35 @@ bool TFolderTreeFrame::EditSelectedSmartGroup(const TSmartGroupEditor& AEditor) 
 }
 
 bool TFolderTreeFrame::RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor,
-                                      void (TSamplesDatabase::*ARename)(int, const QString&)) {
+                                      const TRowRename& ARename) {
     TFolderNode* node = FocusedNodeOf(AFolderType);
     if (!node)
         return false;
     QString name = node->Data.Name;
     if (!AEditor(name))
         return false;
-    (DB().*ARename)(node->Data.ID, name);
+    ARename(DB(), node->Data.ID, name);
     node->Data.Name = name;
     CaptionChanged(node);
     return true;
 }
 
 bool TFolderTreeFrame::EditSelectedGroup(const TNameEditor& AEditor) {
-    return RenameSelected(ftGroup, AEditor, &TSamplesDatabase::RenameGroup);
+    return RenameSelected(ftGroup, AEditor, [](TSamplesDatabase& db, qint64 id, const QString& name) {
+        db.Groups().Rename(GroupId(id), name);
+    });
 }
 
 bool TFolderTreeFrame::EditSelectedTag(const TNameEditor& AEditor) {
-    return RenameSelected(ftTag, AEditor, &TSamplesDatabase::RenameTag);
+    return RenameSelected(ftTag, AEditor, [](TSamplesDatabase& db, qint64 id, const QString& name) {
+        db.Tags().Rename(TagId(id), name);
+    });
 }
 
 bool TFolderTreeFrame::EditSelectedTagCategory(const TNameEditor& AEditor) {
-    return RenameSelected(ftTagCategory, AEditor, &TSamplesDatabase::RenameTagCategory);
+    return RenameSelected(ftTagCategory, AEditor, [](TSamplesDatabase& db, qint64 id, const QString& name) {
+        db.Tags().RenameCategory(TagCategoryId(id), name);
+    });
 }
 
 void TFolderTreeFrame::CaptionChanged(TFolderNode* ANode) {
@@ -93,14 +99,14 @@ void TFolderTreeFrame::CaptionChanged(TFolderNode* ANode) {
 }
 
 void TFolderTreeFrame::DeleteSelected(TFolderType AFolderType, const QString& AQuestion,
-                                      void (TSamplesDatabase::*ADelete)(int)) {
+                                      const TRowDelete& ADelete) {
     TFolderNode* node = FocusedNodeOf(AFolderType);
     if (!node || !AskYesNoDefaultNo(AQuestion))
         return;
     {
         // What was deleted before a failure stays deleted.
         TTransaction transaction(DB(), TTransaction::TOnExit::Commit);
-        (DB().*ADelete)(node->Data.ID);
+        ADelete(DB(), node->Data.ID);
         transaction.Commit();
     }
     DeleteNodeAndFocusNeighbour(node);
@@ -108,22 +114,22 @@ void TFolderTreeFrame::DeleteSelected(TFolderType AFolderType, const QString& AQ
 
 void TFolderTreeFrame::DeleteSelectedGroup() {
     DeleteSelected(ftGroup, QStringLiteral("Are you sure you want to delete this Group?"),
-                   &TSamplesDatabase::DeleteGroup);
+                   [](TSamplesDatabase& db, qint64 id) { db.Groups().Delete(GroupId(id)); });
 }
 
 void TFolderTreeFrame::DeleteSelectedTag() {
     DeleteSelected(ftTag, QStringLiteral("Are you sure you want to delete this tag?"),
-                   &TSamplesDatabase::DeleteTag);
+                   [](TSamplesDatabase& db, qint64 id) { db.Tags().Delete(TagId(id)); });
 }
 
 void TFolderTreeFrame::DeleteSelectedSmartGroup() {
     DeleteSelected(ftSmartGroup, QStringLiteral("Are you sure you want to delete this Smart Group?"),
-                   &TSamplesDatabase::DeleteSmartGroup);
+                   [](TSamplesDatabase& db, qint64 id) { db.SmartGroups().Delete(SmartGroupId(id)); });
 }
 
 void TFolderTreeFrame::DeleteSelectedTagCategory() {
     DeleteSelected(ftTagCategory, QStringLiteral("Are you sure you want to delete this tag category?"),
-                   &TSamplesDatabase::DeleteTagCategory);
+                   [](TSamplesDatabase& db, qint64 id) { db.Tags().DeleteCategory(TagCategoryId(id)); });
 }
 
 void TFolderTreeFrame::DeleteNodeAndFocusNeighbour(TFolderNode* ANode) {

@@ -109,10 +109,11 @@ private:
     void LoadSmartGroups();
     void SaveExpandedNodes(TFolderNode* node);
 
-    bool RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor,
-                        void (TSamplesDatabase::*ARename)(int, const QString&));
-    void DeleteSelected(TFolderType AFolderType, const QString& AQuestion,
-                        void (TSamplesDatabase::*ADelete)(int));
+    // The node's identifier is a row of the table its folder type names.
+    using TRowRename = std::function<void(TSamplesDatabase&, qint64, const QString&)>;
+    using TRowDelete = std::function<void(TSamplesDatabase&, qint64)>;
+    bool RenameSelected(TFolderType AFolderType, const TNameEditor& AEditor, const TRowRename& ARename);
+    void DeleteSelected(TFolderType AFolderType, const QString& AQuestion, const TRowDelete& ADelete);
     void CaptionChanged(TFolderNode* ANode);
 
     void vtFoldersFocusChanged(const QModelIndex& ANode);

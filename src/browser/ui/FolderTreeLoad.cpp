@@ -188,27 +188,27 @@ void TFolderTreeFrame::LoadHistory() {
 
 void TFolderTreeFrame::LoadTags() {
     TFolderNode* tags = AddChild(FLibraryNode, ftTagsRoot, 0, QStringLiteral("Tags"), nullptr, 13);
-    QList<TTagCategory> categories;
-    DB().GetTagCategories(categories);
+    const QList<TTagCategory> categories = DB().Tags().Categories();
     for (const TTagCategory& category : categories) {
         if (category.Name.isEmpty())
             continue;
-        TFolderNode* categoryNode = AddChild(tags, ftTagCategory, category.ID, category.Name, nullptr, 13);
-        QList<TTag> tagList;
-        DB().GetTagsForCategory(category.ID, tagList);
+        TFolderNode* categoryNode =
+            AddChild(tags, ftTagCategory, int(category.ID.Value()), category.Name, nullptr, 13);
+        const QList<TTag> tagList = DB().Tags().OfCategory(category.ID);
         for (const TTag& tag : tagList)
             if (!tag.Name.isEmpty())
-                AddChild(categoryNode, ftTag, tag.ID, tag.Name, Filter(riTagID, rcIs, tag.ID), 14);
+                AddChild(categoryNode, ftTag, int(tag.ID.Value()), tag.Name,
+                         Filter(riTagID, rcIs, tag.ID.Value()), 14);
     }
 }
 
 void TFolderTreeFrame::LoadGroups() {
     TFolderNode* groups = AddChild(FLibraryNode, ftGroupsRoot, 0, QStringLiteral("Groups"), nullptr, 7);
-    QList<TGroup> stored;
-    DB().GetGroups(stored);
+    const QList<TGroup> stored = DB().Groups().All();
     for (const TGroup& group : stored)
         if (!group.Name.isEmpty())
-            AddChild(groups, ftGroup, group.ID, group.Name, Filter(riGroupID, rcIs, group.ID), 7);
+            AddChild(groups, ftGroup, int(group.ID.Value()), group.Name,
+                     Filter(riGroupID, rcIs, group.ID.Value()), 7);
     FModel->SortChildren(groups);
 }
 

@@ -54,14 +54,14 @@ void TMainForm::ScanForSamples(const QString& folder) {
             EditOptions(true);
         return;
     }
-    FContext.DB.ClearCache();
+    FContext.DB.Samples().ClearCache();
     const TScanResources resources{FContext.DB, FContext.Audio, FContext.Rex, settings.ScanDirectories(),
                                    FContext.DataPath};
     if (TScanSamplesForm::Execute(resources, folder, this)) {
         settings.SetFirstScanCompleted(true);
         SaveSettingsNow();
     }
-    FContext.DB.ClearCache();
+    FContext.DB.Samples().ClearCache();
     ReloadNavigator();
 }
 
@@ -88,7 +88,7 @@ void TMainForm::ScanFromSelectedFolder() {
 
 void TMainForm::PurgeSamples() {
     TPurgeSamplesForm::Execute(FContext.DB, FContext.AppSettings.ScanDirectories(), this);
-    FContext.DB.ClearCache();
+    FContext.DB.Samples().ClearCache();
     ReloadNavigator();
     ClearHistory();
 }
@@ -152,8 +152,9 @@ void TMainForm::NewTagForFocusedNode() {
     const PNodeData node = FraFolderTree->Selected();
     if (!node || (node->FolderType != ftTagCategory && node->FolderType != ftTag))
         return;
-    const int categoryID =
-        node->FolderType == ftTagCategory ? node->ID : FContext.DB.GetTagCategoryIDForTag(node->ID);
+    const int categoryID = node->FolderType == ftTagCategory
+                               ? node->ID
+                               : int(FContext.DB.Tags().CategoryOf(TagId(node->ID)).Value());
     int tagID = 0;
     if (CreateTag(categoryID, tagID))
         FraFolderTree->SelectTagNode(ftTag, tagID);

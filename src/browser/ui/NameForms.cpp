@@ -126,7 +126,7 @@ TRenameTagForm::TRenameTagForm(TSamplesDatabase& db, const QString& tagName, QWi
     ShowOriginalName(QStringLiteral("Original name:"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this tag.")},
                {[&db, tagName](const QString& name) {
-                    return !SameIgnoringCase(name, tagName.trimmed()) && db.TagExists(name);
+                    return !SameIgnoringCase(name, tagName.trimmed()) && db.Tags().Exists(name);
                 },
                 QStringLiteral("A tag with this name already exists.")}};
 }
@@ -147,7 +147,8 @@ TRenameTagCategoryForm::TRenameTagCategoryForm(TSamplesDatabase& db, const QStri
     ShowOriginalName(QStringLiteral("Original name:"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this tag category.")},
                {[&db, tagCategoryName](const QString& name) {
-                    return !SameIgnoringCase(name, tagCategoryName.trimmed()) && db.TagCategoryExists(name);
+                    return !SameIgnoringCase(name, tagCategoryName.trimmed()) &&
+                           db.Tags().CategoryExists(name);
                 },
                 QStringLiteral("A tag category with this name already exists.")}};
 }
@@ -165,9 +166,11 @@ TNewTagForm::TNewTagForm(TSamplesDatabase& db, int tagCategoryID, QWidget* paren
                 QStringLiteral("Tags"), {}, parent) {
     setObjectName(QStringLiteral("NewTagForm"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this tag.")},
-               {[&db](const QString& name) { return db.TagExists(name); },
+               {[&db](const QString& name) { return db.Tags().Exists(name); },
                 QStringLiteral("A tag with this name already exists.")}};
-    FWrite = [this, &db, tagCategoryID](const QString& name) { FTagID = db.AddTag(tagCategoryID, name); };
+    FWrite = [this, &db, tagCategoryID](const QString& name) {
+        FTagID = int(db.Tags().Add(TagCategoryId(tagCategoryID), name).Value());
+    };
 }
 
 bool TNewTagCategoryForm::Execute(TSamplesDatabase& db, int& tagCategoryID, QWidget* parent) {
@@ -183,9 +186,9 @@ TNewTagCategoryForm::TNewTagCategoryForm(TSamplesDatabase& db, QWidget* parent)
                 QStringLiteral("Tags"), {}, parent) {
     setObjectName(QStringLiteral("NewTagCategoryForm"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this tag category.")},
-               {[&db](const QString& name) { return db.TagCategoryExists(name); },
+               {[&db](const QString& name) { return db.Tags().CategoryExists(name); },
                 QStringLiteral("A tag category with this name already exists.")}};
-    FWrite = [this, &db](const QString& name) { FTagCategoryID = db.AddTagCategory(name); };
+    FWrite = [this, &db](const QString& name) { FTagCategoryID = int(db.Tags().AddCategory(name).Value()); };
 }
 
 bool TNewBookmarkForm::Execute(TSamplesDatabase& db, const TNavigatorPlace& place, QWidget* parent) {
@@ -200,7 +203,7 @@ TNewBookmarkForm::TNewBookmarkForm(TSamplesDatabase& db, const TNavigatorPlace& 
     setObjectName(QStringLiteral("NewBookmarkForm"));
     FChecks = {{IsEmpty, QStringLiteral("You must enter a name for this bookmark.")}};
     FWrite = [&db, stored = place.StoredText()](const QString& name) {
-        db.AddBookmark(name, stored, db.GetNextBookmarkShortcutID());
+        db.Bookmarks().Add({{}, name, stored, db.Bookmarks().NextShortcutID()});
     };
     edtName->installEventFilter(this);
 }

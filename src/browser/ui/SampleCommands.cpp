@@ -51,26 +51,26 @@ template <typename Operation> void TSampleCommands::ForEachSelected(Operation op
 void TSampleCommands::AddSelectedToGroup(int groupID) {
     TChCheck::IsGreaterThanOrEqualTo(groupID, 0, QStringLiteral("GroupID"), {},
                                      QStringLiteral("AddSelectedToGroup"));
-    ForEachSelected([&](qint64 id) { FDB.AddSampleToGroup(id, groupID); });
+    ForEachSelected([&](qint64 id) { FDB.Groups().AddSample(GroupId(groupID), SampleId(id)); });
 }
 
 void TSampleCommands::RemoveSelectedFromGroup(int groupID) {
-    ForEachSelected([&](qint64 id) { FDB.RemoveSampleFromGroup(id, groupID); });
+    ForEachSelected([&](qint64 id) { FDB.Groups().RemoveSample(GroupId(groupID), SampleId(id)); });
 }
 
 void TSampleCommands::SetSelectedRating(int rating) {
     TChCheck::IsBetweenOrEqualTo(rating, 0, 5, QStringLiteral("Rating"), {}, {},
                                  QStringLiteral("SetSelectedRating"));
-    ForEachSelected([&](qint64 id) { FDB.UpdateSampleRating(id, rating); });
+    ForEachSelected([&](qint64 id) { FDB.Samples().UpdateRating(SampleId(id), rating); });
     FList.Repaint();
 }
 
 void TSampleCommands::AddTagToSelected(int tagID) {
-    ForEachSelected([&](qint64 id) { FDB.AddSampleTag(id, tagID); });
+    ForEachSelected([&](qint64 id) { FDB.Tags().AddSampleTag(SampleId(id), TagId(tagID)); });
 }
 
 void TSampleCommands::RemoveTagFromSelected(int tagID) {
-    ForEachSelected([&](qint64 id) { FDB.DeleteSampleTag(id, tagID); });
+    ForEachSelected([&](qint64 id) { FDB.Tags().DeleteSampleTag(SampleId(id), TagId(tagID)); });
 }
 
 QString TSampleCommands::FocusedFileName() const {

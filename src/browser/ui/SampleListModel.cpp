@@ -20,7 +20,7 @@ int TSampleListModel::columnCount(const QModelIndex& AParent) const {
 PSampleData TSampleListModel::Sample(int ARow) const {
     if (ARow < 0 || ARow >= int(FIDs.size()))
         return nullptr;
-    return FDB.GetSampleData(FIDs[size_t(ARow)]);
+    return FDB.Samples().Data(SampleId(FIDs[size_t(ARow)]));
 }
 
 QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {

@@ -65,16 +65,15 @@ qint64 TSampleMenus::SingleSelectedID() const {
 void TSampleMenus::FillGroupsMenu() {
     if (!IsUnfilled(FAddToGroup))
         return;
-    QList<TGroup> groups;
-    FDB.GetGroups(groups);
-    QList<int> memberOf;
+    const QList<TGroup> groups = FDB.Groups().All();
+    QList<GroupId> memberOf;
     if (const qint64 id = SingleSelectedID(); id >= 0)
-        FDB.GetGroupsForSample(id, memberOf);
+        memberOf = FDB.Groups().OfSample(SampleId(id));
     for (const TGroup& group : groups) {
         QAction* entry = FAddToGroup->addAction(FNewGroup->icon(), MenuText(group.Name));
-        entry->setData(group.ID);
+        entry->setData(group.ID.Value());
         entry->setEnabled(!memberOf.contains(group.ID));
-        connect(entry, &QAction::triggered, this, [this, id = group.ID] {
+        connect(entry, &QAction::triggered, this, [this, id = int(group.ID.Value())] {
             if (OnGroupChosen)
                 OnGroupChosen(id);
         });
@@ -84,14 +83,13 @@ void TSampleMenus::FillGroupsMenu() {
 void TSampleMenus::FillTagCategoriesMenu(QMenu* menu) {
     if (!IsUnfilled(menu))
         return;
-    QList<TTagCategory> categories;
-    FDB.GetTagCategories(categories);
+    const QList<TTagCategory> categories = FDB.Tags().Categories();
     for (const TTagCategory& category : categories) {
         auto* submenu = new QMenu(MenuText(category.Name), menu);
         submenu->setIcon(CommandIcon("new-tag-category"));
         QAction* newTag = submenu->addAction(CommandIcon("new-tag"), QStringLiteral("&New Tag..."));
-        newTag->setData(category.ID);
-        connect(newTag, &QAction::triggered, this, [this, id = category.ID] {
+        newTag->setData(category.ID.Value());
+        connect(newTag, &QAction::triggered, this, [this, id = int(category.ID.Value())] {
             if (OnNewTagChosen)
                 OnNewTagChosen(id);
         });
@@ -102,21 +100,20 @@ void TSampleMenus::FillTagCategoriesMenu(QMenu* menu) {
     }
 }
 
-void TSampleMenus::FillTagsMenu(QMenu* categoryMenu, int categoryID) {
+void TSampleMenus::FillTagsMenu(QMenu* categoryMenu, TagCategoryId categoryID) {
     if (!IsUnfilled(categoryMenu))
         return;
-    QList<TTag> tags;
-    FDB.GetTagsForCategory(categoryID, tags);
-    QList<int> carried;
+    const QList<TTag> tags = FDB.Tags().OfCategory(categoryID);
+    QList<TagId> carried;
     if (const qint64 id = SingleSelectedID(); id >= 0)
-        FDB.GetTagsForSample(id, carried);
+        carried = FDB.Tags().OfSample(SampleId(id));
     for (const TTag& tag : tags) {
         QAction* entry = categoryMenu->addAction(MenuText(tag.Name));
-        entry->setData(tag.ID);
+        entry->setData(tag.ID.Value());
         const bool hadTag = carried.contains(tag.ID);
         entry->setCheckable(true);
         entry->setChecked(hadTag);
-        connect(entry, &QAction::triggered, this, [this, id = tag.ID, hadTag] {
+        connect(entry, &QAction::triggered, this, [this, id = int(tag.ID.Value()), hadTag] {
             if (OnTagChosen)
                 OnTagChosen(id, hadTag);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RowIds.h"
+
 #include <QObject>
 #include <functional>
 
@@ -30,7 +32,7 @@ public:
     // Fills the menus as opening them does.
     void FillGroupsMenu();
     void FillTagCategoriesMenu(QMenu* menu);
-    void FillTagsMenu(QMenu* categoryMenu, int categoryID);
+    void FillTagsMenu(QMenu* categoryMenu, TagCategoryId categoryID);
 
     std::function<void(int groupID)> OnGroupChosen;
     // hadTag: the entry carried a check mark (one sample selected, already tagged).

@@ -52,7 +52,7 @@ bool IsTagRow(const QListWidgetItem* item) {
 } // namespace
 
 bool TSamplePropertiesForm::Execute(TSamplesDatabase& db, qint64 sampleID, QWidget* parent) {
-    const PSampleData sample = db.GetSampleData(sampleID);
+    const PSampleData sample = db.Samples().Data(SampleId(sampleID));
     if (!sample || sample->ID != sampleID) { // a sample that is gone reads as an empty record
         ShowError(QStringLiteral("The sample is no longer in the library."));
         return false;
@@ -158,24 +158,21 @@ QWidget* TSamplePropertiesForm::CreateTagsPage() {
 void TSamplePropertiesForm::LoadTags() {
     const QSignalBlocker blocker(lstTags);
     lstTags->clear();
-    QList<int> sampleTags;
-    FDB.GetTagsForSample(FSampleID, sampleTags);
-    QList<TTagCategory> categories;
-    FDB.GetTagCategories(categories);
+    const QList<TagId> sampleTags = FDB.Tags().OfSample(SampleId(FSampleID));
+    const QList<TTagCategory> categories = FDB.Tags().Categories();
     for (const TTagCategory& category : categories) {
         auto* header = new QListWidgetItem(category.Name, lstTags);
         header->setFlags(Qt::ItemIsEnabled);
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
-        QList<TTag> tags;
-        FDB.GetTagsForCategory(category.ID, tags);
+        const QList<TTag> tags = FDB.Tags().OfCategory(category.ID);
         for (const TTag& tag : tags) {
             const bool had = sampleTags.contains(tag.ID);
             auto* item = new QListWidgetItem(QStringLiteral("    ") + tag.Name, lstTags);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
             item->setCheckState(had ? Qt::Checked : Qt::Unchecked);
-            item->setData(TagIDRole, tag.ID);
+            item->setData(TagIDRole, tag.ID.Value());
             item->setData(InitialStateRole, had);
             item->setData(Qt::UserRole, tag.Name);
         }
@@ -206,20 +203,21 @@ void TSamplePropertiesForm::lstTagsChange() {
 void TSamplePropertiesForm::Save() {
     {
         TTransaction transaction(FDB);
-        FDB.UpdateSampleRatingAndComment(FSampleID, cbRating->currentIndex(), edtComment->text().trimmed());
+        FDB.Samples().UpdateRatingAndComment(SampleId(FSampleID), cbRating->currentIndex(),
+                                             edtComment->text().trimmed());
         for (int row = 0; row < lstTags->count(); ++row) {
             const QListWidgetItem* item = lstTags->item(row);
             if (!IsTagRow(item))
                 continue;
             const bool had = item->data(InitialStateRole).toBool();
             const bool has = item->checkState() == Qt::Checked;
-            const int tagID = item->data(TagIDRole).toInt();
+            const TagId tag(item->data(TagIDRole).toLongLong());
             if (has && !had)
-                FDB.AddSampleTag(FSampleID, tagID);
+                FDB.Tags().AddSampleTag(SampleId(FSampleID), tag);
             else if (had && !has)
-                FDB.DeleteSampleTag(FSampleID, tagID);
+                FDB.Tags().DeleteSampleTag(SampleId(FSampleID), tag);
         }
         transaction.Commit();
     }
-    FDB.ClearCacheForID(FSampleID);
+    FDB.Samples().ClearCacheFor(SampleId(FSampleID));
 }

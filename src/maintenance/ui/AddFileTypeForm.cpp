@@ -66,7 +66,7 @@ QLineEdit* TAddFileTypeForm::FirstRefusal(QString& message) {
         message = QStringLiteral("You must enter a name for this file type");
         return edtName;
     }
-    if (FDB.FileTypeExists(name)) {
+    if (FDB.FileTypes().NameExists(name)) {
         message = QStringLiteral("A file type with this name already exists.");
         return edtName;
     }
@@ -76,7 +76,7 @@ QLineEdit* TAddFileTypeForm::FirstRefusal(QString& message) {
         message = QStringLiteral("You must enter a file extension");
         return edtExtension;
     }
-    if (FDB.FileTypeExtensionExists(edtExtension->text())) {
+    if (FDB.FileTypes().ExtensionExists(edtExtension->text())) {
         message = QStringLiteral("This extension already exists.");
         return edtExtension;
     }

@@ -233,7 +233,7 @@ void TFileTypesForm::btnEnableBuiltInTypeClick() {
     if (id == 0 || !AskYesNoDefaultNo(QStringLiteral("Are you sure you want to enable this file type?")))
         return;
     TWaitCursor wait;
-    if (TryLibraryChange([&] { FDB.EnableFileType(id); }))
+    if (TryLibraryChange([&] { FDB.FileTypes().Enable(FileTypeId(id)); }))
         LoadFileTypes();
 }
 

@@ -123,7 +123,7 @@ void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
 // (read-only, or a failing disk) must not spoil the preview itself.
 void TSamplePreviewer::RecordPreview(qint64 sampleID) {
     try {
-        FDB.TouchSamplePreviewDate(sampleID);
+        FDB.TouchSamplePreviewDate(SampleId(sampleID));
     } catch (const Exception& e) {
         Log.SendWarning(QStringLiteral("The preview date could not be recorded: ") + e.Message());
     }
