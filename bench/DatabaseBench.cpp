@@ -38,9 +38,9 @@ void CreateLibrary() {
 
 // The sample list's identifier query for a filter clause (empty: no filter).
 QString IdentifierSql(const QString& clause) {
-    return QStringLiteral("SELECT\r\n  ID\r\nFROM SampleView\r\n") +
+    return QStringLiteral("SELECT\n  ID\nFROM SampleView\n") +
            (clause.isEmpty() ? QString() : QStringLiteral("WHERE ") + clause) +
-           QStringLiteral("\r\nORDER BY Name");
+           QStringLiteral("\nORDER BY Name");
 }
 
 QString LocationClause() {

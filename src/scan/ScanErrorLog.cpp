@@ -119,7 +119,7 @@ void TScanErrorLog::AppendLine(const QString& text) {
     if (!FIsUtf8 && !IsAscii(line))
         ConvertToUtf8WithBom();
     // While the file is plain ASCII, Latin-1 and UTF-8 write the same bytes.
-    AppendBytes(FFileName, (FIsUtf8 ? line.toUtf8() : line.toLatin1()) + "\r\n");
+    AppendBytes(FFileName, (FIsUtf8 ? line.toUtf8() : line.toLatin1()) + "\n");
 }
 
 void TScanErrorLog::ConvertToUtf8WithBom() {

@@ -227,7 +227,7 @@ TEST_F(ScanFixture, BadFilesAreLoggedAndTheRestRecorded) {
         EXPECT_EQ(reasons.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_TRUE(reasons.value(QStringLiteral("broken.rx2")).startsWith(QStringLiteral("REX_ERROR - ")));
     EXPECT_EQ(reasons.size(), 8);
-    EXPECT_EQ(ReadWholeFile(logName).count("\r\n"), 8) << "one line a problem";
+    EXPECT_EQ(ReadWholeFile(logName).count("\n"), 8) << "one line a problem";
     EXPECT_EQ(Row(QStringLiteral("good, \"quoted\" 'name' ü")).Channels, 2);
 }
 

@@ -36,13 +36,13 @@ TEST_F(LogFixture, StaysAsciiUntilALineNeedsMore) {
     log.Append(QStringLiteral("/s/"), QStringLiteral("kick 01"), QStringLiteral("wav"),
                QStringLiteral("Unable to retrieve file modified date/time"));
     EXPECT_EQ(ReadWholeFile(logName),
-              QByteArray("/s/kick 01.wav, Unable to retrieve file modified date/time\r\n"));
+              QByteArray("/s/kick 01.wav, Unable to retrieve file modified date/time\n"));
     log.Append(QStringLiteral("/s/Über/"), QStringLiteral("snare"), QStringLiteral("wav"),
                QStringLiteral("bad"));
     log.Append(QStringLiteral("/s/"), QStringLiteral("hat"), QStringLiteral("wav"), QStringLiteral("bad"));
     EXPECT_EQ(ReadWholeFile(logName),
-              QByteArray("\xEF\xBB\xBF/s/kick 01.wav, Unable to retrieve file modified date/time\r\n") +
-                  QStringLiteral("/s/Über/snare.wav, bad\r\n").toUtf8() + "/s/hat.wav, bad\r\n");
+              QByteArray("\xEF\xBB\xBF/s/kick 01.wav, Unable to retrieve file modified date/time\n") +
+                  QStringLiteral("/s/Über/snare.wav, bad\n").toUtf8() + "/s/hat.wav, bad\n");
     const QList<TScanErrorLog::TEntry> entries = TScanErrorLog::Read(logName);
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[1].File, QStringLiteral("/s/Über/snare.wav"));
@@ -142,7 +142,7 @@ TEST_F(LogFixture, NamesWithControlCharactersStayOnOneLine) {
 
     const QByteArray bytes = ReadWholeFile(logName);
     EXPECT_EQ(bytes.count('\n'), names.size() + 1);
-    EXPECT_TRUE(bytes.contains("/s/two\\nlines.wav, Reason\\nsplit\r\n"));
+    EXPECT_TRUE(bytes.contains("/s/two\\nlines.wav, Reason\\nsplit\n"));
     EXPECT_TRUE(bytes.contains("/s/back\\\\slash.wav, "));
     EXPECT_TRUE(bytes.contains("/s/bell\\x07.wav, "));
     const QList<TScanErrorLog::TEntry> entries = TScanErrorLog::Read(logName);
