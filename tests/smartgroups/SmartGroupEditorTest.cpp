@@ -136,7 +136,7 @@ TEST(SmartGroupEditor, TenRulesAtMostAndNeverNone) {
     TSmartGroup group;
     TSmartGroupForm form(group);
     TMessageBoxRecorder boxes;
-    form.Rules()[0]->btn1->click();
+    form.Rules()[0]->btnDeleteRule->click();
     while (form.Rules().size() < TSmartGroupForm::MaxRules)
         ASSERT_NE(form.AddRuleFrame(), nullptr);
     EXPECT_EQ(form.AddRuleFrame(), nullptr);
@@ -144,7 +144,7 @@ TEST(SmartGroupEditor, TenRulesAtMostAndNeverNone) {
     ASSERT_EQ(boxes.Boxes().size(), 2);
     EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("You cannot delete the only rule in a Smart Group."));
     EXPECT_EQ(boxes.Boxes()[1].Text, QStringLiteral("You cannot have more than 10 rules in a Smart Group."));
-    form.Rules()[3]->btn1->click();
+    form.Rules()[3]->btnDeleteRule->click();
     EXPECT_EQ(form.Rules().size(), 9);
 }
 

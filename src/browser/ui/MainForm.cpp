@@ -97,11 +97,11 @@ QWidget* TMainForm::CreatePathBar() {
 }
 
 void TMainForm::CreatePanes() {
-    auto* pnl1 = new QWidget(this);
-    pnl1->setObjectName(QStringLiteral("pnl1"));
-    auto* clientLayout = new QVBoxLayout(pnl1);
+    auto* pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    auto* clientLayout = new QVBoxLayout(pnlClient);
     clientLayout->setContentsMargins(5, 5, 5, 5);
-    SplitterHor = new QSplitter(Qt::Horizontal, pnl1);
+    SplitterHor = new QSplitter(Qt::Horizontal, pnlClient);
     SplitterHor->setObjectName(QStringLiteral("SplitterHor"));
     SplitterHor->setHandleWidth(6);
     SplitterHor->setChildrenCollapsible(false);
@@ -141,7 +141,7 @@ void TMainForm::CreatePanes() {
 
     CreatePreview();
     SplitterVert->addWidget(FraSamplePreview);
-    setCentralWidget(pnl1);
+    setCentralWidget(pnlClient);
 
     lblStatus = new QLabel;
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

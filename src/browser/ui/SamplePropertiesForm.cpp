@@ -134,9 +134,9 @@ QWidget* TSamplePropertiesForm::CreateGeneralPage(const TSampleData& sample) {
     edtComment = new QLineEdit(sample.Comment, page);
     edtComment->setObjectName(QStringLiteral("edtComment"));
     row("Comment:", edtComment);
-    lblTags2 = new TElidedLabel(page, Qt::ElideRight);
-    lblTags2->setObjectName(QStringLiteral("lblTags2"));
-    row("Tags:", lblTags2);
+    lblTagSummary = new TElidedLabel(page, Qt::ElideRight);
+    lblTagSummary->setObjectName(QStringLiteral("lblTagSummary"));
+    row("Tags:", lblTagSummary);
     return page;
 }
 
@@ -196,8 +196,8 @@ void TSamplePropertiesForm::lstTagsChange() {
     const QString summary = TagSummaryText();
     lblTags->setText(summary);
     // One line cut with an ellipsis, so without the markup; the tooltip shows it all.
-    lblTags2->setText(QTextDocumentFragment::fromHtml(summary).toPlainText());
-    lblTags2->setToolTip(summary);
+    lblTagSummary->setText(QTextDocumentFragment::fromHtml(summary).toPlainText());
+    lblTagSummary->setToolTip(summary);
 }
 
 void TSamplePropertiesForm::Save() {

@@ -43,7 +43,7 @@ public:
     QLabel* lblRootNote;
     QComboBox* cbRating;
     QLineEdit* edtComment;
-    QLabel* lblTags2;
+    QLabel* lblTagSummary;
     QListWidget* lstTags;
     QLabel* lblTags;
 

@@ -64,11 +64,11 @@ TSmartGroupRuleFrame::TSmartGroupRuleFrame(QWidget* owner) : QWidget(owner) {
         rating->addItems(RatingTexts);
         rating->setCurrentIndex(-1); // chosen when the list is first shown
     }
-    btn1 = new QToolButton(this);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setText(QStringLiteral("\u2715"));
-    btn1->setToolTip(QStringLiteral("Delete this rule"));
-    btn1->setAutoRaise(true);
+    btnDeleteRule = new QToolButton(this);
+    btnDeleteRule->setObjectName(QStringLiteral("btnDeleteRule"));
+    btnDeleteRule->setText(QStringLiteral("\u2715"));
+    btnDeleteRule->setToolTip(QStringLiteral("Delete this rule"));
+    btnDeleteRule->setAutoRaise(true);
     shpInvalidIndicator = new QFrame(this);
     shpInvalidIndicator->setObjectName(QStringLiteral("shpInvalidIndicator"));
     shpInvalidIndicator->setStyleSheet(QStringLiteral("#shpInvalidIndicator { border: 2px solid red; }"));
@@ -81,7 +81,7 @@ TSmartGroupRuleFrame::TSmartGroupRuleFrame(QWidget* owner) : QWidget(owner) {
                                          lblBetween, edtIntValue2, cbbRatingValue2})
         row->addWidget(widget);
     row->addStretch();
-    row->addWidget(btn1);
+    row->addWidget(btnDeleteRule);
     // The indicator frames the whole row, under its controls.
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +90,7 @@ TSmartGroupRuleFrame::TSmartGroupRuleFrame(QWidget* owner) : QWidget(owner) {
 
     connect(cbbColumn, &QComboBox::currentTextChanged, this, &TSmartGroupRuleFrame::cbbColumnChange);
     connect(cbbComparison, &QComboBox::currentTextChanged, this, &TSmartGroupRuleFrame::cbbComparisonChange);
-    connect(btn1, &QToolButton::clicked, this, [this] {
+    connect(btnDeleteRule, &QToolButton::clicked, this, [this] {
         if (OnDeleteClick)
             OnDeleteClick(this);
     });

@@ -42,7 +42,7 @@ public:
     QLabel* lblBetween;
     QComboBox* cbbRatingValue1;
     QComboBox* cbbRatingValue2;
-    QToolButton* btn1;
+    QToolButton* btnDeleteRule;
     QFrame* shpInvalidIndicator;
 
 private:
