@@ -1,0 +1,22 @@
+#pragma once
+
+#include "analysis/SpectralFrames.h"
+
+#include <vector>
+
+// How strongly new sound starts in each spectral frame, from the flux of the
+// whole band and of the low band (kicks and snares carry the beat there), each
+// scaled to a peak of 1.
+struct TOnsetEnvelope {
+    double FrameRate = 0;
+    std::vector<float> Strength;
+
+    // Strength at a fractional frame, linearly interpolated; 0 outside.
+    float At(double frame) const;
+    // The highest strength within radius frames of frame.
+    float PeakNear(double frame, int radius) const;
+    // Frames where a clear onset peaks: local maxima well above their surroundings.
+    std::vector<int> Onsets() const;
+};
+
+TOnsetEnvelope MakeOnsetEnvelope(const TSpectralFrames& frames);
