@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -9,85 +10,79 @@ namespace {
 constexpr double SlowestBpm = 50;
 constexpr double FastestBpm = 220;
 constexpr double ShortestLoopSeconds = 1.0;
-constexpr int FewestOnsets = 4;
+constexpr int FewestStrongOnsets = 4;
 constexpr double PreferredBpm = 120;
-constexpr double PreferenceOctaves = 1.2; // width of the preference, in octaves
-constexpr double LeastStrength = 0.1;
-constexpr double OnGridShare = 0.6; // of the onsets that fall on the grid's eighth notes
-constexpr int GridSlack = 2;        // frames an onset may stray from the grid (±23 ms)
+constexpr double TempoPreferenceOctaves = 1.5;
+constexpr double PreferredOnsetsPerBeat = 1.8;
+constexpr double DensityPreferenceOctaves = 0.5;
+constexpr double LeastPeriodicity = 0.25;
 
 const int BeatCounts[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
 
-struct TGridFit {
-    double Phase = 0; // frame of the first beat
-    double Contrast = 0;
+// The envelope less its mean, with its circular autocorrelation at any lag.
+class TCircularCorrelation {
+public:
+    explicit TCircularCorrelation(const std::vector<float>& strength) : FValues(strength.begin(), strength.end()) {
+        const double mean = FValues.empty() ? 0 : std::accumulate(FValues.begin(), FValues.end(), 0.0) / FValues.size();
+        for (double& value : FValues)
+            value -= mean;
+        FEnergy = std::inner_product(FValues.begin(), FValues.end(), FValues.begin(), 0.0);
+    }
+
+    // -1…1 at a fractional lag in frames, linearly interpolated.
+    double At(double lag) const {
+        const long below = long(std::floor(lag));
+        const double part = lag - double(below);
+        return (1 - part) * AtWhole(below) + part * AtWhole(below + 1);
+    }
+
+private:
+    double AtWhole(long lag) const {
+        const size_t count = FValues.size();
+        if (count == 0 || FEnergy <= 0)
+            return 0;
+        const size_t shift = size_t(lag) % count;
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i)
+            sum += FValues[i] * FValues[(i + shift) % count];
+        return sum / FEnergy;
+    }
+
+    std::vector<double> FValues;
+    double FEnergy = 0;
 };
 
-double MeanAlongGrid(const TOnsetEnvelope& envelope, double phase, double period) {
-    double sum = 0;
-    int count = 0;
-    for (double frame = phase; frame < double(envelope.Strength.size()); frame += period, ++count)
-        sum += envelope.PeakNear(frame, 1);
-    return count > 0 ? sum / count : 0;
+double Preference(double value, double preferred, double octaves) {
+    const double distance = std::log2(value / preferred) / octaves;
+    return std::exp(-0.5 * distance * distance);
 }
 
-// The beat grid's best phase, and how much stronger its beats are than the points halfway between.
-TGridFit FitGrid(const TOnsetEnvelope& envelope, double period) {
-    TGridFit best;
-    double bestOnBeat = -1;
-    for (double phase = 0; phase < period; phase += 1) {
-        const double onBeat = MeanAlongGrid(envelope, phase, period);
-        if (onBeat > bestOnBeat) {
-            bestOnBeat = onBeat;
-            best.Phase = phase;
-        }
-    }
-    const double between = MeanAlongGrid(envelope, best.Phase + period / 2, period);
-    best.Contrast = bestOnBeat - between;
-    return best;
-}
-
-double TempoPreference(double bpm) {
-    const double octaves = std::log2(bpm / PreferredBpm) / PreferenceOctaves;
-    return std::exp(-0.5 * octaves * octaves);
-}
-
-// The share of the onsets that land on the grid's eighth notes.
-double ShareOnGrid(const std::vector<int>& onsets, const TGridFit& fit, double period) {
-    const double step = period / 2;
-    int on = 0;
-    for (const int onset : onsets) {
-        const double offset = std::fmod(std::fabs(onset - fit.Phase), step);
-        if (std::min(offset, step - offset) <= GridSlack)
-            ++on;
-    }
-    return onsets.empty() ? 0 : double(on) / double(onsets.size());
+double Periodicity(const TCircularCorrelation& correlation, double period) {
+    return (correlation.At(period) + correlation.At(2 * period) + correlation.At(4 * period)) / 3;
 }
 
 } // namespace
 
 TLoopTempo EstimateLoopTempo(const TOnsetEnvelope& envelope, double seconds) {
+    const int onsets = int(envelope.Onsets().size());
+    if (seconds < ShortestLoopSeconds || envelope.StrongOnsetCount() < FewestStrongOnsets)
+        return {};
+    const TCircularCorrelation correlation(envelope.Strength);
+    const double frames = double(envelope.Strength.size());
     TLoopTempo best;
-    const std::vector<int> onsets = envelope.Onsets();
-    if (seconds < ShortestLoopSeconds || int(onsets.size()) < FewestOnsets)
-        return best;
     double bestScore = 0;
-    TGridFit bestFit;
     for (const int beats : BeatCounts) {
         const double bpm = 60.0 * beats / seconds;
         if (bpm < SlowestBpm || bpm > FastestBpm)
             continue;
-        const double period = envelope.FrameRate * 60.0 / bpm;
-        const TGridFit fit = FitGrid(envelope, period);
-        const double score = fit.Contrast * TempoPreference(bpm);
+        const double periodicity = Periodicity(correlation, frames / beats);
+        const double score = std::max(0.0, periodicity) *
+                             Preference(double(onsets) / beats, PreferredOnsetsPerBeat, DensityPreferenceOctaves) *
+                             Preference(bpm, PreferredBpm, TempoPreferenceOctaves);
         if (score > bestScore) {
             bestScore = score;
-            bestFit = fit;
-            best = {true, bpm, beats, fit.Contrast};
+            best = {true, bpm, beats, periodicity};
         }
     }
-    const double period = best.Bpm > 0 ? envelope.FrameRate * 60.0 / best.Bpm : 0;
-    if (best.Strength < LeastStrength || ShareOnGrid(onsets, bestFit, period) < OnGridShare)
-        return {};
-    return best;
+    return best.Periodicity >= LeastPeriodicity ? best : TLoopTempo{};
 }

@@ -45,7 +45,9 @@ double TruePeak(ebur128_state* meter, int channels) {
 double WholeSoundLoudness(const TDecodedSample& sample) {
     TMeter meter = OpenMeter(sample, EBUR128_MODE_M);
     const unsigned long windowMs = std::max<unsigned long>(1, std::lround(sample.Seconds() * 1000));
-    if (ebur128_set_max_window(meter.get(), windowMs) != EBUR128_SUCCESS)
+    // The meter keeps at least 400 ms; it answers NO_CHANGE when that already covers the sound.
+    const int set = ebur128_set_max_window(meter.get(), windowMs);
+    if (set != EBUR128_SUCCESS && set != EBUR128_ERROR_NO_CHANGE)
         throw Exception(QStringLiteral("the loudness meter could not measure the short sound"));
     Feed(meter.get(), sample);
     double lufs = 0;

@@ -62,6 +62,12 @@ std::vector<int> TOnsetEnvelope::Onsets() const {
     return onsets;
 }
 
+int TOnsetEnvelope::StrongOnsetCount() const {
+    const std::vector<int> onsets = Onsets();
+    return int(std::count_if(onsets.begin(), onsets.end(),
+                             [this](int frame) { return Strength[size_t(frame)] >= StrongOnset; }));
+}
+
 TOnsetEnvelope MakeOnsetEnvelope(const TSpectralFrames& frames) {
     const std::vector<float> full = ScaledToPeak(frames.Flux);
     const std::vector<float> low = ScaledToPeak(frames.LowFlux);

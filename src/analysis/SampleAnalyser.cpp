@@ -54,6 +54,9 @@ void AddKeyIfTonal(const std::vector<float>& mono, TSampleAnalysis& result) {
     result.KeyConfidence = key.Confidence;
 }
 
+// A note is one onset with a steady pitch; a run of notes (a phrase, a cadence) is not one.
+constexpr int MostNoteOnsets = 2;
+
 void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampleAnalysis& result) {
     const TNotePitch pitch = EstimateNotePitch(view.Mono);
     result.Features = model.Standardised(CategoryFeatures(view.Spectra, view.Mono, pitch));
@@ -64,7 +67,7 @@ void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampl
     const TCategoryGuess guess = model.Classify(result.Features);
     result.Category = guess.Category;
     result.CategoryConfidence = guess.Confidence;
-    if (pitch.IsSingleNote) {
+    if (pitch.IsSingleNote && MakeOnsetEnvelope(view.Spectra).StrongOnsetCount() <= MostNoteOnsets) {
         result.PitchMidi = pitch.Midi;
         result.PitchClass = PitchClassOfMidi(pitch.Midi);
         if (pitch.Midi < HighestBassMidi) {

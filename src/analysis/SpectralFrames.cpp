@@ -10,6 +10,7 @@ namespace {
 
 constexpr double LowFluxTopHz = 200;
 constexpr int MelFilters = 40;
+constexpr int LowBinsMax = 16;
 
 class TSpectrumPass {
 public:
@@ -19,7 +20,7 @@ public:
           FFlux(new_aubio_specdesc(const_cast<char*>("specflux"), SpectrumWindow)),
           FMfcc(new_aubio_mfcc(SpectrumWindow, MelFilters, MfccCoefficients, AnalysisRate)),
           FPrevious(SpectrumBins, 0.0f) {
-        FLowBins = std::clamp(int(LowFluxTopHz * SpectrumWindow / AnalysisRate), 1, SpectrumBins);
+        FLowBins = std::clamp(int(LowFluxTopHz * SpectrumWindow / AnalysisRate), 1, LowBinsMax);
     }
 
     void Frame(const float* samples, size_t count) {
@@ -36,10 +37,19 @@ public:
     }
 
 private:
-    float LowBandFlux() const {
+    // Compared with the highest of the last few frames: a low note's magnitude
+    // wobbles from frame to frame when the window holds only two of its periods.
+    float LowBandFlux() {
         float sum = 0;
-        for (int bin = 0; bin < FLowBins; ++bin)
-            sum += std::max(0.0f, FGrain->norm[bin] - FPrevious[size_t(bin)]);
+        for (int bin = 0; bin < FLowBins; ++bin) {
+            float recent = 0;
+            for (const auto& frame : FRecentLow)
+                recent = std::max(recent, frame[size_t(bin)]);
+            sum += std::max(0.0f, FGrain->norm[bin] - recent);
+        }
+        FRecentLow[FNextRecent] = {};
+        std::copy_n(FGrain->norm, FLowBins, FRecentLow[FNextRecent].begin());
+        FNextRecent = (FNextRecent + 1) % FRecentLow.size();
         return sum;
     }
 
@@ -70,6 +80,8 @@ private:
     TSpectralDescriptor FFlux;
     TMfcc FMfcc;
     std::vector<float> FPrevious;
+    std::array<std::array<float, LowBinsMax>, 3> FRecentLow{};
+    size_t FNextRecent = 0;
     int FLowBins = 1;
 };
 
