@@ -89,6 +89,7 @@ TKeyEstimate KeyOfChroma(const std::array<double, 12>& chroma) {
     }
     best.Confidence = std::clamp((best.Correlation - second) / std::max(best.Correlation, 1e-9), 0.0, 1.0);
     const double mean = std::accumulate(chroma.begin(), chroma.end(), 0.0) / 12;
+    best.Chroma = chroma;
     best.Peakiness = mean > 0 ? *std::max_element(chroma.begin(), chroma.end()) / mean : 0;
     return best;
 }

@@ -10,6 +10,7 @@ struct TKeyEstimate {
     double Correlation = 0; // of the chroma with the best key's profile, -1…1
     double Confidence = 0;  // how far the best key stands above the second, 0…1
     double Peakiness = 0;   // the strongest pitch class over the mean: flat for noise and drums
+    std::array<double, 12> Chroma{}; // the summed chroma, 0 = C
 };
 
 // The key of mono (at AnalysisRate): qm-dsp's constant-Q chromagram summed over

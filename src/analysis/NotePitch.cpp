@@ -78,6 +78,7 @@ TNotePitch EstimateNotePitch(const std::vector<float>& mono) {
         return result;
     result.Midi = Quantile(voiced, 0.5);
     result.VoicedShare = double(voiced.size()) / sounding;
+    result.VoicedSeconds = double(voiced.size()) * YinHop / AnalysisRate;
     result.Spread = Quantile(voiced, 0.75) - Quantile(voiced, 0.25);
     result.IsSingleNote = result.VoicedShare >= SingleNoteVoicedShare && result.Spread <= SingleNoteSpread;
     return result;

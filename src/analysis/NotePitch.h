@@ -7,6 +7,7 @@ struct TNotePitch {
     bool IsSingleNote = false;
     double Midi = 0;       // median MIDI note over the voiced frames (fractional)
     double VoicedShare = 0; // of the sounding frames, those with a clear pitch
+    double VoicedSeconds = 0;
     double Spread = 0;     // semitones between the voiced frames' quartiles
 };
 

@@ -46,16 +46,38 @@ bool IsSilent(const std::vector<float>& mono) {
     return std::all_of(mono.begin(), mono.end(), [](float x) { return std::fabs(x) < SilentLevel; });
 }
 
-void AddKeyIfTonal(const std::vector<float>& mono, TSampleAnalysis& result) {
-    const TKeyEstimate key = EstimateKey(mono);
+// A note is one onset with a steady pitch; a run of notes (a phrase, a cadence) is not one.
+constexpr int MostNoteOnsets = 2;
+// A chord can have a steady pitch too (its common root): its third gives it away. A note's
+// own overtones put little there (the fifth harmonic is its major third, and weak).
+constexpr double MostThirdOfNote = 0.35;
+// A pitch held this long is a melodic note; a drum's pitch dies within a few hundred ms.
+constexpr double LeastMelodicSeconds = 0.5;
+
+bool HasThird(const std::array<double, 12>& chroma, int root) {
+    const double rootLevel = chroma[size_t(root)];
+    const double third = std::max(chroma[size_t((root + 3) % 12)], chroma[size_t((root + 4) % 12)]);
+    return rootLevel <= 0 || third > MostThirdOfNote * rootLevel;
+}
+
+void DescribeNote(const TNotePitch& pitch, TSampleAnalysis& result) {
+    result.PitchMidi = pitch.Midi;
+    result.PitchClass = PitchClassOfMidi(pitch.Midi);
+    if (pitch.Midi < HighestBassMidi) {
+        result.Category = TSoundCategory::Bass;
+        result.CategoryConfidence = pitch.VoicedShare;
+    } else if (pitch.VoicedSeconds >= LeastMelodicSeconds) {
+        result.Category = TSoundCategory::Other;
+        result.CategoryConfidence = pitch.VoicedShare;
+    }
+}
+
+void AddKey(const TKeyEstimate& key, TSampleAnalysis& result) {
     if (key.Correlation < LeastKeyCorrelation || key.Peakiness < LeastChromaPeakiness)
         return;
     result.Key = key.Key;
     result.KeyConfidence = key.Confidence;
 }
-
-// A note is one onset with a steady pitch; a run of notes (a phrase, a cadence) is not one.
-constexpr int MostNoteOnsets = 2;
 
 void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampleAnalysis& result) {
     const TNotePitch pitch = EstimateNotePitch(view.Mono);
@@ -67,16 +89,14 @@ void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampl
     const TCategoryGuess guess = model.Classify(result.Features);
     result.Category = guess.Category;
     result.CategoryConfidence = guess.Confidence;
-    if (pitch.IsSingleNote && MakeOnsetEnvelope(view.Spectra).StrongOnsetCount() <= MostNoteOnsets) {
-        result.PitchMidi = pitch.Midi;
-        result.PitchClass = PitchClassOfMidi(pitch.Midi);
-        if (pitch.Midi < HighestBassMidi) {
-            result.Category = TSoundCategory::Bass;
-            result.CategoryConfidence = pitch.VoicedShare;
-        }
-    } else {
-        AddKeyIfTonal(view.Mono, result);
-    }
+    const TKeyEstimate key = EstimateKey(view.Mono);
+    const bool isNote = pitch.IsSingleNote &&
+                        MakeOnsetEnvelope(view.Spectra).StrongOnsetCount() <= MostNoteOnsets &&
+                        !HasThird(key.Chroma, PitchClassOfMidi(pitch.Midi));
+    if (isNote)
+        DescribeNote(pitch, result);
+    else
+        AddKey(key, result);
 }
 
 } // namespace
@@ -128,7 +148,7 @@ TSampleAnalysis AnalyseDecoded(const TDecodedSample& sample, const TAnalysisMode
         result.Kind = TSampleKind::Loop;
         result.Bpm = tempo.Bpm;
         result.Beats = tempo.Beats;
-        AddKeyIfTonal(view.Mono, result);
+        AddKey(EstimateKey(view.Mono), result);
     } else {
         DescribeOneShot(view, model, result);
     }
