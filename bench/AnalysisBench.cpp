@@ -43,13 +43,18 @@ QList<TRow> ReadTable(const QString& folder) {
     return rows;
 }
 
-double Percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0; }
-
-void PrintShare(const char* what, int part, int whole, const char* target) {
-    std::printf("  %-44s %5.1f %%  (%d of %d)   target %s\n", what, Percent(part, whole), part, whole, target);
+double Percent(int part, int whole) {
+    return whole > 0 ? 100.0 * part / whole : 0;
 }
 
-bool WithinTolerance(double found, double truth) { return found > 0 && std::fabs(found / truth - 1) <= 0.04; }
+void PrintShare(const char* what, int part, int whole, const char* target) {
+    std::printf("  %-44s %5.1f %%  (%d of %d)   target %s\n", what, Percent(part, whole), part, whole,
+                target);
+}
+
+bool WithinTolerance(double found, double truth) {
+    return found > 0 && std::fabs(found / truth - 1) <= 0.04;
+}
 
 void ScoreTempo() {
     int strict = 0, octave = 0, count = 0;
@@ -63,8 +68,8 @@ void ScoreTempo() {
             anyMultiple = anyMultiple || WithinTolerance(a.Bpm, truth * factor);
         octave += anyMultiple;
         if (!WithinTolerance(a.Bpm, truth))
-            std::printf("    tempo miss: %s found %.2f (%s)\n", qPrintable(row[QStringLiteral("file")]), a.Bpm,
-                        qPrintable(SampleKindName(a.Kind)));
+            std::printf("    tempo miss: %s found %.2f (%s)\n", qPrintable(row[QStringLiteral("file")]),
+                        a.Bpm, qPrintable(SampleKindName(a.Kind)));
     }
     std::printf("Tempo of loops\n");
     PrintShare("within 4 %", strict, count, ">= 95 %");
@@ -150,8 +155,9 @@ void ScoreCategoryCrossValidation() {
             if (sound.Kit == kit)
                 confusion.Add(sound.Category, model.Classify(model.Standardised(sound.Features)).Category);
     }
-    std::printf("Category, kit-grouped cross-validation over the model's %zu training hits in %lld kit groups\n",
-                sounds.size(), static_cast<long long>(kits.size()));
+    std::printf(
+        "Category, kit-grouped cross-validation over the model's %zu training hits in %lld kit groups\n",
+        sounds.size(), static_cast<long long>(kits.size()));
     confusion.Print("");
 }
 
@@ -226,9 +232,10 @@ void ScoreLoudness() {
     for (const TRow& row : ReadTable(QStringLiteral("loudness"))) {
         const TSampleAnalysis a = AnalyseSample(row[QStringLiteral("path")]);
         if (row[QStringLiteral("duration_s")].toDouble() < 0.4) {
-            std::printf("    shorter than 400 ms: %-48s %7.2f LUFS (whole-sound block), %6.2f dBTP (ref. %s)\n",
-                        qPrintable(row[QStringLiteral("file")]), a.Lufs, a.TruePeakDb,
-                        qPrintable(row[QStringLiteral("true_peak_dbtp")]));
+            std::printf(
+                "    shorter than 400 ms: %-48s %7.2f LUFS (whole-sound block), %6.2f dBTP (ref. %s)\n",
+                qPrintable(row[QStringLiteral("file")]), a.Lufs, a.TruePeakDb,
+                qPrintable(row[QStringLiteral("true_peak_dbtp")]));
             continue;
         }
         const double lufsError = std::fabs(a.Lufs - row[QStringLiteral("integrated_lufs")].toDouble());
@@ -265,7 +272,8 @@ void BM_AnalyseLoops(benchmark::State& state) {
     for (auto _ : state)
         for (const QString& file : files)
             benchmark::DoNotOptimize(AnalyseSample(file));
-    state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace

@@ -64,14 +64,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: crateon-analyze FILE|DIR...\n");
         return 2;
     }
-    std::printf("path\tkind\tbpm\tbeats\tkey\tpitch_class\tcategory\tconfidence\tlufs\ttrue_peak\tfingerprint\n");
+    std::printf(
+        "path\tkind\tbpm\tbeats\tkey\tpitch_class\tcategory\tconfidence\tlufs\ttrue_peak\tfingerprint\n");
     int status = 0;
     for (const QString& argument : arguments) {
-        const QStringList files = QFileInfo(argument).isDir() ? AudioFilesIn(argument) : QStringList{argument};
+        const QStringList files =
+            QFileInfo(argument).isDir() ? AudioFilesIn(argument) : QStringList{argument};
         for (const QString& file : files) {
             const TSampleAnalysis analysis = AnalyseSample(file);
             if (!analysis.IsValid()) {
-                std::fprintf(stderr, "crateon-analyze: %s: %s\n", qPrintable(file), qPrintable(analysis.Error));
+                std::fprintf(stderr, "crateon-analyze: %s: %s\n", qPrintable(file),
+                             qPrintable(analysis.Error));
                 status = 1;
                 continue;
             }

@@ -37,7 +37,8 @@ std::vector<TLabelledSound> LearnSounds(const QString& labelsPath) {
             seen.insert(fingerprint);
             sounds.push_back({category, fields[2], RawCategoryFeatures(sample)});
         } catch (const Exception& e) {
-            std::fprintf(stderr, "crateon-train-category: %s: %s\n", qPrintable(fields[0]), qPrintable(e.Message()));
+            std::fprintf(stderr, "crateon-train-category: %s: %s\n", qPrintable(fields[0]),
+                         qPrintable(e.Message()));
         }
     }
     return sounds;

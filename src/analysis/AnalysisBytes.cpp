@@ -12,7 +12,9 @@ constexpr quint32 Magic = 0x43524131; // "CRA1"
 constexpr quint8 Version = 1;
 constexpr qint32 LongestField = 1 << 20;
 
-void ThrowDamaged() { throw Exception(QStringLiteral("the stored analysis is damaged")); }
+void ThrowDamaged() {
+    throw Exception(QStringLiteral("the stored analysis is damaged"));
+}
 
 QDataStream& Configured(QDataStream& stream) {
     stream.setByteOrder(QDataStream::LittleEndian);
@@ -65,8 +67,9 @@ TSampleAnalysis AnalysisFromBytes(const QByteArray& bytes) {
     in >> rate >> channels >> a.DurationSeconds >> kind >> a.Bpm >> beats >> tonic >> a.Key.Minor >>
         a.KeyConfidence >> pitchClass >> a.PitchMidi >> category >> a.CategoryConfidence >> a.Lufs >>
         a.LoudnessIsShortFallback >> a.TruePeakDb;
-    if (in.status() != QDataStream::Ok || kind < 0 || kind > int(TSampleKind::Loop) || tonic < -1 || tonic > 11 ||
-        pitchClass < -1 || pitchClass > 11 || category < 0 || category > int(TSoundCategory::Other))
+    if (in.status() != QDataStream::Ok || kind < 0 || kind > int(TSampleKind::Loop) || tonic < -1 ||
+        tonic > 11 || pitchClass < -1 || pitchClass > 11 || category < 0 ||
+        category > int(TSoundCategory::Other))
         ThrowDamaged();
     a.SampleRate = rate;
     a.Channels = channels;

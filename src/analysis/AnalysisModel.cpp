@@ -9,7 +9,9 @@
 #include <cmath>
 
 // The compiled-in model lives in a Qt resource of this static library.
-static void InitialiseModelResource() { Q_INIT_RESOURCE(analysis_model); }
+static void InitialiseModelResource() {
+    Q_INIT_RESOURCE(analysis_model);
+}
 
 namespace {
 
@@ -116,7 +118,8 @@ std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) c
     return out;
 }
 
-TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised, const QString& leftOutKit) const {
+TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised,
+                                        const QString& leftOutKit) const {
     std::vector<std::pair<float, size_t>> nearest;
     for (size_t i = 0; i < FSounds.size(); ++i)
         if (leftOutKit.isEmpty() || FSounds[i].Kit != leftOutKit)

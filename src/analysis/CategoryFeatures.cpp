@@ -9,10 +9,10 @@
 namespace {
 
 constexpr double BandEdgesHz[] = {150, 800, 5000};
-constexpr int EarlySpan = 8;    // frames from the peak: the first 93 ms
-constexpr int LateSpan = 32;    // the following 370 ms
-constexpr int MfccMeans = 12;   // coefficients 1…12; 0 is only the level
-constexpr int MfccSpreads = 8;  // coefficients 1…8
+constexpr int EarlySpan = 8;   // frames from the peak: the first 93 ms
+constexpr int LateSpan = 32;   // the following 370 ms
+constexpr int MfccMeans = 12;  // coefficients 1…12; 0 is only the level
+constexpr int MfccSpreads = 8; // coefficients 1…8
 constexpr float Tiny = 1e-10f;
 constexpr double ZeroCrossingSeconds = 0.1;
 
@@ -31,7 +31,9 @@ struct TSpectralShape {
     double Bands[4] = {};
 };
 
-double Log10Seconds(int frames, double frameRate) { return std::log10(std::max(1, frames) / frameRate); }
+double Log10Seconds(int frames, double frameRate) {
+    return std::log10(std::max(1, frames) / frameRate);
+}
 
 double FrameFlatness(const std::array<float, SpectrumBins>& magnitudes) {
     double logSum = 0, sum = 0;

@@ -22,8 +22,10 @@ const int BeatCounts[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192
 // The envelope less its mean, with its circular autocorrelation at any lag.
 class TCircularCorrelation {
 public:
-    explicit TCircularCorrelation(const std::vector<float>& strength) : FValues(strength.begin(), strength.end()) {
-        const double mean = FValues.empty() ? 0 : std::accumulate(FValues.begin(), FValues.end(), 0.0) / FValues.size();
+    explicit TCircularCorrelation(const std::vector<float>& strength)
+        : FValues(strength.begin(), strength.end()) {
+        const double mean =
+            FValues.empty() ? 0 : std::accumulate(FValues.begin(), FValues.end(), 0.0) / FValues.size();
         for (double& value : FValues)
             value -= mean;
         FEnergy = std::inner_product(FValues.begin(), FValues.end(), FValues.begin(), 0.0);
@@ -76,9 +78,10 @@ TLoopTempo EstimateLoopTempo(const TOnsetEnvelope& envelope, double seconds) {
         if (bpm < SlowestBpm || bpm > FastestBpm)
             continue;
         const double periodicity = Periodicity(correlation, frames / beats);
-        const double score = std::max(0.0, periodicity) *
-                             Preference(double(onsets) / beats, PreferredOnsetsPerBeat, DensityPreferenceOctaves) *
-                             Preference(bpm, PreferredBpm, TempoPreferenceOctaves);
+        const double score =
+            std::max(0.0, periodicity) *
+            Preference(double(onsets) / beats, PreferredOnsetsPerBeat, DensityPreferenceOctaves) *
+            Preference(bpm, PreferredBpm, TempoPreferenceOctaves);
         if (score > bestScore) {
             bestScore = score;
             best = {true, bpm, beats, periodicity};

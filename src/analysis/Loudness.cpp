@@ -26,7 +26,8 @@ TMeter OpenMeter(const TDecodedSample& sample, int mode) {
 }
 
 void Feed(ebur128_state* meter, const TDecodedSample& sample) {
-    if (ebur128_add_frames_float(meter, sample.Interleaved.data(), size_t(sample.Frames())) != EBUR128_SUCCESS)
+    if (ebur128_add_frames_float(meter, sample.Interleaved.data(), size_t(sample.Frames())) !=
+        EBUR128_SUCCESS)
         throw Exception(QStringLiteral("the loudness meter refused the audio"));
 }
 

@@ -13,8 +13,8 @@ std::vector<float> ResampleMono(const std::vector<float>& mono, int fromRate, in
     size_t written = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    const soxr_error_t error = soxr_oneshot(fromRate, toRate, 1, mono.data(), mono.size(), nullptr, out.data(),
-                                            out.size(), &written, &io, &quality, nullptr);
+    const soxr_error_t error = soxr_oneshot(fromRate, toRate, 1, mono.data(), mono.size(), nullptr,
+                                            out.data(), out.size(), &written, &io, &quality, nullptr);
     if (error)
         throw Exception(QStringLiteral("resampling failed: %1").arg(QString::fromUtf8(error)));
     out.resize(written);

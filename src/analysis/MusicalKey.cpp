@@ -27,8 +27,8 @@ constexpr std::array<double, 12> MinorProfile = {6.33, 2.68, 3.52, 5.38, 2.60, 3
 // Building the constant-Q kernel takes longer than analysing a loop: each worker thread keeps one.
 Chromagram& ThreadChromagram() {
     thread_local std::unique_ptr<Chromagram> chromagram = [] {
-        ChromaConfig config{ChromaRate, LowestHz, HighestHz, BinsPerOctave, KernelThreshold,
-                            MathUtilities::NormaliseNone};
+        ChromaConfig config{ChromaRate,    LowestHz,        HighestHz,
+                            BinsPerOctave, KernelThreshold, MathUtilities::NormaliseNone};
         return std::make_unique<Chromagram>(config);
     }();
     return *chromagram;
@@ -94,4 +94,6 @@ TKeyEstimate KeyOfChroma(const std::array<double, 12>& chroma) {
     return best;
 }
 
-TKeyEstimate EstimateKey(const std::vector<float>& mono) { return KeyOfChroma(SummedChroma(mono)); }
+TKeyEstimate EstimateKey(const std::vector<float>& mono) {
+    return KeyOfChroma(SummedChroma(mono));
+}

@@ -7,9 +7,9 @@
 
 struct TKeyEstimate {
     TMusicalKey Key;
-    double Correlation = 0; // of the chroma with the best key's profile, -1…1
-    double Confidence = 0;  // how far the best key stands above the second, 0…1
-    double Peakiness = 0;   // the strongest pitch class over the mean: flat for noise and drums
+    double Correlation = 0;          // of the chroma with the best key's profile, -1…1
+    double Confidence = 0;           // how far the best key stands above the second, 0…1
+    double Peakiness = 0;            // the strongest pitch class over the mean: flat for noise and drums
     std::array<double, 12> Chroma{}; // the summed chroma, 0 = C
 };
 

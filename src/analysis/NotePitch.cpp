@@ -41,7 +41,9 @@ double Quantile(std::vector<double> values, double q) {
 
 } // namespace
 
-int PitchClassOfMidi(double midi) { return int(((std::lround(midi) % 12) + 12) % 12); }
+int PitchClassOfMidi(double midi) {
+    return int(((std::lround(midi) % 12) + 12) % 12);
+}
 
 TNotePitch EstimateNotePitch(const std::vector<float>& mono) {
     TNotePitch result;

@@ -5,10 +5,10 @@
 // The pitch of a sound that is one sustained note.
 struct TNotePitch {
     bool IsSingleNote = false;
-    double Midi = 0;       // median MIDI note over the voiced frames (fractional)
+    double Midi = 0;        // median MIDI note over the voiced frames (fractional)
     double VoicedShare = 0; // of the sounding frames, those with a clear pitch
     double VoicedSeconds = 0;
-    double Spread = 0;     // semitones between the voiced frames' quartiles
+    double Spread = 0; // semitones between the voiced frames' quartiles
 };
 
 // Runs aubio's YIN over mono (at AnalysisRate) from the loudest moment on and

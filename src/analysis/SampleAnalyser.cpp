@@ -50,11 +50,17 @@ bool IsSilent(const std::vector<float>& mono) {
 constexpr int MostNoteOnsets = 2;
 // A chord can have a steady pitch too (its common root): its third gives it away. A note's
 // own overtones put little there (the fifth harmonic is its major third, and weak).
-constexpr double MostThirdOfNote = 0.35;
+constexpr double MostThirdOfNote = 0.6;
+// Below C2 the chroma lacks the fundamental and a note's overtones can outweigh its root;
+// chords are not played that low.
+constexpr double LowestChordMidi = 36;
 // A pitch held this long is a melodic note; a drum's pitch dies within a few hundred ms.
 constexpr double LeastMelodicSeconds = 0.5;
 
-bool HasThird(const std::array<double, 12>& chroma, int root) {
+bool HasThird(const std::array<double, 12>& chroma, double midi) {
+    if (midi < LowestChordMidi)
+        return false;
+    const int root = PitchClassOfMidi(midi);
     const double rootLevel = chroma[size_t(root)];
     const double third = std::max(chroma[size_t((root + 3) % 12)], chroma[size_t((root + 4) % 12)]);
     return rootLevel <= 0 || third > MostThirdOfNote * rootLevel;
@@ -92,7 +98,7 @@ void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampl
     const TKeyEstimate key = EstimateKey(view.Mono);
     const bool isNote = pitch.IsSingleNote &&
                         MakeOnsetEnvelope(view.Spectra).StrongOnsetCount() <= MostNoteOnsets &&
-                        !HasThird(key.Chroma, PitchClassOfMidi(pitch.Midi));
+                        !HasThird(key.Chroma, pitch.Midi);
     if (isNote)
         DescribeNote(pitch, result);
     else
@@ -115,7 +121,8 @@ TSampleAnalysis AnalyseSample(const QString& path, const TAnalysisModel& model) 
     return AnalyseSample(path, AnalysisDecoders(), model);
 }
 
-TSampleAnalysis AnalyseSample(const QString& path, const TAudioDecoders& decoders, const TAnalysisModel& model) {
+TSampleAnalysis AnalyseSample(const QString& path, const TAudioDecoders& decoders,
+                              const TAnalysisModel& model) {
     TQuietDecoderLog quiet;
     try {
         return AnalyseDecoded(DecodeSample(decoders, path), model);

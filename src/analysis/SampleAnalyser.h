@@ -15,7 +15,8 @@ const TAudioDecoders& AnalysisDecoders();
 // Decodes the file once and analyses it. Never throws: a file that cannot be
 // read or decoded comes back with Error set. Safe to call from several threads.
 TSampleAnalysis AnalyseSample(const QString& path, const TAnalysisModel& model = TAnalysisModel::Builtin());
-TSampleAnalysis AnalyseSample(const QString& path, const TAudioDecoders& decoders, const TAnalysisModel& model);
+TSampleAnalysis AnalyseSample(const QString& path, const TAudioDecoders& decoders,
+                              const TAnalysisModel& model);
 
 // The analysis of audio already decoded; raises Exception only for audio the
 // analysers cannot take.

@@ -7,7 +7,7 @@ namespace {
 const std::array<const char*, 12> PitchClassNames = {"C",  "C#", "D",  "D#", "E",  "F",
                                                      "F#", "G",  "G#", "A",  "A#", "B"};
 
-const std::array<const char*, 11> CategoryNames = {"",     "kick",   "snare", "rim",        "hihat", "tom",
+const std::array<const char*, 11> CategoryNames = {"",       "kick", "snare",      "rim",  "hihat", "tom",
                                                    "cymbal", "clap", "percussion", "bass", "other"};
 
 } // namespace

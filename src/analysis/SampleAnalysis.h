@@ -44,10 +44,10 @@ struct TSampleAnalysis {
     double Bpm = 0; // loops only; 0 = no tempo
     int Beats = 0;  // loops only: whole beats in the file at Bpm
 
-    TMusicalKey Key;           // tonal loops and chords
-    double KeyConfidence = 0;  // 0…1: how far the best key stands above the second
-    int PitchClass = -1;       // pitched one-shots: the note's pitch class (root note), -1 = none
-    double PitchMidi = 0;      // its MIDI note number, fractional (69 = A4 at 440 Hz)
+    TMusicalKey Key;          // tonal loops and chords
+    double KeyConfidence = 0; // 0…1: how far the best key stands above the second
+    int PitchClass = -1;      // pitched one-shots: the note's pitch class (root note), -1 = none
+    double PitchMidi = 0;     // its MIDI note number, fractional (69 = A4 at 440 Hz)
 
     TSoundCategory Category = TSoundCategory::None; // one-shots only
     double CategoryConfidence = 0;                  // 0…1

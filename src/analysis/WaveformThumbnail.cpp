@@ -5,7 +5,9 @@
 
 namespace {
 
-char ToByte(float value) { return char(std::clamp<long>(std::lrint(double(value) * 127.0), -127, 127)); }
+char ToByte(float value) {
+    return char(std::clamp<long>(std::lrint(double(value) * 127.0), -127, 127));
+}
 
 } // namespace
 

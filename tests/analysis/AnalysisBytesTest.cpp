@@ -71,11 +71,13 @@ TEST(AnalysisBytes, DamagedRecordsAreRefused) {
 
 TEST(AnalysisModel, TheBuiltInModelHoldsEveryDrumCategory) {
     const TAnalysisModel& model = TAnalysisModel::Builtin();
-    for (const TSoundCategory category : {TSoundCategory::Kick, TSoundCategory::Snare, TSoundCategory::HiHat,
-                                          TSoundCategory::Tom, TSoundCategory::Cymbal, TSoundCategory::Clap}) {
+    for (const TSoundCategory category :
+         {TSoundCategory::Kick, TSoundCategory::Snare, TSoundCategory::HiHat, TSoundCategory::Tom,
+          TSoundCategory::Cymbal, TSoundCategory::Clap}) {
         const auto sounds = model.Sounds();
-        EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [&](const auto& s) { return s.Category == category; }))
-            << qPrintable(SoundCategoryName(category));
+        EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [&](const auto& s) {
+            return s.Category == category;
+        })) << qPrintable(SoundCategoryName(category));
     }
     EXPECT_EQ(model.Sounds().front().Features.size(), size_t(CategoryFeatureCount));
 }

@@ -10,7 +10,9 @@ namespace Fixtures {
 
 namespace {
 
-std::vector<float> Silence(double seconds) { return std::vector<float>(size_t(seconds * Rate), 0.0f); }
+std::vector<float> Silence(double seconds) {
+    return std::vector<float>(size_t(seconds * Rate), 0.0f);
+}
 
 void AddClick(std::vector<float>& out, size_t at, float level) {
     // A short burst of a 2 kHz and a 60 Hz tone, like a rim click over a kick.
@@ -23,7 +25,9 @@ void AddClick(std::vector<float>& out, size_t at, float level) {
 
 } // namespace
 
-double MidiHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double MidiHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 std::vector<float> ClickLoop(double bpm, int beats) {
     const double beatSeconds = 60.0 / bpm;
@@ -47,7 +51,9 @@ std::vector<float> Chord(const std::vector<double>& hz, double seconds) {
     return out;
 }
 
-std::vector<float> Note(double hz, double seconds) { return Chord({hz}, seconds); }
+std::vector<float> Note(double hz, double seconds) {
+    return Chord({hz}, seconds);
+}
 
 std::vector<float> NoiseBurst(double seconds) {
     std::vector<float> out = Silence(seconds);

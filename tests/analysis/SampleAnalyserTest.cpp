@@ -1,6 +1,6 @@
+#include "analysis/SampleAnalyser.h"
 #include "AnalysisFixtures.h"
 #include "analysis/CategoryFeatures.h"
-#include "analysis/SampleAnalyser.h"
 #include "analysis/WaveformThumbnail.h"
 
 #include <QDir>
@@ -16,7 +16,8 @@ namespace {
 
 class SampleAnalyser : public testing::Test {
 protected:
-    TSampleAnalysis Analyse(const std::vector<float>& samples, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
+    TSampleAnalysis Analyse(const std::vector<float>& samples,
+                            int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
         const QString path = FDir.filePath(QStringLiteral("sound%1.wav").arg(FNext++));
         WriteMono(path, samples, format);
         const TSampleAnalysis analysis = AnalyseSample(path);
@@ -57,8 +58,11 @@ TEST_F(SampleAnalyser, ANoteGetsItsPitchClassAndNoKeyOrTempo) {
     const struct {
         int Midi;
         TSoundCategory Category;
-    } cases[] = {{33, TSoundCategory::Bass}, {40, TSoundCategory::Bass}, {60, TSoundCategory::Other},
-                 {66, TSoundCategory::Other}, {79, TSoundCategory::Other}};
+    } cases[] = {{33, TSoundCategory::Bass},
+                 {40, TSoundCategory::Bass},
+                 {60, TSoundCategory::Other},
+                 {66, TSoundCategory::Other},
+                 {79, TSoundCategory::Other}};
     for (const auto& c : cases) {
         const TSampleAnalysis a = Analyse(Note(MidiHz(c.Midi), 1.5));
         EXPECT_EQ(a.Kind, TSampleKind::OneShot) << c.Midi;
