@@ -10,3 +10,12 @@ pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libswre
 pkg_check_modules(PortAudio REQUIRED IMPORTED_TARGET portaudio-2.0)
 pkg_check_modules(Soxr REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(Alsa REQUIRED IMPORTED_TARGET alsa)
+# The content analysis (src/analysis): onsets, pitch and MFCC; loudness; chroma for keys.
+pkg_check_modules(Aubio REQUIRED IMPORTED_TARGET aubio)
+pkg_check_modules(Ebur128 REQUIRED IMPORTED_TARGET libebur128)
+# qm-dsp ships no pkg-config file: its headers sit in include/qm-dsp.
+find_path(QmDsp_INCLUDE_DIR dsp/chromagram/Chromagram.h PATH_SUFFIXES qm-dsp REQUIRED)
+find_library(QmDsp_LIBRARY qm-dsp REQUIRED)
+add_library(QmDsp::QmDsp UNKNOWN IMPORTED)
+set_target_properties(QmDsp::QmDsp PROPERTIES IMPORTED_LOCATION ${QmDsp_LIBRARY}
+                      INTERFACE_INCLUDE_DIRECTORIES ${QmDsp_INCLUDE_DIR})

@@ -10,6 +10,7 @@ packages=(
   libsndfile1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   portaudio19-dev libasound2-dev libsoxr-dev
+  libaubio-dev libebur128-dev libqm-dsp-dev
   libgtest-dev libbenchmark-dev
   clang-format
   xvfb xauth fonts-dejavu-core

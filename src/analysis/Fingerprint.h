@@ -1,0 +1,11 @@
+#pragma once
+
+#include "analysis/DecodedSample.h"
+
+#include <QByteArray>
+
+// An 8-byte hash of the decoded samples, each first rounded to 16 bits, and of
+// the channel count. The same audio in another container or at a higher bit
+// depth hashes alike; any change of the sample values (gain, resampling, a
+// lossy encoding) does not.
+QByteArray AudioFingerprint(const TDecodedSample& sample);

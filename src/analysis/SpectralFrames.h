@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+// The short-time spectra every analyser shares, taken once over the mono mix at
+// AnalysisRate: a 1024-point window every 256 samples (86 frames a second).
+inline constexpr int SpectrumWindow = 1024;
+inline constexpr int SpectrumHop = 256;
+inline constexpr int SpectrumBins = SpectrumWindow / 2 + 1;
+inline constexpr int MfccCoefficients = 13;
+// Spectra kept whole from the start of the file: a one-shot's character is in its first seconds.
+inline constexpr int EarlyFrames = 260;
+
+struct TSpectralFrames {
+    double FrameRate = 0; // frames per second
+
+    // One value per frame over the whole file.
+    std::vector<float> Flux;    // spectral flux (aubio "specflux"): how much new energy appears
+    std::vector<float> LowFlux; // the same below 200 Hz, where kicks and bass lines are
+    std::vector<float> Energy;  // the frame's mean square, from its spectrum
+
+    // The first EarlyFrames frames.
+    std::vector<std::array<float, SpectrumBins>> EarlyMagnitudes;
+    std::vector<std::array<float, MfccCoefficients>> EarlyMfcc;
+
+    int Frames() const { return int(Flux.size()); }
+    double BinHz() const { return FrameRate * SpectrumHop / SpectrumWindow; }
+};
+
+// The spectra of mono, sampled at AnalysisRate.
+TSpectralFrames AnalyseSpectra(const std::vector<float>& mono);
