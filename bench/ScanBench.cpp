@@ -1,7 +1,6 @@
 #include "audio/AudioEngine.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
-#include "db/ScanJournal.h"
 #include "db/ScanWriter.h"
 #include "db/SchemaUpdater.h"
 #include "db/Transaction.h"
@@ -215,9 +214,8 @@ void BM_ReadPropertiesOnly(benchmark::State& state) {
 
 // The writing share of a first scan on its own: the same rows written as the
 // scan writes them (a folder row per folder, transactions of 200 samples, the
-// scan's journal), without reading a file.
+// write-ahead log), without reading a file.
 void WriteRowsAsAScan(TSamplesDatabase& db, const TTree& tree, int folders) {
-    const TScanJournal journal(db);
     TScanWriter writer(db);
     TTransaction transaction(db, TTransaction::TOnExit::Commit);
     std::vector<qint64> pathIDs;

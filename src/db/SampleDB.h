@@ -56,8 +56,6 @@ protected:
     void BeforeDisconnect() override;
 
 private:
-    void FoldInScanLog();
-
     TSampleTable FSamples{*this};
     TFolderTable FFolders{*this};
     TFileTypeTable FFileTypes{*this};

@@ -2,7 +2,6 @@
 
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
-#include "db/ScanJournal.h"
 #include "scan/BackgroundWalk.h"
 #include "scan/ReadAhead.h"
 #include "scan/ScanDirectories.h"
@@ -126,7 +125,6 @@ void TSampleScanner::Scan(const QStringList& Directories) {
         ReadAheadFiles, [reader = FReader, beforeReading = StorageHooks.BeforeReading](TScanJob& job) {
             ReadProperties(reader, beforeReading, job);
         });
-    const TScanJournal journal(FDB);
     // What was recorded before a failure stays recorded.
     TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
     FTransaction = &transaction;
