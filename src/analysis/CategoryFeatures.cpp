@@ -125,10 +125,11 @@ double ZeroCrossingRate(const std::vector<float>& mono, size_t start) {
 
 void AddMfccStatistics(const TSpectralFrames& frames, TSpan span, std::vector<float>& out) {
     std::array<double, MfccCoefficients> mean{}, square{};
-    const int count = std::max(1, span.Last - span.First);
-    for (int frame = span.First; frame < span.Last; ++frame)
+    const auto mfcc = EarlyMfcc(frames, span.First, span.Last);
+    const double count = double(std::max<size_t>(1, mfcc.size()));
+    for (const auto& coefficients : mfcc)
         for (int c = 0; c < MfccCoefficients; ++c) {
-            const double value = frames.EarlyMfcc[size_t(frame)][size_t(c)];
+            const double value = coefficients[size_t(c)];
             mean[size_t(c)] += value / count;
             square[size_t(c)] += value * value / count;
         }
