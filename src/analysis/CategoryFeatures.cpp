@@ -14,6 +14,7 @@ constexpr int LateSpan = 32;   // the following 370 ms
 constexpr int MfccMeans = 12;  // coefficients 1…12; 0 is only the level
 constexpr int MfccSpreads = 8; // coefficients 1…8
 constexpr float Tiny = 1e-10f;
+constexpr float MfccSpreadWeight = 0.3f;
 constexpr double ZeroCrossingSeconds = 0.1;
 
 struct TSpan {
@@ -151,6 +152,10 @@ void AddShape(const TSpectralShape& shape, bool full, std::vector<float>& out) {
 }
 
 } // namespace
+
+float CategoryFeatureWeight(int index) {
+    return index >= CategoryFeatureCount - MfccSpreads ? MfccSpreadWeight : 1.0f;
+}
 
 std::vector<float> CategoryFeatures(const TSpectralFrames& frames, const std::vector<float>& mono,
                                     const TNotePitch& pitch) {
