@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Lists the labelled drum hits the category model learns from, as TSV lines
-"file<TAB>category<TAB>kit": the development set's drums/labels.tsv, and the kits
-its README names, labelled by the kit author's instrument names.
+"file<TAB>category<TAB>kit": every velocity layer of every instrument of the kits
+below, labelled by the kit author's instrument names.
 
-    category-labels.py SHARED_ANALYSIS_DIR EXTRACTED_PACKAGES_DIR > labels.tsv
+    category-labels.py EXTRACTED_PACKAGES_DIR > labels.tsv
 
-Only the kits below are used; every other kit stays out so that it can test the model.
+Only these kits are used; every other kit stays out so that it can test the model,
+and the development set's hits (../shared/analysis/drums) only score it.
 """
-import csv
 import os
 import re
 import sys
@@ -15,7 +15,6 @@ import xml.etree.ElementTree as ElementTree
 
 HYDROGEN_KITS = ["GMRockKit", "The Black Pearl 1.0", "TR808EmulationKit", "ElectricEmpireKit", "HardElectro1",
                  "VariBreaks", "Millo-Drums_v.1", "Millo_MultiLayered2", "Millo_MultiLayered3"]
-LAYERS_PER_INSTRUMENT = 3  # velocity layers are near-copies; a few of each are enough
 
 # The first rule whose pattern the name matches gives the category; names no rule
 # matches, or that name two instruments, are left out.
@@ -24,7 +23,8 @@ RULES = [
     (r"side ?stick|stick|rim|rs_", "rim"),
     (r"clap|snap", "clap"),
     (r"hat|hh|chh|ohh", "hihat"),
-    (r"cowbell|conga|bongo|shaker|tamb|clav|agogo|cabasa|guiro|maraca|timbal|wood|triangle|whistle|cb\b|mc_cb",
+    (r"whistle|click", "other"),
+    (r"cowbell|conga|bongo|shaker|tamb|clav|agogo|cabasa|guiro|maraca|timbal|wood|triangle|cb\b|mc_cb",
      "percussion"),
     (r"crash|ride|splash|china|cymbal|bell", "cymbal"),
     (r"kick|bass ?drum|bassdrum|\bbd|bd_", "kick"),
@@ -52,14 +52,6 @@ def kit_group(kit):
     return kit
 
 
-def shared_hits(shared):
-    folder = os.path.join(shared, "drums")
-    with open(os.path.join(folder, "labels.tsv"), newline="") as table:
-        for row in csv.DictReader(table, delimiter="\t"):
-            category = "other" if row["category"] == "fx" else row["category"]
-            yield os.path.join(folder, row["file"]), category, kit_group(row["kit"])
-
-
 def text_of(element, tag):
     for child in element.iter():
         if child.tag.split("}")[-1] == tag and child.text:
@@ -68,12 +60,9 @@ def text_of(element, tag):
 
 
 def instrument_files(instrument):
-    files = [child.text.strip() for child in instrument.iter()
-             if child.tag.split("}")[-1] == "filename" and child.text]
-    if len(files) <= LAYERS_PER_INSTRUMENT:
-        return files
-    step = (len(files) - 1) / (LAYERS_PER_INSTRUMENT - 1)
-    return [files[round(i * step)] for i in range(LAYERS_PER_INSTRUMENT)]
+    """All velocity layers: they all sit in one kit group, so no test has one on both sides."""
+    return [child.text.strip() for child in instrument.iter()
+            if child.tag.split("}")[-1] == "filename" and child.text]
 
 
 def hydrogen_hits(packages):
@@ -104,8 +93,8 @@ def lmms_hits(packages):
 
 
 def main():
-    shared, packages = sys.argv[1], sys.argv[2]
-    for hits in (shared_hits(shared), hydrogen_hits(packages), lmms_hits(packages)):
+    packages = sys.argv[1]
+    for hits in (hydrogen_hits(packages), lmms_hits(packages)):
         for path, category, kit in hits:
             print(f"{path}\t{category}\t{kit}")
 

@@ -14,6 +14,7 @@ constexpr int LateSpan = 32;   // the following 370 ms
 constexpr int MfccMeans = 12;  // coefficients 1…12; 0 is only the level
 constexpr int MfccSpreads = 8; // coefficients 1…8
 constexpr float Tiny = 1e-10f;
+constexpr float MfccSpreadWeight = 0.3f;
 constexpr double ZeroCrossingSeconds = 0.1;
 
 struct TSpan {
@@ -125,10 +126,11 @@ double ZeroCrossingRate(const std::vector<float>& mono, size_t start) {
 
 void AddMfccStatistics(const TSpectralFrames& frames, TSpan span, std::vector<float>& out) {
     std::array<double, MfccCoefficients> mean{}, square{};
-    const int count = std::max(1, span.Last - span.First);
-    for (int frame = span.First; frame < span.Last; ++frame)
+    const auto mfcc = EarlyMfcc(frames, span.First, span.Last);
+    const double count = double(std::max<size_t>(1, mfcc.size()));
+    for (const auto& coefficients : mfcc)
         for (int c = 0; c < MfccCoefficients; ++c) {
-            const double value = frames.EarlyMfcc[size_t(frame)][size_t(c)];
+            const double value = coefficients[size_t(c)];
             mean[size_t(c)] += value / count;
             square[size_t(c)] += value * value / count;
         }
@@ -150,6 +152,10 @@ void AddShape(const TSpectralShape& shape, bool full, std::vector<float>& out) {
 }
 
 } // namespace
+
+float CategoryFeatureWeight(int index) {
+    return index >= CategoryFeatureCount - MfccSpreads ? MfccSpreadWeight : 1.0f;
+}
 
 std::vector<float> CategoryFeatures(const TSpectralFrames& frames, const std::vector<float>& mono,
                                     const TNotePitch& pitch) {
