@@ -68,6 +68,13 @@ QString TSamplesDatabase::WriteProblem() {
     return problem;
 }
 
+void TSamplesDatabase::NoteWrittenElsewhere(const std::vector<qint64>& sampleIDs) {
+    for (const qint64 id : sampleIDs)
+        FSamples.ClearCacheFor(SampleId(id));
+    if (FSampleListIndex)
+        FSampleListIndex->NoteWrittenElsewhere(sampleIDs);
+}
+
 void TSamplesDatabase::TouchSamplePreviewDate(SampleId AId) {
     if (!ReadOnly())
         FSamples.TouchPreviewDate(AId);

@@ -300,7 +300,8 @@ void TLibraryConnection::UseWriteAheadLog() {
 }
 
 bool TLibraryConnection::WriteAheadLog() {
-    return PragmaValue(QStringLiteral("journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return PragmaValue(QStringLiteral("journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
+           0;
 }
 
 void TLibraryConnection::SetBusyTimeout(int AMilliseconds) {

@@ -103,7 +103,7 @@ void ReadProperties(const TSamplePropertiesReader& reader,
 
 } // namespace
 
-TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
+TSampleScanner::TSampleScanner(TLibraryConnection& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
     : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db) {}
 
@@ -111,6 +111,7 @@ TSampleScanner::~TSampleScanner() = default;
 
 void TSampleScanner::Stop() {
     FCancel = true;
+    const std::lock_guard lock(FWalkMutex);
     if (FWalk)
         FWalk->Abort();
 }
@@ -136,16 +137,21 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     } catch (...) {
         EndThreads();
         FTransaction = nullptr;
+        CommitAfterFailure(transaction);
         throw;
     }
     EndThreads();
     FTransaction = nullptr;
     transaction.Commit();
+    ReportCommitted();
 }
 
 void TSampleScanner::Walk(const QStringList& directories) {
-    FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(directories), FExtensionMasks,
-                                              StorageHooks.BeforeListing);
+    {
+        const std::lock_guard lock(FWalkMutex);
+        FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(directories), FExtensionMasks,
+                                                  StorageHooks.BeforeListing);
+    }
     const TWalkEvent* event = nullptr;
     // After each event, and after each slice of waiting for a slow walk.
     while (!FCancel && FWalk->Next(PumpSlice, event)) {
@@ -161,7 +167,10 @@ void TSampleScanner::Pump() {
 }
 
 void TSampleScanner::EndThreads() {
-    FWalk.reset();
+    {
+        const std::lock_guard lock(FWalkMutex);
+        FWalk.reset();
+    }
     FReadAhead.reset();
 }
 
@@ -358,4 +367,22 @@ void TSampleScanner::CountDatabaseUpdate() {
         return;
     FTransaction->CommitAndContinue();
     FDatabaseUpdateCount = 0;
+    ReportCommitted();
+}
+
+// What was written before a failure stays, and others hear of it; a commit the
+// failure made impossible leaves nothing to hear of, and reading those samples
+// again costs only the reading.
+void TSampleScanner::CommitAfterFailure(TTransaction& transaction) {
+    try {
+        transaction.Commit();
+    } catch (...) {
+    }
+    ReportCommitted();
+}
+
+void TSampleScanner::ReportCommitted() {
+    std::vector<qint64> written = FWriter.TakeWrittenSampleIDs();
+    if (OnCommitted && !written.empty())
+        OnCommitted(std::move(written));
 }

@@ -208,7 +208,9 @@ TEST_F(StartupFixture, ALibraryThatCannotBeWrittenIsOpenedForReadingAndSaysSo) {
         TDM first; // a library to hold
     }
     boxes.Clear();
-    const TReadLockHolder holder(libraryPath);
+    // The library keeps a write-ahead log: readers elsewhere no longer stand in
+    // the way, a writer does.
+    const TReadLockHolder holder(libraryPath, TReadLockHolder::TLock::Write);
     ASSERT_TRUE(holder.Holding());
     TDM dm;
     ASSERT_FALSE(StartupFailed);

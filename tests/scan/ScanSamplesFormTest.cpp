@@ -105,7 +105,8 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
 // box; nothing reaches the crash reporter and the window closes.
 TEST_F(ScanWindowFixture, AFailingLibraryEndsTheScanWithABoxNotACrash) {
     AddFiles(3);
-    DM->DB->Execute("CREATE TEMP TRIGGER Refuse BEFORE INSERT ON Sample BEGIN SELECT RAISE(ABORT, "
+    // In the library itself, so that the scan's own connection meets it too.
+    DM->DB->Execute("CREATE TRIGGER Refuse BEFORE INSERT ON Sample BEGIN SELECT RAISE(ABORT, "
                     "'database or disk is full'); END");
     TMessageBoxRecorder boxes;
     bool finished = false;
