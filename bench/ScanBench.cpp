@@ -1,3 +1,4 @@
+#include "EventGapMeter.h"
 #include "audio/AudioEngine.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
@@ -106,8 +107,9 @@ struct TScanRun {
     TScanRun() {
         DB.SetDatabaseName(Dir.filePath(QStringLiteral("Crateon.db3")));
         DB.OpenWithAutoCreate();
-        DB.SetLockingMode(TLockingMode::lmExclusive);
         TSchemaUpdater().Execute(DB);
+        DB.UseWriteAheadLog();
+        DB.SetAutoCheckpoint(true);
     }
     int Scan(const QString& root) {
         TSampleScanner scanner(DB, Reader, ErrorLog);
@@ -184,16 +186,23 @@ void BM_FirstScanInWindow(benchmark::State& state) {
             summary->accept();
     });
     summaryCloser.start(5);
+    double worstGapMs = 0;
+    double p99GapMs = 0;
     const double seconds = TimeOnNewLibraries(
         state,
         [&](TScanRun& run) {
+            const TEventGapMeter meter;
             TScanSamplesForm::Execute({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()});
+            worstGapMs = std::max(worstGapMs, meter.LongestMs());
+            p99GapMs = std::max(p99GapMs, meter.PercentileMs(0.99));
         },
         [&](TScanRun& run) {
             if (run.DB.Samples().Count() != tree.Files.size())
                 state.SkipWithError("not every file was recorded");
         });
     SetRatio(state, "sf_open", tree.Files.size(), seconds);
+    state.counters["worst_gap_ms"] = worstGapMs;
+    state.counters["p99_gap_ms"] = p99GapMs;
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 

@@ -57,10 +57,9 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
               QStringLiteral("ok"));
     const int count = db.Samples().Count();
     EXPECT_TRUE(count % 200 == 0 || count == Files) << count;
-    // The scan's log is folded back into the library file when it is opened.
+    // The library keeps its write-ahead log; the last complete commits are in it.
     EXPECT_EQ(QueryText(db, QStringLiteral("SELECT journal_mode AS R FROM pragma_journal_mode")),
-              QStringLiteral("delete"));
-    EXPECT_FALSE(QFile::exists(log));
+              QStringLiteral("wal"));
     db.Close();
 
     // Scanning again completes the library.
