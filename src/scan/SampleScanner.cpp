@@ -365,6 +365,8 @@ void TSampleScanner::LogScanError(const QString& name, const QString& extension,
 void TSampleScanner::CountDatabaseUpdate() {
     if (++FDatabaseUpdateCount < WritesPerTransaction)
         return;
+    if (StorageHooks.BeforeCommitting)
+        StorageHooks.BeforeCommitting();
     FTransaction->CommitAndContinue();
     FDatabaseUpdateCount = 0;
     ReportCommitted();
