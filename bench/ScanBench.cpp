@@ -178,8 +178,10 @@ void BM_FirstScan(benchmark::State& state) {
 
 // The first scan as the user has it: in the scanning window on screen, which
 // keeps itself painted and its counts up to date, to the summary (closed at once).
+// range(1) ms added before each commit, as a library on slow storage would take.
 void BM_FirstScanInWindow(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    const std::chrono::milliseconds commitDelay(state.range(1));
     QTimer summaryCloser;
     QObject::connect(&summaryCloser, &QTimer::timeout, [] {
         if (auto* summary = qobject_cast<TScanSummaryForm*>(QApplication::activeModalWidget()))
@@ -192,7 +194,9 @@ void BM_FirstScanInWindow(benchmark::State& state) {
         state,
         [&](TScanRun& run) {
             const TEventGapMeter meter;
-            TScanSamplesForm::Execute({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()});
+            TScanSamplesForm form({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()}, {});
+            form.StorageHooks.BeforeCommitting = [commitDelay] { std::this_thread::sleep_for(commitDelay); };
+            form.exec();
             worstGapMs = std::max(worstGapMs, meter.LongestMs());
             p99GapMs = std::max(p99GapMs, meter.PercentileMs(0.99));
         },
@@ -342,7 +346,12 @@ BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ReadPropertiesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FirstScanInWindow)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstScanInWindow)
+    ->Args({50000, 0})
+    ->Args({5000, 200}) // 200 ms a commit: the window is served all the same
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorstPumpGapOnSlowStorage)

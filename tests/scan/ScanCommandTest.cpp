@@ -77,6 +77,41 @@ TEST(ScanCommand, KilledScansLeaveCompleteBatches) {
     EXPECT_TRUE(again.readAllStandardOutput().contains("new " + QByteArray::number(Files - recorded)));
 }
 
+// Two programs started on one library at the same moment: one writes it, the
+// other says which process holds it (or, having started after the first ended,
+// finds nothing left to do). Never two writers: no sample is recorded twice.
+TEST(ScanCommand, TwoScansStartedTogetherNeverBothWrite) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Samples"));
+    QDir().mkpath(root);
+    for (int i = 0; i < 40; ++i)
+        WriteSoundFile(root + QStringLiteral("/%1.wav").arg(i), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                       {44100, 1, 10});
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString library = dir.filePath(QStringLiteral("Crateon%1.db3").arg(attempt));
+        QProcess scans[2];
+        for (QProcess& scan : scans)
+            scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
+        int writers = 0;
+        for (QProcess& scan : scans) {
+            ASSERT_TRUE(scan.waitForFinished(60000));
+            const QByteArray error = scan.readAllStandardError();
+            if (scan.exitCode() == 0)
+                ++writers;
+            else
+                EXPECT_TRUE(error.contains("in use by")) << error.toStdString();
+        }
+        EXPECT_GE(writers, 1);
+        TSamplesDatabase db;
+        db.SetDatabaseName(library);
+        db.Open();
+        EXPECT_EQ(db.Samples().Count(), 40);
+        EXPECT_EQ(QueryText(db, QStringLiteral("SELECT COUNT(DISTINCT Name) AS R FROM Sample")),
+                  QStringLiteral("40"));
+    }
+}
+
 // Folders given relative to where the command runs are recorded where they are.
 TEST(ScanCommand, RelativeFoldersAreRecordedAsAbsolutePaths) {
     QTemporaryDir dir;
