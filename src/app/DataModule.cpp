@@ -97,6 +97,8 @@ void TDM::DataModuleDestroy() {
     Audio.reset();
     Rex.reset();
     if (DB) {
+        if (DB->Connected() && !LibraryHeldElsewhere())
+            DB->UseRollbackJournal();
         DB->Close();
         DB.reset();
     }

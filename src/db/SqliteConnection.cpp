@@ -299,6 +299,13 @@ void TLibraryConnection::UseWriteAheadLog() {
     }
 }
 
+void TLibraryConnection::UseRollbackJournal() {
+    try {
+        Execute("PRAGMA journal_mode=DELETE");
+    } catch (const ESQLite3&) { // another connection still open keeps the log; the next start folds it in
+    }
+}
+
 bool TLibraryConnection::WriteAheadLog() {
     return PragmaValue(QStringLiteral("journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
            0;

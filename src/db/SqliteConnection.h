@@ -119,6 +119,11 @@ public:
     // the file is its library at its version. A file where it cannot be had
     // (read-only, a file system without shared memory) keeps its journal.
     void UseWriteAheadLog();
+    // Folds the log back into the file and returns to the rollback journal, as
+    // the program leaves the library when it ends: a file at rest needs no
+    // shared-memory file beside it, so it can still be read where its folder
+    // cannot be written (read-only media, a share mounted read-only).
+    void UseRollbackJournal();
     bool WriteAheadLog();
 
 protected:

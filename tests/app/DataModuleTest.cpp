@@ -246,6 +246,10 @@ TEST_F(StartupFixture, ASecondProgramOnTheLibraryReadsItAndNamesTheHolder) {
         EXPECT_TRUE(QFile::exists(libraryPath + QStringLiteral(".lock")));
     }
     EXPECT_FALSE(QFile::exists(libraryPath + QStringLiteral(".lock")));
+    // At rest the library has its rollback journal again (header bytes 18 and 19
+    // are 1 for it, 2 for the write-ahead log): readable where nothing can be written.
+    EXPECT_EQ(ReadWholeFile(libraryPath).mid(18, 2), QByteArray("\x01\x01"));
+    EXPECT_FALSE(QFile::exists(libraryPath + QStringLiteral("-wal")));
     boxes.Clear();
     TDM again;
     EXPECT_FALSE(again.DB->ReadOnly());
