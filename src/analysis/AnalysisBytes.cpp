@@ -9,9 +9,7 @@
 namespace {
 
 constexpr quint32 Magic = 0x43524131; // "CRA1"
-// 2: the category features describe the decay, each band's decay, four spans of
-// the spectrum, partial stability and bursts (75 values instead of 40).
-constexpr quint8 Version = 2;
+constexpr quint8 Version = AnalysisVersion;
 constexpr qint32 LongestField = 1 << 20;
 
 void ThrowDamaged() {

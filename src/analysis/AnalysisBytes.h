@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <vector>
 
+// The analysis's version: results of an older one are made again.
+// 2: the category features describe the decay, each band's decay, four spans of
+// the spectrum, partial stability and bursts (75 values instead of 40).
+constexpr int AnalysisVersion = 2;
+
 // The forms in which results are stored: a whole analysis as one versioned
 // record (little-endian), and the feature vector alone as little-endian 32-bit
 // floats for similarity searches. The thumbnail is stored as it is.

@@ -72,6 +72,7 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
         return 0;
     mainForm.show();
     ReleaseSplash();
+    mainForm.StartBackgroundAnalysis();
     // Once the event loop has turned, the window and its list are painted.
     QTimer::singleShot(0, &mainForm, [] { Log.SendInfo(QStringLiteral("Main window shown")); });
     if (IsBetaVersion())

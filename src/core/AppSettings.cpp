@@ -18,6 +18,7 @@ const QString KeyLastExportDirectory = QStringLiteral("LastExportDirectory");
 const QString KeyDatabasePath = QStringLiteral("DatabasePath");
 const QString KeyDirectory = QStringLiteral("Directory");
 const QString KeyLogLevel = QStringLiteral("LogLevel");
+const QString KeyAnalysisWorkers = QStringLiteral("AnalysisWorkers");
 
 } // namespace
 
@@ -38,6 +39,7 @@ void TAppSettings::Load() {
                                             GetSpecialFolderPath(QStandardPaths::DocumentsLocation));
     FDatabasePath = store.ReadString(SectionGeneral, KeyDatabasePath, QString());
     FLogLevel = store.ReadString(SectionGeneral, KeyLogLevel, QStringLiteral("info"));
+    FAnalysisWorkers = store.ReadInteger(SectionGeneral, KeyAnalysisWorkers, 1);
     LoadScanDirectories();
 }
 
@@ -53,6 +55,7 @@ void TAppSettings::Save() {
     store.WriteString(SectionGeneral, KeyLastExportDirectory, FLastExportDirectory);
     store.WriteString(SectionGeneral, KeyDatabasePath, FDatabasePath);
     store.WriteString(SectionGeneral, KeyLogLevel, FLogLevel);
+    store.WriteInteger(SectionGeneral, KeyAnalysisWorkers, FAnalysisWorkers);
     SaveScanDirectories();
     batch.Commit();
 }

@@ -31,6 +31,9 @@ public:
     void SetCustomWavEditor(const QString& value) { FCustomWavEditor = value; }
     const QString& LastExportDirectory() const { return FLastExportDirectory; }
     void SetLastExportDirectory(const QString& value) { FLastExportDirectory = value; }
+    // How many processor cores the background analysis may use (1 or more).
+    int AnalysisWorkers() const { return FAnalysisWorkers; }
+    void SetAnalysisWorkers(int value) { FAnalysisWorkers = value; }
     const QString& DatabasePath() const { return FDatabasePath; }
     void SetDatabasePath(const QString& value) { FDatabasePath = value; }
 
@@ -48,6 +51,7 @@ private:
     QString FCustomWavEditor;
     QString FLastExportDirectory;
     QString FDatabasePath;
+    int FAnalysisWorkers = 1;
 };
 
 // The box for a scan directory that is gone or offline, told before a scan or a

@@ -2,6 +2,7 @@
 
 #include "core/FormatText.h"
 #include "core/SqlText.h"
+#include "db/AnalysisTable.h"
 #include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 
@@ -23,7 +24,8 @@ void MarkRexLoopsForRescan(TSqliteConnection& db) {
                "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = 'ReCycle' AND IsCustom = 0);");
 }
 
-void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions, &MarkRexLoopsForRescan};
+void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions, &MarkRexLoopsForRescan,
+                                                               &TAnalysisTable::CreateIfMissing};
 
 } // namespace
 

@@ -8,7 +8,9 @@ class TSqliteConnection;
 //  1. The built-in AIFF type learns "aiff" and "aifc", unless another type claims them.
 //  2. REX loops are read again at the next scan: their length is now the one their
 //     preview plays (at the loop's own tempo).
+//  3. The content analysis gets a table of its own (TAnalysisTable), which older
+//     builds leave alone.
 // Returns how many fix-ups were made now.
 int ApplyLibraryFixUps(TSqliteConnection& db);
 
-constexpr int LibraryFixUpCount = 2;
+constexpr int LibraryFixUpCount = 3;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/AnalysisTable.h"
 #include "db/BookmarkTable.h"
 #include "db/FileTypeTable.h"
 #include "db/FolderTable.h"
@@ -45,6 +46,7 @@ public:
     TSmartGroupTable& SmartGroups() { return FSmartGroups; }
     TTagTable& Tags() { return FTags; }
     TBookmarkTable& Bookmarks() { return FBookmarks; }
+    TAnalysisTable& Analyses() { return FAnalyses; }
 
     // The sample list's orders and searches kept in memory while the connection is open.
     TSampleListIndex& SampleListIndex() { return *FSampleListIndex; }
@@ -67,6 +69,7 @@ private:
     TSmartGroupTable FSmartGroups{*this};
     TTagTable FTags{*this};
     TBookmarkTable FBookmarks{*this};
+    TAnalysisTable FAnalyses{*this};
     std::unique_ptr<TSampleListIndex> FSampleListIndex;
     QString FReadOnlyReason;
 };

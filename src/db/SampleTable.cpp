@@ -1,5 +1,6 @@
 #include "db/SampleTable.h"
 
+#include "db/AnalysisTable.h"
 #include "db/RowStatements.h"
 
 #include <QDateTime>
@@ -117,6 +118,7 @@ void TSampleTable::TouchPreviewDate(SampleId AId) {
 }
 
 void TSampleTable::CascadeDelete(SampleId AId) {
+    TAnalysisTable(FConnection).DeleteOf(AId);
     RowStatements::ExecuteForId(FConnection,
                                 {"DELETE FROM Sample WHERE ID = %d",
                                  "DELETE FROM SampleGroupSample WHERE SampleID = %d",
@@ -126,6 +128,7 @@ void TSampleTable::CascadeDelete(SampleId AId) {
 }
 
 void TSampleTable::CascadeDeleteOfFileType(FileTypeId AFileType) {
+    TAnalysisTable(FConnection).DeleteOfFileType(AFileType);
     RowStatements::ExecuteForId(
         FConnection,
         {"DELETE FROM SampleGroupSample WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)",

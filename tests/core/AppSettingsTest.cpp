@@ -35,9 +35,9 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
     settings.Save();
     const QString documents = settings.LastExportDirectory();
     EXPECT_EQ(QString::fromUtf8(ReadWholeFile(path)),
-              QStringLiteral(
-                  "[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
-                  "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\n\n[Audio]\nAudioDeviceIndex=0\n")
+              QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
+                             "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n\n["
+                             "Audio]\nAudioDeviceIndex=0\n")
                   .arg(documents));
 }
 
@@ -49,6 +49,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetLastExportDirectory(QStringLiteral("/home/ana/Exports ünï"));
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
     settings.SetLogLevel(QStringLiteral("debug"));
+    settings.SetAnalysisWorkers(2);
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
                                   QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
     TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
@@ -66,6 +67,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_EQ(loaded.LastExportDirectory(), settings.LastExportDirectory());
     EXPECT_EQ(loaded.DatabasePath(), settings.DatabasePath());
     EXPECT_EQ(loaded.LogLevel(), QStringLiteral("debug"));
+    EXPECT_EQ(loaded.AnalysisWorkers(), 2);
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
     EXPECT_EQ(reread.ReadSections(), QStringList({QStringLiteral("General"), QStringLiteral("Audio"),
                                                   QStringLiteral("Scan Directories")}));

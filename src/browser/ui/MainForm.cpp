@@ -6,6 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "browser/EmptyListText.h"
 #include "browser/NodeHelp.h"
+#include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/InfoPanelFrame.h"
@@ -147,6 +148,7 @@ void TMainForm::CreatePanes() {
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(lblStatus, 1);
+    FAnalysisStatus = std::make_unique<TAnalysisStatus>(FContext.DB, FContext.AppSettings, statusBar());
 
     FraSampleList->List()->installEventFilter(this);
     FraFolderTree->Tree()->installEventFilter(this);
@@ -325,6 +327,10 @@ void TMainForm::Search(bool AClearBox) {
 
 QString TMainForm::StatusText() const {
     return lblStatus->text();
+}
+
+void TMainForm::StartBackgroundAnalysis() {
+    FAnalysisStatus->Start();
 }
 
 void TMainForm::UpdateStatusBar() {

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class TAnalysisStatus;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,8 @@ public:
     void ShowWaveform(bool AVisible);
     void SwitchFormMode();
     void UpdateStatusBar();
+    // Analyses the library's samples in the background from now on, after each scan too.
+    void StartBackgroundAnalysis();
     void UpdatePathBar(const TNavigatorPlace& place);
     void RenderPathBar();
     void LoadUserLayout();
@@ -173,6 +176,7 @@ private:
     TInfoPanelFrame* FInfoPanel = nullptr;
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
+    std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;
     QLabel* lblPath = nullptr;

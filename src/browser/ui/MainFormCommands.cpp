@@ -4,6 +4,7 @@
 
 #include "audio/AudioEngine.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
+#include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/EditBookmarksForm.h"
 #include "browser/ui/FolderTreeFrame.h"
@@ -57,12 +58,14 @@ void TMainForm::ScanForSamples(const QString& folder) {
     FContext.DB.Samples().ClearCache();
     const TScanResources resources{FContext.DB, FContext.Audio, FContext.Rex, settings.ScanDirectories(),
                                    FContext.DataPath};
+    FAnalysisStatus->Stop(); // the scan's writes come first; new samples are analysed after it
     if (TScanSamplesForm::Execute(resources, folder, this)) {
         settings.SetFirstScanCompleted(true);
         SaveSettingsNow();
     }
     FContext.DB.Samples().ClearCache();
     ReloadNavigator();
+    FAnalysisStatus->Resume();
 }
 
 // Settings that took real work to earn (a completed scan, the scan folders)
