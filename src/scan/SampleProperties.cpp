@@ -18,6 +18,9 @@ QString ProcessingProblem(const QString& message) {
 
 } // namespace
 
+TSamplePropertiesReader::TSamplePropertiesReader(const TAudioEngine& audio)
+    : FDecoders(audio.SharedDecoders()) {}
+
 bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, const QString& fileTypeName,
                                                    TSampleFileInfo& info,
                                                    const TProblemHandler& problem) const {
@@ -33,7 +36,7 @@ bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, cons
 bool TSamplePropertiesReader::ReadBassProperties(const QString& fileName, TSampleFileInfo& info,
                                                  const TProblemHandler& problem) const {
     try {
-        const TStreamInfo stream = FAudio.ReadStreamInfo(fileName);
+        const TStreamInfo stream = ReadStreamInfo(*FDecoders, fileName);
         info.SampleRate = int(stream.SampleRate);
         info.Channels = stream.Channels;
         info.BitsPerSample = stream.BitsPerSample;
@@ -58,7 +61,7 @@ int TSamplePropertiesReader::RexDuration(const TREXInfo& rex) {
 bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSampleFileInfo& info,
                                                 const TProblemHandler& problem) const {
     try {
-        const TREXInfo rex = FRex.GetInfo(fileName);
+        const TREXInfo rex = TRex::GetInfo(fileName);
         if (rex.Tempo == 0 || rex.SampleRate == 0) {
             problem(QStringLiteral("Floating point division by zero"));
             return false;

@@ -137,7 +137,7 @@ void TScanSamplesForm::RunScan() {
     if (!CheckDirectoriesExist(directories))
         return;
     TScanErrorLog errorLog(FErrorLogFileName);
-    TSamplePropertiesReader reader(FResources.Audio, FResources.Rex);
+    TSamplePropertiesReader reader(FResources.Audio);
     TSampleScanner scanner(FResources.DB, reader, errorLog);
     scanner.OnBeginDirectory = [this](const QString& directory) { ShowDirectory(directory); };
     scanner.OnPump = [this] { PumpMessages(); };
