@@ -8,8 +8,10 @@
 
 namespace {
 
-const QString ReCycleTypeName = QStringLiteral("ReCycle");
-const QString WavTypeName = QStringLiteral("WAV");
+// Views of static text, with nothing to destroy at exit: a read left hanging
+// after a stopped scan may still compare with them while the program ends.
+constexpr QStringView ReCycleTypeName = u"ReCycle";
+constexpr QStringView WavTypeName = u"WAV";
 
 QString ProcessingProblem(const QString& message) {
     return QStringLiteral("A problem occurred while attempting to process the file (") + message +
