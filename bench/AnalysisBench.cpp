@@ -137,6 +137,16 @@ private:
     std::map<TSoundCategory, std::map<TSoundCategory, int>> FCounts;
 };
 
+// The built-in model learnt anew without one kit group's sounds: nothing of that
+// group, not even its share of the descriptors' means and deviations, is in it.
+TAnalysisModel ModelWithout(const QString& kit) {
+    std::vector<TLabelledSound> others;
+    for (const TLabelledSound& sound : TAnalysisModel::Builtin().Sounds())
+        if (sound.Kit != kit)
+            others.push_back(sound);
+    return TAnalysisModel::FromSounds(others);
+}
+
 // Each kit group of the model's sounds is classified by a model made from the other groups only.
 void ScoreCategoryCrossValidation() {
     const std::vector<TLabelledSound>& sounds = TAnalysisModel::Builtin().Sounds();
@@ -146,11 +156,7 @@ void ScoreCategoryCrossValidation() {
             kits.append(sound.Kit);
     TConfusion confusion;
     for (const QString& kit : kits) {
-        std::vector<TLabelledSound> others;
-        for (const TLabelledSound& sound : sounds)
-            if (sound.Kit != kit)
-                others.push_back(sound);
-        const TAnalysisModel model = TAnalysisModel::FromSounds(others);
+        const TAnalysisModel model = ModelWithout(kit);
         for (const TLabelledSound& sound : sounds)
             if (sound.Kit == kit)
                 confusion.Add(sound.Category, model.Classify(model.Standardised(sound.Features)).Category);
@@ -161,21 +167,28 @@ void ScoreCategoryCrossValidation() {
     confusion.Print("");
 }
 
-// The development set's hits, each classified with its own kit group left out of the vote.
+// The development set's hits, each classified by a model learnt without its own kit group.
 void ScoreCategoryOfHits() {
-    const TAnalysisModel& model = TAnalysisModel::Builtin();
+    std::map<QString, TAnalysisModel> models; // by the kit group left out
     TConfusion confusion;
     int loops = 0, count = 0;
     for (const TRow& row : ReadTable(QStringLiteral("drums"))) {
-        const TSampleAnalysis a = AnalyseSample(row[QStringLiteral("path")]);
+        const QString path = row[QStringLiteral("path")];
+        const TSampleAnalysis a = AnalyseSample(path);
         ++count;
         loops += a.Kind == TSampleKind::Loop;
-        const TCategoryGuess guess = model.Classify(a.Features, KitGroup(row[QStringLiteral("kit")]));
-        confusion.Add(LabelledCategory(row[QStringLiteral("category")]), guess.Category);
+        const QString kit = KitGroup(row[QStringLiteral("kit")]);
+        if (!models.count(kit))
+            models.emplace(kit, ModelWithout(kit));
+        const TAnalysisModel& model = models.at(kit);
+        const std::vector<float> raw = RawCategoryFeatures(DecodeSample(AnalysisDecoders(), path));
+        confusion.Add(LabelledCategory(row[QStringLiteral("category")]),
+                      model.Classify(model.Standardised(raw)).Category);
     }
     std::printf("One-shot drum hits given a tempo\n");
     PrintShare("taken for loops", loops, count, "<= 2 %");
-    confusion.Print("Category of the development hits (drums/), each with its own kit left out of the model");
+    confusion.Print(
+        "Category of the development hits (drums/), each by a model learnt without its own kit group");
 }
 
 TMusicalKey ParseKey(const QString& text) {

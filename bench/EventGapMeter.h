@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 // A zero-interval timer that notes the longest gap between its turns while the
 // meter lives: the window serves its events at least that often.
@@ -10,7 +11,9 @@ class TEventGapMeter {
 public:
     TEventGapMeter() {
         QObject::connect(&FTicker, &QTimer::timeout, [this] {
-            FLongestMs = std::max(FLongestMs, FGap.nsecsElapsed() / 1e6);
+            const double gapMs = FGap.nsecsElapsed() / 1e6;
+            FLongestMs = std::max(FLongestMs, gapMs);
+            FGapsMs.push_back(gapMs);
             FGap.restart();
         });
         FTicker.start(0);
@@ -18,9 +21,19 @@ public:
     }
     // The stretch since the last turn counts too: work that ends the wait is often the longest.
     double LongestMs() const { return std::max(FLongestMs, FGap.nsecsElapsed() / 1e6); }
+    // The gap that the given share of turns stays within (0.99: the 99th percentile).
+    double PercentileMs(double share) const {
+        if (FGapsMs.empty())
+            return LongestMs();
+        std::vector<double> sorted = FGapsMs;
+        const auto at = sorted.begin() + std::ptrdiff_t(share * double(sorted.size() - 1));
+        std::nth_element(sorted.begin(), at, sorted.end());
+        return *at;
+    }
 
 private:
     QElapsedTimer FGap;
     QTimer FTicker;
     double FLongestMs = 0;
+    std::vector<double> FGapsMs;
 };

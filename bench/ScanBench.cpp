@@ -1,7 +1,7 @@
+#include "EventGapMeter.h"
 #include "audio/AudioEngine.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
-#include "db/ScanJournal.h"
 #include "db/ScanWriter.h"
 #include "db/SchemaUpdater.h"
 #include "db/Transaction.h"
@@ -107,8 +107,9 @@ struct TScanRun {
     TScanRun() {
         DB.SetDatabaseName(Dir.filePath(QStringLiteral("Crateon.db3")));
         DB.OpenWithAutoCreate();
-        DB.SetLockingMode(TLockingMode::lmExclusive);
         TSchemaUpdater().Execute(DB);
+        DB.UseWriteAheadLog();
+        DB.SetAutoCheckpoint(true);
     }
     int Scan(const QString& root) {
         TSampleScanner scanner(DB, Reader, ErrorLog);
@@ -177,24 +178,35 @@ void BM_FirstScan(benchmark::State& state) {
 
 // The first scan as the user has it: in the scanning window on screen, which
 // keeps itself painted and its counts up to date, to the summary (closed at once).
+// range(1) ms added before each commit, as a library on slow storage would take.
 void BM_FirstScanInWindow(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
+    const std::chrono::milliseconds commitDelay(state.range(1));
     QTimer summaryCloser;
     QObject::connect(&summaryCloser, &QTimer::timeout, [] {
         if (auto* summary = qobject_cast<TScanSummaryForm*>(QApplication::activeModalWidget()))
             summary->accept();
     });
     summaryCloser.start(5);
+    double worstGapMs = 0;
+    double p99GapMs = 0;
     const double seconds = TimeOnNewLibraries(
         state,
         [&](TScanRun& run) {
-            TScanSamplesForm::Execute({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()});
+            const TEventGapMeter meter;
+            TScanSamplesForm form({run.DB, run.Audio, run.Rex, {tree.Root}, run.Dir.path()}, {});
+            form.StorageHooks.BeforeCommitting = [commitDelay] { std::this_thread::sleep_for(commitDelay); };
+            form.exec();
+            worstGapMs = std::max(worstGapMs, meter.LongestMs());
+            p99GapMs = std::max(p99GapMs, meter.PercentileMs(0.99));
         },
         [&](TScanRun& run) {
             if (run.DB.Samples().Count() != tree.Files.size())
                 state.SkipWithError("not every file was recorded");
         });
     SetRatio(state, "sf_open", tree.Files.size(), seconds);
+    state.counters["worst_gap_ms"] = worstGapMs;
+    state.counters["p99_gap_ms"] = p99GapMs;
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
 }
 
@@ -215,9 +227,8 @@ void BM_ReadPropertiesOnly(benchmark::State& state) {
 
 // The writing share of a first scan on its own: the same rows written as the
 // scan writes them (a folder row per folder, transactions of 200 samples, the
-// scan's journal), without reading a file.
+// write-ahead log), without reading a file.
 void WriteRowsAsAScan(TSamplesDatabase& db, const TTree& tree, int folders) {
-    const TScanJournal journal(db);
     TScanWriter writer(db);
     TTransaction transaction(db, TTransaction::TOnExit::Commit);
     std::vector<qint64> pathIDs;
@@ -335,7 +346,12 @@ BENCHMARK(BM_BareSndFileOpen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ReadPropertiesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritesOnly)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FirstScan)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FirstScanInWindow)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstScanInWindow)
+    ->Args({50000, 0})
+    ->Args({5000, 200}) // 200 ms a commit: the window is served all the same
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_BareStatWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rescan)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorstPumpGapOnSlowStorage)

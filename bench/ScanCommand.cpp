@@ -8,6 +8,7 @@
 #include "core/CRUtils.h"
 #include "core/Exception.h"
 #include "core/RegIniFile.h"
+#include "db/LibraryLock.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
 #include "maintenance/ScanFolderChecks.h"
@@ -36,7 +37,6 @@ void OpenLibrary(TSamplesDatabase& db, const QString& path) {
     const bool existed = QFileInfo::exists(path);
     db.SetDatabaseName(path);
     db.OpenWithAutoCreate();
-    db.SetLockingMode(TLockingMode::lmExclusive);
     const int version = db.SchemaVersion();
     if (version > TSchemaUpdater::LatestSchemaVersion)
         Fail(QStringLiteral("the library is at schema version %1, newer than this program knows")
@@ -49,9 +49,15 @@ void OpenLibrary(TSamplesDatabase& db, const QString& path) {
         if (!QFile::copy(path, backup))
             Fail(QStringLiteral("unable to make a backup copy of the library as ") + backup);
         db.Open();
-        db.SetLockingMode(TLockingMode::lmExclusive);
     }
     TSchemaUpdater().Execute(db);
+}
+
+// Writes as the program's background writer does.
+void PrepareWriter(TSamplesDatabase& db) {
+    db.UseWriteAheadLog();
+    db.SetBusyTimeout(10000);
+    db.SetAutoCheckpoint(true);
 }
 
 // The library stores where samples lie as absolute paths, whatever folder the
@@ -110,8 +116,12 @@ int main(int argc, char** argv) {
     try {
         for (const QString& missing : MissingDirectories(directories))
             Fail(QStringLiteral("no such directory: ") + missing);
+        TLibraryLock lock(library);
+        if (!lock.TryLock())
+            Fail(QStringLiteral("the library cannot be written: ") + lock.Holder());
         TSamplesDatabase db;
         OpenLibrary(db, library);
+        PrepareWriter(db);
         TAudioEngine audio;
         TScanErrorLog errorLog(errorLogName);
         errorLog.Reset();

@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
 """Lists the labelled drum hits the category model learns from, as TSV lines
-"file<TAB>category<TAB>kit": the development set's drums/labels.tsv, and the kits
-its README names, labelled by the kit author's instrument names.
+"file<TAB>category<TAB>kit": every velocity layer of every instrument of the kits
+below, labelled by the kit author's instrument names (for a sound font, the names
+of its samples, which it writes out as WAV files beside the extracted packages).
 
-    category-labels.py SHARED_ANALYSIS_DIR EXTRACTED_PACKAGES_DIR > labels.tsv
+    category-labels.py EXTRACTED_PACKAGES_DIR > labels.tsv
 
-Only the kits below are used; every other kit stays out so that it can test the model.
+Only these kits are used; every other kit stays out so that it can test the model,
+and the development set's hits (../shared/analysis/drums) only score it.
 """
-import csv
 import os
 import re
+import struct
 import sys
+import wave
 import xml.etree.ElementTree as ElementTree
 
 HYDROGEN_KITS = ["GMRockKit", "The Black Pearl 1.0", "TR808EmulationKit", "ElectricEmpireKit", "HardElectro1",
                  "VariBreaks", "Millo-Drums_v.1", "Millo_MultiLayered2", "Millo_MultiLayered3"]
-LAYERS_PER_INSTRUMENT = 3  # velocity layers are near-copies; a few of each are enough
+SOUND_FONTS = ["Black_Pearl_4_LV2"]
 
 # The first rule whose pattern the name matches gives the category; names no rule
 # matches, or that name two instruments, are left out.
@@ -24,7 +27,8 @@ RULES = [
     (r"side ?stick|stick|rim|rs_", "rim"),
     (r"clap|snap", "clap"),
     (r"hat|hh|chh|ohh", "hihat"),
-    (r"cowbell|conga|bongo|shaker|tamb|clav|agogo|cabasa|guiro|maraca|timbal|wood|triangle|whistle|cb\b|mc_cb",
+    (r"whistle|click", "other"),
+    (r"cowbell|conga|bongo|shaker|tamb|clav|agogo|cabasa|guiro|maraca|timbal|wood|triangle|cb\b|mc_cb",
      "percussion"),
     (r"crash|ride|splash|china|cymbal|bell", "cymbal"),
     (r"kick|bass ?drum|bassdrum|\bbd|bd_", "kick"),
@@ -52,14 +56,6 @@ def kit_group(kit):
     return kit
 
 
-def shared_hits(shared):
-    folder = os.path.join(shared, "drums")
-    with open(os.path.join(folder, "labels.tsv"), newline="") as table:
-        for row in csv.DictReader(table, delimiter="\t"):
-            category = "other" if row["category"] == "fx" else row["category"]
-            yield os.path.join(folder, row["file"]), category, kit_group(row["kit"])
-
-
 def text_of(element, tag):
     for child in element.iter():
         if child.tag.split("}")[-1] == tag and child.text:
@@ -68,12 +64,9 @@ def text_of(element, tag):
 
 
 def instrument_files(instrument):
-    files = [child.text.strip() for child in instrument.iter()
-             if child.tag.split("}")[-1] == "filename" and child.text]
-    if len(files) <= LAYERS_PER_INSTRUMENT:
-        return files
-    step = (len(files) - 1) / (LAYERS_PER_INSTRUMENT - 1)
-    return [files[round(i * step)] for i in range(LAYERS_PER_INSTRUMENT)]
+    """All velocity layers: they all sit in one kit group, so no test has one on both sides."""
+    return [child.text.strip() for child in instrument.iter()
+            if child.tag.split("}")[-1] == "filename" and child.text]
 
 
 def hydrogen_hits(packages):
@@ -103,9 +96,56 @@ def lmms_hits(packages):
             yield os.path.join(folder, name), category, "lmms"
 
 
+def riff_chunks(data, offset, end):
+    while offset + 8 <= end:
+        chunk_id, size = struct.unpack_from("<4sI", data, offset)
+        yield chunk_id, offset + 8, size
+        offset += 8 + size + (size & 1)
+
+
+def sound_font_samples(data):
+    """(name, rate, 16-bit sample bytes) of each sample of a sound font (RIFF "sfbk"):
+    the sample headers ("shdr" in "pdta") point into the sample data ("smpl" in "sdta")."""
+    lists = {data[start:start + 4]: (start + 4, start + size) for chunk_id, start, size in
+             riff_chunks(data, 12, len(data)) if chunk_id == b"LIST"}
+    chunks = {}
+    for kind in (b"sdta", b"pdta"):
+        for chunk_id, start, size in riff_chunks(data, *lists[kind]):
+            chunks[chunk_id] = (start, size)
+    samples, _ = chunks[b"smpl"]
+    headers, size = chunks[b"shdr"]
+    for index in range(size // 46 - 1):  # the last header only ends the list
+        name, first, last, _, _, rate = struct.unpack_from("<20sIIIII", data, headers + 46 * index)
+        yield name.split(b"\0")[0].decode("latin-1"), rate, data[samples + 2 * first:samples + 2 * last]
+
+
+def camel_words(name):
+    return re.sub(r"(?<=[a-z])(?=[A-Z0-9])", " ", name)
+
+
+def sound_font_hits(packages):
+    for font in SOUND_FONTS:
+        with open(os.path.join(packages, "usr/share/sounds/sf2", font + ".sf2"), "rb") as file:
+            data = file.read()
+        folder = os.path.join(packages, "sound-font-samples", font)
+        os.makedirs(folder, exist_ok=True)
+        for name, rate, pcm in sound_font_samples(data):
+            # "36-Pearl22Kick-1": the MIDI note, the instrument, the layer.
+            category = category_of(camel_words(re.sub(r"^\d+-|-\d+$", "", name)))
+            if category is None:
+                continue
+            path = os.path.join(folder, name + ".wav")
+            with wave.open(path, "wb") as out:
+                out.setnchannels(1)
+                out.setsampwidth(2)
+                out.setframerate(rate)
+                out.writeframes(pcm)
+            yield path, category, kit_group(font)
+
+
 def main():
-    shared, packages = sys.argv[1], sys.argv[2]
-    for hits in (shared_hits(shared), hydrogen_hits(packages), lmms_hits(packages)):
+    packages = sys.argv[1]
+    for hits in (hydrogen_hits(packages), sound_font_hits(packages), lmms_hits(packages)):
         for path, category, kit in hits:
             print(f"{path}\t{category}\t{kit}")
 

@@ -9,7 +9,9 @@
 namespace {
 
 constexpr quint32 Magic = 0x43524131; // "CRA1"
-constexpr quint8 Version = 1;
+// 2: the category features describe the decay, each band's decay, four spans of
+// the spectrum, partial stability and bursts (75 values instead of 40).
+constexpr quint8 Version = 2;
 constexpr qint32 LongestField = 1 << 20;
 
 void ThrowDamaged() {
@@ -39,6 +41,17 @@ void WriteBlob(QDataStream& out, const QByteArray& blob) {
     out.writeRawData(blob.constData(), int(blob.size()));
 }
 
+struct THead {
+    quint32 Magic = 0;
+    quint8 Version = 0;
+};
+
+THead ReadHead(QDataStream& in) {
+    THead head;
+    in >> head.Magic >> head.Version;
+    return head;
+}
+
 } // namespace
 
 QByteArray AnalysisToBytes(const TSampleAnalysis& a) {
@@ -57,10 +70,8 @@ QByteArray AnalysisToBytes(const TSampleAnalysis& a) {
 TSampleAnalysis AnalysisFromBytes(const QByteArray& bytes) {
     QDataStream in(bytes);
     Configured(in);
-    quint32 magic = 0;
-    quint8 version = 0;
-    in >> magic >> version;
-    if (magic != Magic || version != Version)
+    const THead head = ReadHead(in);
+    if (head.Magic != Magic || head.Version != Version)
         ThrowDamaged();
     TSampleAnalysis a;
     qint32 rate = 0, channels = 0, kind = 0, beats = 0, tonic = 0, pitchClass = 0, category = 0;
@@ -84,6 +95,12 @@ TSampleAnalysis AnalysisFromBytes(const QByteArray& bytes) {
     if (!in.atEnd())
         ThrowDamaged();
     return a;
+}
+
+bool IsOutdatedAnalysis(const QByteArray& bytes) {
+    QDataStream in(bytes);
+    const THead head = ReadHead(Configured(in));
+    return in.status() == QDataStream::Ok && head.Magic == Magic && head.Version < Version;
 }
 
 QByteArray FeaturesToBytes(const std::vector<float>& features) {

@@ -114,7 +114,7 @@ void TAnalysisModel::Standardise() {
 std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) const {
     std::vector<float> out(raw.size());
     for (size_t i = 0; i < raw.size() && i < FMean.size(); ++i)
-        out[i] = (raw[i] - FMean[i]) * FScale[i];
+        out[i] = (raw[i] - FMean[i]) * FScale[i] * CategoryFeatureWeight(int(i));
     return out;
 }
 

@@ -37,7 +37,8 @@ public:
     const std::vector<TLabelledSound>& Sounds() const { return FSounds; }
     bool IsEmpty() const { return FSounds.empty(); }
 
-    // raw features with each descriptor scaled to the training data's mean 0 and deviation 1.
+    // raw features with each descriptor scaled to the training data's mean 0 and
+    // deviation 1, times its CategoryFeatureWeight.
     std::vector<float> Standardised(const std::vector<float>& raw) const;
     // The category of a sound from its standardised features. Sounds of leftOutKit
     // do not vote (for testing on a kit the model has not learnt). Below

@@ -11,7 +11,7 @@ template <typename T, void (*Delete)(T*)> struct TAubioDeleter {
 
 using TFvec = std::unique_ptr<fvec_t, TAubioDeleter<fvec_t, del_fvec>>;
 using TCvec = std::unique_ptr<cvec_t, TAubioDeleter<cvec_t, del_cvec>>;
-using TPhaseVocoder = std::unique_ptr<aubio_pvoc_t, TAubioDeleter<aubio_pvoc_t, del_aubio_pvoc>>;
+using TFft = std::unique_ptr<aubio_fft_t, TAubioDeleter<aubio_fft_t, del_aubio_fft>>;
 using TSpectralDescriptor =
     std::unique_ptr<aubio_specdesc_t, TAubioDeleter<aubio_specdesc_t, del_aubio_specdesc>>;
 using TMfcc = std::unique_ptr<aubio_mfcc_t, TAubioDeleter<aubio_mfcc_t, del_aubio_mfcc>>;

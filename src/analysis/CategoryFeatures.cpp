@@ -1,109 +1,41 @@
 #include "analysis/CategoryFeatures.h"
 
+#include "analysis/FrameShape.h"
+#include "analysis/HitTexture.h"
 #include "analysis/MonoResampler.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
-constexpr double BandEdgesHz[] = {150, 800, 5000};
-constexpr int EarlySpan = 8;   // frames from the peak: the first 93 ms
-constexpr int LateSpan = 32;   // the following 370 ms
+// Spans of frames from the peak, in which the spectrum's shape is taken: the
+// attack (46 ms), the body (to 186 ms), the tail (to 560 ms) and the ring (to 2 s).
+// Closed hats and rims are gone by the tail; cymbals still ring in the last.
+constexpr int SpanEdges[] = {0, 4, 16, 48, 172};
+constexpr int Spans = 4;
+constexpr int MfccFrames = 40;
 constexpr int MfccMeans = 12;  // coefficients 1…12; 0 is only the level
 constexpr int MfccSpreads = 8; // coefficients 1…8
-constexpr float Tiny = 1e-10f;
+constexpr double LeastLogRatio = -12;
 constexpr double ZeroCrossingSeconds = 0.1;
-
-struct TSpan {
-    int First = 0;
-    int Last = 0; // exclusive
-    bool IsEmpty() const { return Last <= First; }
-};
-
-// Energy-weighted averages of a span of spectra.
-struct TSpectralShape {
-    double LogCentroid = 0;
-    double LogRolloff = 0;
-    double Flatness = 0;
-    double LogBandwidth = 0;
-    double Bands[4] = {};
-};
+// Levels below the peak (in energy ratios) whose reaching times describe the decay:
+// −10, −20, −40 and −60 dB.
+constexpr double DecayLevels[] = {1e-1, 1e-2, 1e-4, 1e-6};
+constexpr double BandDecayLevel = 1e-2;
 
 double Log10Seconds(int frames, double frameRate) {
     return std::log10(std::max(1, frames) / frameRate);
 }
 
-double FrameFlatness(const std::array<float, SpectrumBins>& magnitudes) {
-    double logSum = 0, sum = 0;
-    for (int bin = 1; bin < SpectrumBins; ++bin) {
-        const double power = double(magnitudes[size_t(bin)]) * magnitudes[size_t(bin)] + Tiny;
-        logSum += std::log(power);
-        sum += power;
-    }
-    const int count = SpectrumBins - 1;
-    return std::exp(logSum / count) / (sum / count);
+double LogRatio(double part, double whole) {
+    return part > 0 && whole > 0 ? std::max(LeastLogRatio, std::log10(part / whole)) : LeastLogRatio;
 }
 
-int BandOf(double hz) {
-    int band = 0;
-    while (band < 3 && hz >= BandEdgesHz[band])
-        ++band;
-    return band;
-}
-
-TSpectralShape ShapeOf(const TSpectralFrames& frames, TSpan span) {
-    TSpectralShape shape;
-    if (span.IsEmpty())
-        return shape;
-    const double binHz = frames.BinHz();
-    double weightSum = 0;
-    for (int frame = span.First; frame < span.Last; ++frame) {
-        const auto& magnitudes = frames.EarlyMagnitudes[size_t(frame)];
-        double total = 0, centroid = 0, bands[4] = {};
-        for (int bin = 1; bin < SpectrumBins; ++bin) {
-            const double power = double(magnitudes[size_t(bin)]) * magnitudes[size_t(bin)];
-            total += power;
-            centroid += power * bin * binHz;
-            bands[BandOf(bin * binHz)] += power;
-        }
-        if (total <= Tiny)
-            continue;
-        centroid /= total;
-        double spread = 0, cumulative = 0;
-        int rolloffBin = SpectrumBins - 1;
-        for (int bin = 1; bin < SpectrumBins; ++bin) {
-            const double power = double(magnitudes[size_t(bin)]) * magnitudes[size_t(bin)];
-            spread += power * (bin * binHz - centroid) * (bin * binHz - centroid);
-            cumulative += power;
-            if (cumulative < 0.85 * total)
-                rolloffBin = bin + 1;
-        }
-        const double weight = std::sqrt(total);
-        weightSum += weight;
-        shape.LogCentroid += weight * std::log10(centroid + 1);
-        shape.LogRolloff += weight * std::log10(std::min(rolloffBin, SpectrumBins - 1) * binHz + 1);
-        shape.Flatness += weight * FrameFlatness(magnitudes);
-        shape.LogBandwidth += weight * std::log10(std::sqrt(spread / total) + 1);
-        for (int band = 0; band < 4; ++band)
-            shape.Bands[band] += weight * bands[band] / total;
-    }
-    if (weightSum <= 0)
-        return shape;
-    shape.LogCentroid /= weightSum;
-    shape.LogRolloff /= weightSum;
-    shape.Flatness /= weightSum;
-    shape.LogBandwidth /= weightSum;
-    for (double& band : shape.Bands)
-        band /= weightSum;
-    return shape;
-}
-
-// The first frame at which the energy falls below peak × fraction after the peak; the end if never.
-int FallsBelow(const std::vector<float>& energy, int peak, double fraction) {
-    for (int frame = peak; frame < int(energy.size()); ++frame)
-        if (energy[size_t(frame)] < energy[size_t(peak)] * fraction)
+// The first frame at or after from whose value falls below level; the end if none does.
+int FallsBelow(const std::vector<float>& energy, int from, double level) {
+    for (int frame = from; frame < int(energy.size()); ++frame)
+        if (energy[size_t(frame)] < level)
             return frame;
     return int(energy.size());
 }
@@ -115,6 +47,16 @@ int FirstReaching(const std::vector<float>& energy, int peak, double fraction) {
     return frame;
 }
 
+// Where the energy's mass lies after the peak: late for a ringing cymbal.
+double LogTemporalCentroid(const std::vector<float>& energy, int peak, double frameRate) {
+    double sum = 0, moment = 0;
+    for (size_t frame = size_t(peak); frame < energy.size(); ++frame) {
+        sum += energy[frame];
+        moment += energy[frame] * double(frame - size_t(peak));
+    }
+    return std::log10((sum > 0 ? moment / sum : 0) / frameRate + 1e-3);
+}
+
 double ZeroCrossingRate(const std::vector<float>& mono, size_t start) {
     const size_t end = std::min(mono.size(), start + size_t(ZeroCrossingSeconds * AnalysisRate));
     int crossings = 0;
@@ -123,12 +65,60 @@ double ZeroCrossingRate(const std::vector<float>& mono, size_t start) {
     return end > start + 1 ? double(crossings) / double(end - start - 1) : 0;
 }
 
-void AddMfccStatistics(const TSpectralFrames& frames, TSpan span, std::vector<float>& out) {
+void AddEnvelope(const std::vector<float>& energy, int start, int peak, double frameRate,
+                 std::vector<float>& out) {
+    out.push_back(float(Log10Seconds(peak - start + 1, frameRate)));
+    for (const double level : DecayLevels)
+        out.push_back(
+            float(Log10Seconds(FallsBelow(energy, peak, energy[size_t(peak)] * level) - peak, frameRate)));
+    out.push_back(float(LogTemporalCentroid(energy, peak, frameRate)));
+}
+
+// How long each band takes to fall 20 dB below its own loudest frame: a kick's low
+// band outlasts its click, a cymbal's top band rings on.
+void AddBandDecays(const std::vector<TFrameShape>& shapes, double frameRate, std::vector<float>& out) {
+    for (int band = 0; band < ShapeBands; ++band) {
+        std::vector<float> power;
+        for (const TFrameShape& shape : shapes)
+            power.push_back(float(shape.Power * shape.Bands[band]));
+        const int loudest = int(std::max_element(power.begin(), power.end()) - power.begin());
+        const float level = power.empty() ? 0.0f : power[size_t(loudest)] * float(BandDecayLevel);
+        out.push_back(float(Log10Seconds(FallsBelow(power, loudest, level) - loudest, frameRate)));
+    }
+}
+
+// The shape of each span after the peak, and its level against the attack's. A
+// span with nothing sounding keeps the shape of the one before, so that a short
+// sound is not described by zeros.
+void AddSpans(const std::vector<TFrameShape>& shapes, std::vector<float>& out) {
+    TFrameShape previous;
+    double attackPower = 0;
+    for (int span = 0; span < Spans; ++span) {
+        TFrameShape shape = MeanShape(shapes, SpanEdges[span], SpanEdges[span + 1]);
+        if (span == 0)
+            attackPower = shape.Power;
+        else
+            out.push_back(float(LogRatio(shape.Power, attackPower)));
+        if (shape.Power <= 0)
+            shape = previous;
+        out.push_back(float(shape.LogCentroid));
+        out.push_back(float(shape.Flatness));
+        out.push_back(float(shape.LogRolloff));
+        out.push_back(float(shape.LogBandwidth));
+        out.push_back(float(shape.LogCrest));
+        for (const double band : shape.Bands)
+            out.push_back(float(band));
+        previous = shape;
+    }
+}
+
+void AddMfccStatistics(const TSpectralFrames& frames, int first, int last, std::vector<float>& out) {
     std::array<double, MfccCoefficients> mean{}, square{};
-    const int count = std::max(1, span.Last - span.First);
-    for (int frame = span.First; frame < span.Last; ++frame)
+    const auto mfcc = EarlyMfcc(frames, first, last);
+    const double count = double(std::max<size_t>(1, mfcc.size()));
+    for (const auto& coefficients : mfcc)
         for (int c = 0; c < MfccCoefficients; ++c) {
-            const double value = frames.EarlyMfcc[size_t(frame)][size_t(c)];
+            const double value = coefficients[size_t(c)];
             mean[size_t(c)] += value / count;
             square[size_t(c)] += value * value / count;
         }
@@ -138,39 +128,31 @@ void AddMfccStatistics(const TSpectralFrames& frames, TSpan span, std::vector<fl
         out.push_back(float(std::sqrt(std::max(0.0, square[size_t(c)] - mean[size_t(c)] * mean[size_t(c)]))));
 }
 
-void AddShape(const TSpectralShape& shape, bool full, std::vector<float>& out) {
-    out.push_back(float(shape.LogCentroid));
-    out.push_back(float(shape.Flatness));
-    if (full) {
-        out.push_back(float(shape.LogRolloff));
-        out.push_back(float(shape.LogBandwidth));
-    }
-    for (const double band : shape.Bands)
-        out.push_back(float(band));
-}
-
 } // namespace
+
+float CategoryFeatureWeight(int index) {
+    return index >= CategoryFeatureCount - MfccSpreads ? 0.3f : 1.0f;
+}
 
 std::vector<float> CategoryFeatures(const TSpectralFrames& frames, const std::vector<float>& mono,
                                     const TNotePitch& pitch) {
     std::vector<float> features;
     features.reserve(CategoryFeatureCount);
     const int early = int(frames.EarlyMagnitudes.size());
-    const std::vector<float> energy(frames.Energy.begin(), frames.Energy.begin() + early);
-    const int peak = early > 0 ? int(std::max_element(energy.begin(), energy.end()) - energy.begin()) : 0;
-    const int start = early > 0 ? FirstReaching(energy, peak, 0.01) : 0;
-    const int end = FallsBelow(frames.Energy, peak, 1e-4);
+    const auto loudest = std::max_element(frames.Energy.begin(), frames.Energy.begin() + early);
+    const int peak = early > 0 ? int(loudest - frames.Energy.begin()) : 0;
+    const int start = early > 0 ? FirstReaching(frames.Energy, peak, 0.01) : 0;
+    const std::vector<TFrameShape> shapes = FrameShapes(frames, peak, peak + SpanEdges[Spans]);
 
-    features.push_back(float(Log10Seconds(peak - start + 1, frames.FrameRate)));
-    features.push_back(float(Log10Seconds(FallsBelow(frames.Energy, peak, 0.01) - peak, frames.FrameRate)));
-    features.push_back(float(Log10Seconds(end - start, frames.FrameRate)));
-    const TSpan earlySpan{peak, std::min(early, peak + EarlySpan)};
-    const TSpan lateSpan{earlySpan.Last, std::min(early, earlySpan.Last + LateSpan)};
-    AddShape(ShapeOf(frames, earlySpan), true, features);
-    AddShape(ShapeOf(frames, lateSpan), false, features);
+    AddEnvelope(frames.Energy, start, peak, frames.FrameRate, features);
+    AddBandDecays(shapes, frames.FrameRate, features);
+    AddSpans(shapes, features);
+    features.push_back(float(PartialStability(frames, peak, peak + SpanEdges[2])));
+    features.push_back(float(PartialStability(frames, peak + SpanEdges[2], peak + SpanEdges[3])));
+    features.push_back(float(BurstCount(mono)));
     features.push_back(float(ZeroCrossingRate(mono, size_t(start) * SpectrumHop)));
     features.push_back(float(pitch.VoicedShare));
     features.push_back(float(pitch.VoicedShare > 0 ? pitch.Midi / 100 : 0));
-    AddMfccStatistics(frames, {peak, lateSpan.Last}, features);
+    AddMfccStatistics(frames, peak, peak + MfccFrames, features);
     return features;
 }

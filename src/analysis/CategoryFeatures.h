@@ -5,9 +5,17 @@
 
 #include <vector>
 
-// How many descriptors a sound gets: envelope times, spectral shape early and
-// late, band energies, zero crossings, pitch salience and MFCC statistics.
-inline constexpr int CategoryFeatureCount = 40;
+// How many descriptors a sound gets, in this order: attack and decay times (to −10,
+// −20, −40, −60 dB) and the energy's temporal centroid (6); each band's decay (4);
+// the spectrum's shape in four spans after the peak, with the later spans' levels
+// (4 × 9 + 3); partial stability in the body and tail and the burst count (3); zero
+// crossings and pitch salience (3); MFCC means and spreads (20).
+inline constexpr int CategoryFeatureCount = 6 + 4 + 4 * 9 + 3 + 3 + 3 + 20;
+
+// How much each standardised descriptor counts in the distance between sounds.
+// The spreads of the MFCCs over time vary most between recordings of one drum,
+// so they count less (chosen by kit-grouped cross-validation of the training kits).
+float CategoryFeatureWeight(int index);
 
 // The raw (not yet standardised) descriptors of a one-shot, from its spectra, its
 // mono mix at AnalysisRate and its pitch. Times are measured from the sound's own

@@ -52,7 +52,9 @@ std::array<double, 12> SummedChroma(const std::vector<float>& mono) {
     const std::vector<float> signal = ResampleMono(mono, AnalysisRate, ChromaRate);
     Chromagram& chromagram = ThreadChromagram();
     const size_t frameSize = chromagram.getFrameSize();
-    const size_t hop = chromagram.getHopSize();
+    // A key needs the chroma summed over the file, not every overlapping frame:
+    // every second of qm-dsp's hops still covers each sample several times.
+    const size_t hop = 2 * size_t(chromagram.getHopSize());
     std::vector<double> frame(frameSize);
     std::array<double, 12> summed{};
     for (size_t start = 0; start < signal.size(); start += hop) {

@@ -2,6 +2,7 @@
 
 #include "analysis/AubioObjects.h"
 #include "analysis/MonoResampler.h"
+#include "analysis/SpectralFrames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ constexpr double SoundingBelowPeakDb = 30;
 constexpr double SingleNoteVoicedShare = 0.6;
 constexpr double SingleNoteSpread = 0.5;
 constexpr int FewestVoicedFrames = 4;
+// After an onset, YIN's window first holds only the new sound this many hops later.
+constexpr int HopsPerYinWindow = YinWindow / YinHop;
+constexpr int HoldCheckedHops = 4;
+static_assert(YinHop == SpectrumHop, "the pitch track lines up with the spectral frames");
 
 size_t LoudestSample(const std::vector<float>& mono) {
     const auto loudest = std::max_element(mono.begin(), mono.end(),
@@ -41,6 +46,14 @@ double Quantile(std::vector<double> values, double q) {
 
 } // namespace
 
+bool TNotePitch::HoldsAfter(int frame) const {
+    const int first = frame + HopsPerYinWindow - FirstTrackFrame;
+    if (first < 0 || first + HoldCheckedHops > int(Track.size()))
+        return false;
+    return std::all_of(Track.begin() + first, Track.begin() + first + HoldCheckedHops,
+                       [this](float midi) { return midi > 0 && std::fabs(midi - Midi) <= SingleNoteSpread; });
+}
+
 int PitchClassOfMidi(double midi) {
     return int(((std::lround(midi) % 12) + 12) % 12);
 }
@@ -62,18 +75,23 @@ TNotePitch EstimateNotePitch(const std::vector<float>& mono) {
     const size_t end = std::min(mono.size(), start + size_t(LongestLookSeconds * AnalysisRate));
     std::vector<double> voiced;
     int sounding = 0;
+    result.FirstTrackFrame = int(start / YinHop);
     for (size_t at = start; at + YinHop <= end; at += YinHop) {
         std::copy_n(mono.data() + at, YinHop, hop->data);
         aubio_pitch_do(yin.get(), hop.get(), out.get());
         // The detector's window ends at this hop: judge the loudness of the same stretch.
         const size_t windowStart = at + YinHop >= size_t(YinWindow) ? at + YinHop - YinWindow : 0;
-        if (at + YinHop < start + YinWindow)
+        if (at + YinHop < start + YinWindow) {
+            ++result.FirstTrackFrame;
             continue;
+        }
         const float level = FrameRms(mono.data() + windowStart, YinWindow) * float(M_SQRT2);
         if (20 * std::log10(std::max(level, 1e-9f) / peakLevel) < -SoundingBelowPeakDb)
             break;
         ++sounding;
-        if (aubio_pitch_get_confidence(yin.get()) >= LeastConfidence && out->data[0] > 0)
+        const bool clear = aubio_pitch_get_confidence(yin.get()) >= LeastConfidence && out->data[0] > 0;
+        result.Track.push_back(clear ? out->data[0] : 0.0f);
+        if (clear)
             voiced.push_back(out->data[0]);
     }
     if (int(voiced.size()) < FewestVoicedFrames)

@@ -9,6 +9,15 @@ struct TNotePitch {
     double VoicedShare = 0; // of the sounding frames, those with a clear pitch
     double VoicedSeconds = 0;
     double Spread = 0; // semitones between the voiced frames' quartiles
+
+    // YIN's answer for each spectral frame (SpectrumHop samples) from the first it
+    // judged, in MIDI notes; 0 where it heard no clear pitch.
+    int FirstTrackFrame = 0;
+    std::vector<float> Track;
+
+    // Whether the pitch holds at Midi in the frames just after frame (a spectral
+    // frame): false where there is no clear pitch or no track.
+    bool HoldsAfter(int frame) const;
 };
 
 // Runs aubio's YIN over mono (at AnalysisRate) from the loudest moment on and

@@ -48,6 +48,16 @@ bool IsSilent(const std::vector<float>& mono) {
 
 // A note is one onset with a steady pitch; a run of notes (a phrase, a cadence) is not one.
 constexpr int MostNoteOnsets = 2;
+
+// Strong onsets that start a new sound. A ripple in a held note (the beating of a
+// low string, which the low band's flux takes for an onset) keeps the note's
+// pitch and starts nothing.
+int NewSoundCount(const TOnsetEnvelope& envelope, const TNotePitch& pitch) {
+    int count = 0;
+    for (const int frame : envelope.Onsets())
+        count += envelope.Strength[size_t(frame)] >= StrongOnset && !pitch.HoldsAfter(frame);
+    return count;
+}
 // A chord can have a steady pitch too (its common root): its third gives it away. A note's
 // own overtones put little there (the fifth harmonic is its major third, and weak).
 constexpr double MostThirdOfNote = 0.6;
@@ -97,7 +107,7 @@ void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampl
     result.CategoryConfidence = guess.Confidence;
     const TKeyEstimate key = EstimateKey(view.Mono);
     const bool isNote = pitch.IsSingleNote &&
-                        MakeOnsetEnvelope(view.Spectra).StrongOnsetCount() <= MostNoteOnsets &&
+                        NewSoundCount(MakeOnsetEnvelope(view.Spectra), pitch) <= MostNoteOnsets &&
                         !HasThird(key.Chroma, pitch.Midi);
     if (isNote)
         DescribeNote(pitch, result);

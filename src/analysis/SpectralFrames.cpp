@@ -4,7 +4,6 @@
 #include "analysis/MonoResampler.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -15,28 +14,39 @@ constexpr int LowBinsMax = 16;
 class TSpectrumPass {
 public:
     explicit TSpectrumPass(TSpectralFrames& out)
-        : FOut(out), FHop(new_fvec(SpectrumHop)), FGrain(new_cvec(SpectrumWindow)), FValue(new_fvec(1)),
-          FMfccOut(new_fvec(MfccCoefficients)), FVocoder(new_aubio_pvoc(SpectrumWindow, SpectrumHop)),
+        : FOut(out), FWindow(new_aubio_window(const_cast<char*>("hanningz"), SpectrumWindow)),
+          FWindowed(new_fvec(SpectrumWindow)), FComplex(new_fvec(SpectrumWindow)),
+          FGrain(new_cvec(SpectrumWindow)), FValue(new_fvec(1)), FFft(new_aubio_fft(SpectrumWindow)),
           FFlux(new_aubio_specdesc(const_cast<char*>("specflux"), SpectrumWindow)),
-          FMfcc(new_aubio_mfcc(SpectrumWindow, MelFilters, MfccCoefficients, AnalysisRate)),
-          FPrevious(SpectrumBins, 0.0f) {
+          FRecentSamples(SpectrumWindow, 0.0f) {
         FLowBins = std::clamp(int(LowFluxTopHz * SpectrumWindow / AnalysisRate), 1, LowBinsMax);
     }
 
     void Frame(const float* samples, size_t count) {
-        std::fill_n(FHop->data, SpectrumHop, 0.0f);
-        std::copy_n(samples, count, FHop->data);
-        aubio_pvoc_do(FVocoder.get(), FHop.get(), FGrain.get());
+        Transform(samples, count);
         aubio_specdesc_do(FFlux.get(), FGrain.get(), FValue.get());
         FOut.Flux.push_back(FValue->data[0]);
         FOut.LowFlux.push_back(LowBandFlux());
         FOut.Energy.push_back(MeanSquare());
         if (int(FOut.EarlyMagnitudes.size()) < EarlyFrames)
             KeepEarly();
-        std::memcpy(FPrevious.data(), FGrain->norm, sizeof(float) * SpectrumBins);
     }
 
 private:
+    // The magnitudes of the last SpectrumWindow samples, Hann-windowed as aubio's
+    // phase vocoder does; the phases, which nothing here uses, are not computed
+    // (their arc tangents took a sixth of the analysis time).
+    void Transform(const float* samples, size_t count) {
+        std::copy(FRecentSamples.begin() + SpectrumHop, FRecentSamples.end(), FRecentSamples.begin());
+        const auto hop = FRecentSamples.end() - SpectrumHop;
+        std::fill(hop, FRecentSamples.end(), 0.0f);
+        std::copy_n(samples, count, hop);
+        for (int i = 0; i < SpectrumWindow; ++i)
+            FWindowed->data[i] = FRecentSamples[size_t(i)] * FWindow->data[i];
+        aubio_fft_do_complex(FFft.get(), FWindowed.get(), FComplex.get());
+        aubio_fft_get_norm(FComplex.get(), FGrain.get());
+    }
+
     // Compared with the highest of the last few frames: a low note's magnitude
     // wobbles from frame to frame when the window holds only two of its periods.
     float LowBandFlux() {
@@ -65,21 +75,17 @@ private:
         std::array<float, SpectrumBins> magnitudes;
         std::copy_n(FGrain->norm, SpectrumBins, magnitudes.begin());
         FOut.EarlyMagnitudes.push_back(magnitudes);
-        aubio_mfcc_do(FMfcc.get(), FGrain.get(), FMfccOut.get());
-        std::array<float, MfccCoefficients> coefficients;
-        std::copy_n(FMfccOut->data, MfccCoefficients, coefficients.begin());
-        FOut.EarlyMfcc.push_back(coefficients);
     }
 
     TSpectralFrames& FOut;
-    TFvec FHop;
+    TFvec FWindow;
+    TFvec FWindowed;
+    TFvec FComplex;
     TCvec FGrain;
     TFvec FValue;
-    TFvec FMfccOut;
-    TPhaseVocoder FVocoder;
+    TFft FFft;
     TSpectralDescriptor FFlux;
-    TMfcc FMfcc;
-    std::vector<float> FPrevious;
+    std::vector<float> FRecentSamples;
     std::array<std::array<float, LowBinsMax>, 3> FRecentLow{};
     size_t FNextRecent = 0;
     int FLowBins = 1;
@@ -98,4 +104,20 @@ TSpectralFrames AnalyseSpectra(const std::vector<float>& mono) {
     for (size_t start = 0; start < mono.size(); start += SpectrumHop)
         pass.Frame(mono.data() + start, std::min<size_t>(SpectrumHop, mono.size() - start));
     return frames;
+}
+
+std::vector<std::array<float, MfccCoefficients>> EarlyMfcc(const TSpectralFrames& frames, int first,
+                                                           int last) {
+    TMfcc mfcc(new_aubio_mfcc(SpectrumWindow, MelFilters, MfccCoefficients, AnalysisRate));
+    TCvec grain(new_cvec(SpectrumWindow));
+    TFvec out(new_fvec(MfccCoefficients));
+    std::vector<std::array<float, MfccCoefficients>> coefficients;
+    last = std::min(last, int(frames.EarlyMagnitudes.size()));
+    for (int frame = std::max(0, first); frame < last; ++frame) {
+        std::copy_n(frames.EarlyMagnitudes[size_t(frame)].begin(), SpectrumBins, grain->norm);
+        aubio_mfcc_do(mfcc.get(), grain.get(), out.get());
+        coefficients.emplace_back();
+        std::copy_n(out->data, MfccCoefficients, coefficients.back().begin());
+    }
+    return coefficients;
 }

@@ -20,9 +20,8 @@ struct TSpectralFrames {
     std::vector<float> LowFlux; // the same below 200 Hz, where kicks and bass lines are
     std::vector<float> Energy;  // the frame's mean square, from its spectrum
 
-    // The first EarlyFrames frames.
+    // The magnitude spectra of the first EarlyFrames frames.
     std::vector<std::array<float, SpectrumBins>> EarlyMagnitudes;
-    std::vector<std::array<float, MfccCoefficients>> EarlyMfcc;
 
     int Frames() const { return int(Flux.size()); }
     double BinHz() const { return FrameRate * SpectrumHop / SpectrumWindow; }
@@ -30,3 +29,8 @@ struct TSpectralFrames {
 
 // The spectra of mono, sampled at AnalysisRate.
 TSpectralFrames AnalyseSpectra(const std::vector<float>& mono);
+
+// aubio's MFCCs (40 mel bands) of the early frames first…last − 1; only one-shots
+// need them, so they are not taken for every frame of every file.
+std::vector<std::array<float, MfccCoefficients>> EarlyMfcc(const TSpectralFrames& frames, int first,
+                                                           int last);

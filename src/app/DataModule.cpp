@@ -5,11 +5,13 @@
 #include "core/CRExceptions.h"
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
+#include "core/DetachedWork.h"
 #include "core/FileLockHolder.h"
 #include "core/FileStreamErrors.h"
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
 #include "db/LibraryFixUps.h"
+#include "db/LibraryLock.h"
 #include "db/SQLite3Error.h"
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <chrono>
+#include <cstdlib>
 
 TDM* DM = nullptr;
 bool StartupFailed = false;
@@ -26,8 +30,16 @@ bool StartupFailed = false;
 namespace {
 
 const QString BaseName = QStringLiteral("Crateon");
+// How long quitting waits for background work to end.
+constexpr std::chrono::seconds DetachedWorkPatience{2};
 const QString DatabaseErrorText = QStringLiteral(
     "A problem occurred while attempting to initialise the database.\r\nThe application will now close.");
+
+// A library with a write-ahead log is locked in its shared-memory file.
+QString LockHolderOf(const QString& libraryPath) {
+    const QString holder = FileLockHolder(libraryPath);
+    return holder.isEmpty() ? FileLockHolder(libraryPath + QStringLiteral("-shm")) : holder;
+}
 
 // Every way the library file can fail to open, be read or be upgraded.
 bool IsDatabaseError(const Exception& e) {
@@ -78,21 +90,40 @@ void TDM::DataModuleCreate() {
 }
 
 void TDM::DataModuleDestroy() {
+    const bool detachedWorkEnded = TDetachedWork::WaitAll(DetachedWorkPatience);
+    SaveSettings();
+    if (!detachedWorkEnded)
+        EndLeavingDetachedWork();
     Audio.reset();
     Rex.reset();
-    if (AppSettings) {
-        // A settings file that cannot be written must not take the shut-down with it.
-        try {
-            AppSettings->Save();
-        } catch (const EIniFileError& e) {
-            ReportSettingsNotSaved(RegIniFile, e);
-        }
-        AppSettings.reset();
-    }
     if (DB) {
         DB->Close();
         DB.reset();
     }
+    FLibraryLock.reset();
+}
+
+// A settings file that cannot be written must not take the shut-down with it.
+void TDM::SaveSettings() {
+    if (!AppSettings)
+        return;
+    try {
+        AppSettings->Save();
+    } catch (const EIniFileError& e) {
+        ReportSettingsNotSaved(RegIniFile, e);
+    }
+    AppSettings.reset();
+}
+
+// Work held up by storage that stopped answering (a scan writing to a library
+// on a share that hung) still uses the engine and its own connection: the
+// program ends without freeing them under it. What it committed is in the
+// library; the batch in flight is lost, and the next scan finds those files again.
+void TDM::EndLeavingDetachedWork() {
+    Log.SendWarningFmt(QStringLiteral("Ending while %d background tasks wait for their storage"),
+                       {TDetachedWork::Running()});
+    Log.SendInfo(QStringLiteral("Crateon closed"));
+    std::_Exit(0);
 }
 
 void TDM::InitDataPath() {
@@ -143,9 +174,12 @@ void TDM::InitSettings() {
     Log.SetMinimumLevel(TChLog::LevelNamed(AppSettings->LogLevel(), TChLog::TLevel::Info));
 }
 
-void TDM::OpenExclusive() {
+void TDM::Reopen() {
     DB->Open();
-    DB->SetLockingMode(TLockingMode::lmExclusive);
+}
+
+bool TDM::LibraryHeldElsewhere() const {
+    return FLibraryLock && !FLibraryLock->Held();
 }
 
 void TDM::InitDatabase() {
@@ -155,11 +189,13 @@ void TDM::InitDatabase() {
         folder += QLatin1Char('/');
     const QString path = folder + BaseName + QStringLiteral(".db3");
     CatchDatabaseErrors(QStringLiteral("Unable to initialise the database: "), path, [this, &path] {
+        FLibraryLock = std::make_unique<TLibraryLock>(path);
+        if (!FLibraryLock->TryLock())
+            Log.SendWarning(QStringLiteral("The library is held elsewhere: ") + FLibraryLock->Holder());
         DB = std::make_unique<TSamplesDatabase>();
         DB->SetDatabaseName(path);
         DB->OpenWithAutoCreate();
         const bool DatabaseExisted = !DB->Created();
-        DB->SetLockingMode(TLockingMode::lmExclusive);
         const int version = DB->SchemaVersion();
         Log.SendDebugFmt(QStringLiteral("Database opened and at schema version %d"), {version});
         if (version > TSchemaUpdater::LatestSchemaVersion) {
@@ -181,8 +217,13 @@ void TDM::InitDatabase() {
                                         "needs to be upgraded to support new functionality.\r\n\r\nA backup "
                                         "copy of your existing "
                                         "database will be made prior to the upgrade."));
+            if (LibraryHeldElsewhere())
+                throw EDatabaseError(QStringLiteral("The library needs an upgrade, but ") +
+                                     FLibraryLock->Holder());
             UpgradeDatabase(!DatabaseExisted);
         }
+        if (!LibraryHeldElsewhere())
+            DB->UseWriteAheadLog();
     });
 }
 
@@ -195,12 +236,12 @@ void TDM::UpgradeDatabase(bool DatabaseIsNew) {
                                 const QString path = DB->DatabaseName();
                                 DB->Close();
                                 BackupDatabase(path);
-                                OpenExclusive();
+                                Reopen();
                             }
                             ShowProgress(QStringLiteral("Upgrading database"));
                             TSchemaUpdater().Execute(*DB);
                             DB->Close();
-                            OpenExclusive();
+                            Reopen();
                         });
 }
 
@@ -208,11 +249,12 @@ void TDM::UpgradeDatabase(bool DatabaseIsNew) {
 // lock another program holds) is still worth browsing: say so once, leave out
 // the writes that only keep statistics, and let the window disable the rest.
 void TDM::CheckLibraryWritable() {
-    const QString problem = DB->WriteProblem();
-    if (problem.isEmpty())
+    QString reason = LibraryHeldElsewhere() ? FLibraryLock->Holder() : DB->WriteProblem();
+    if (reason.isEmpty())
         return;
-    const QString holder = FileLockHolder(DB->DatabaseName());
-    const QString reason = holder.isEmpty() ? problem : problem + QStringLiteral(", held by ") + holder;
+    if (!LibraryHeldElsewhere())
+        if (const QString holder = LockHolderOf(DB->DatabaseName()); !holder.isEmpty())
+            reason += QStringLiteral(", held by ") + holder;
     DB->SetReadOnly(reason);
     Log.SendWarning(QStringLiteral("The library cannot be changed: ") + reason);
     ShowWarningFmt(

@@ -10,6 +10,7 @@
 class TAppSettings;
 class TAudioEngine;
 class TRex;
+class TLibraryLock;
 class TSamplesDatabase;
 
 // The data module: for the whole run it owns the library database, the
@@ -52,12 +53,16 @@ private:
     void InitSettings();
     void InitDatabase();
     void UpgradeDatabase(bool DatabaseIsNew);
-    void OpenExclusive();
+    void Reopen();
+    bool LibraryHeldElsewhere() const;
     void CheckLibraryWritable();
     void FixUpLibrary();
     void ShowProgress(const QString& text) const;
+    void SaveSettings();
+    [[noreturn]] static void EndLeavingDetachedWork();
 
     TProgressHandler FProgress;
+    std::unique_ptr<TLibraryLock> FLibraryLock;
 };
 
 // The program's data module while it exists.

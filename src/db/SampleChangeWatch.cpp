@@ -43,6 +43,16 @@ void TSampleChangeWatch::RowChanged(void* watch, int, const char* database, cons
     }
 }
 
+void TSampleChangeWatch::NoteWrittenElsewhere(const std::vector<qint64>& sampleIDs) {
+    if (!FChanges.Everything)
+        FChanges.SampleIDs.insert(sampleIDs.begin(), sampleIDs.end());
+    if (FChanges.SampleIDs.size() > FollowedSampleLimit)
+        FChanges.Everything = true;
+    // The writer reports after it committed: the file's version moved for these
+    // samples, and moves again for whatever it reports next.
+    FDataVersionAtStart = DataVersion();
+}
+
 TSampleChangeWatch::TChanges TSampleChangeWatch::Take() {
     // Every row a statement changes directly is reported to the hook, except
     // when SQLite empties a table in one step; those rows are counted all the same.

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 
@@ -24,6 +25,10 @@ public:
 
     // The changes since the last call (or since the watch began), and starts afresh.
     TChanges Take();
+    // Samples another connection of this program wrote and committed (the
+    // background writer): followed one by one like this connection's own, where
+    // otherwise any write by another connection means reading everything again.
+    void NoteWrittenElsewhere(const std::vector<qint64>& sampleIDs);
 
     // More changed samples than this are read again as a whole.
     static constexpr size_t FollowedSampleLimit = 50000;

@@ -23,23 +23,9 @@ void TSamplesDatabase::AfterConnect() {
     // SQLite's default 2 MB page cache each load would fetch the file's pages again.
     Execute("PRAGMA cache_size = -65536");
     InstallUnicodeLike(Handle());
-    FoldInScanLog();
+    SetAutoCheckpoint(false);
     FSamples.OpenCache();
     FSampleListIndex = std::make_unique<TSampleListIndex>(Handle());
-}
-
-// A scan writes through a write-ahead log and puts the usual journal back when it
-// ends; a scan that never ended (the program was killed) leaves the log behind.
-// Folding it into the file here keeps the library one self-contained file, which
-// is what a backup copies. If another program holds the log open, it stays: the
-// library works all the same.
-void TSamplesDatabase::FoldInScanLog() {
-    if (PragmaValue(QStringLiteral("journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return;
-    try {
-        Execute("PRAGMA journal_mode=DELETE");
-    } catch (const ESQLite3&) {
-    }
 }
 
 void TSamplesDatabase::AfterCreateDatabase() {
@@ -80,6 +66,13 @@ QString TSamplesDatabase::WriteProblem() {
         sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(Handle(), 0);
     return problem;
+}
+
+void TSamplesDatabase::NoteWrittenElsewhere(const std::vector<qint64>& sampleIDs) {
+    for (const qint64 id : sampleIDs)
+        FSamples.ClearCacheFor(SampleId(id));
+    if (FSampleListIndex)
+        FSampleListIndex->NoteWrittenElsewhere(sampleIDs);
 }
 
 void TSamplesDatabase::TouchSamplePreviewDate(SampleId AId) {

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TSampleListIndex;
 
@@ -47,6 +48,9 @@ public:
 
     // The sample list's orders and searches kept in memory while the connection is open.
     TSampleListIndex& SampleListIndex() { return *FSampleListIndex; }
+    // Samples the background writer committed on its own connection: the list's
+    // keys and the cached records follow them.
+    void NoteWrittenElsewhere(const std::vector<qint64>& sampleIDs);
     // Does nothing while the library is read-only: the preview history is a convenience.
     void TouchSamplePreviewDate(SampleId AId);
 
@@ -56,8 +60,6 @@ protected:
     void BeforeDisconnect() override;
 
 private:
-    void FoldInScanLog();
-
     TSampleTable FSamples{*this};
     TFolderTable FFolders{*this};
     TFileTypeTable FFileTypes{*this};

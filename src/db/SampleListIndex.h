@@ -42,6 +42,11 @@ public:
     // The samples the search finds, in the order.
     std::optional<std::vector<qint64>> Search(const TTextSearch& search, int order, bool descending);
 
+    // Samples the background writer committed on its own connection.
+    void NoteWrittenElsewhere(const std::vector<qint64>& sampleIDs) {
+        FWatch.NoteWrittenElsewhere(sampleIDs);
+    }
+
 private:
     enum class TState { Empty, Reading, Ordering, Ready };
     bool Refresh();

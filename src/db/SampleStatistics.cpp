@@ -29,7 +29,7 @@ private:
 } // namespace
 
 TSampleStatisticsQuery::TSampleStatisticsQuery(TSamplesDatabase& db, const QString& column)
-    : FDB(db), FColumn(column) {
+    : FLibraryPath(db.DatabaseName()), FColumn(column) {
     if (!IsChartColumn(column))
         throw EDatabaseError(QStringLiteral("No statistics for the column \"%1\"").arg(column));
     // The query reaches the thread that runs it through a Qt thread pool, whose
@@ -54,21 +54,20 @@ QString TSampleStatisticsQuery::Sql(const QString& column) {
            column;
 }
 
-// Interrupts only the statement of the thread that runs the query: the handler is
-// the connection's, and the user-interface thread may step its own statements meanwhile.
 int TSampleStatisticsQuery::Progress(void* context) {
-    const auto* query = static_cast<const TSampleStatisticsQuery*>(context);
-    return query->FCancelled && std::this_thread::get_id() == query->FRunningThread ? 1 : 0;
+    return static_cast<const TSampleStatisticsQuery*>(context)->FCancelled ? 1 : 0;
 }
 
 std::vector<TStatisticsRow> TSampleStatisticsQuery::Run() {
     std::vector<TStatisticsRow> rows;
     if (FCancelled)
         return rows;
-    if (!FDB.Connected())
-        throw EDatabaseError(QStringLiteral("The library is not open"));
-    sqlite3* db = FDB.Handle();
-    FRunningThread = std::this_thread::get_id();
+    // A connection of its own: the count reads while the window's connection
+    // goes on, and the library's write-ahead log keeps writers out of its way.
+    TLibraryConnection connection;
+    connection.SetDatabaseName(FLibraryPath);
+    connection.Open();
+    sqlite3* db = connection.Handle();
     const TRawStatement statement = PrepareRaw(db, Sql(FColumn).toUtf8().toStdString());
     sqlite3_stmt* raw = statement.get();
     const TProgressHandler progress(db, &TSampleStatisticsQuery::Progress, this);

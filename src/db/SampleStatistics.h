@@ -38,8 +38,7 @@ public:
 private:
     static int Progress(void* query);
 
-    TSamplesDatabase& FDB;
+    QString FLibraryPath; // read through a connection of the counting thread's own
     QString FColumn;
     std::atomic<bool> FCancelled = false;
-    std::thread::id FRunningThread;
 };

@@ -1,10 +1,11 @@
 #include "db/ScanWriter.h"
 
 #include "db/JulianDay.h"
-#include "db/SampleDB.h"
+#include "db/SqliteConnection.h"
 #include "db/SqliteQuery.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string_view BytesOf(QByteArrayView bytes) {
 
 } // namespace
 
-TScanWriter::TScanWriter(TSamplesDatabase& db) : FDB(db) {}
+TScanWriter::TScanWriter(TLibraryConnection& db) : FDB(db) {}
 
 TScanWriter::~TScanWriter() = default;
 
@@ -105,6 +106,7 @@ void TScanWriter::InsertSample(const TScannedSample& sample) {
     insert.BindByIndex(13, EpochMsecsToJulianDay(sample.ModifiedMs));
     insert.BindByIndex(14, sample.Size);
     insert.StepAndReset();
+    FWrittenSampleIDs.push_back(FDB.LastInsertRowID());
 }
 
 void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
@@ -122,6 +124,11 @@ void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
     update.BindByName(QStringLiteral("FileSize"), sample.Size);
     update.BindByName(QStringLiteral("ID"), sampleID);
     update.StepAndReset();
+    FWrittenSampleIDs.push_back(sampleID);
+}
+
+std::vector<qint64> TScanWriter::TakeWrittenSampleIDs() {
+    return std::exchange(FWrittenSampleIDs, {});
 }
 
 TLibraryStatement& TScanWriter::Prepared(std::unique_ptr<TLibraryStatement>& statement, const QString& sql) {

@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class TLibraryStatement;
-class TSamplesDatabase;
+class TLibraryConnection;
 
 // An enabled file type and one of its extensions.
 struct TFileTypeExtension {
@@ -40,7 +41,7 @@ public:
     using TSampleVisitor = std::function<void(qint64 id, std::string_view name, std::string_view extension,
                                               double modifiedJulianDay, bool forceRescan)>;
 
-    explicit TScanWriter(TSamplesDatabase& db);
+    explicit TScanWriter(TLibraryConnection& db);
     ~TScanWriter();
     TScanWriter(const TScanWriter&) = delete;
     TScanWriter& operator=(const TScanWriter&) = delete;
@@ -52,14 +53,18 @@ public:
     void ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit);
     void InsertSample(const TScannedSample& sample);
     void UpdateSample(qint64 sampleID, const TScannedSample& sample);
+    // The samples inserted or updated since the last call: what other
+    // connections' copies of the library's rows must read again.
+    std::vector<qint64> TakeWrittenSampleIDs();
 
 private:
     TLibraryStatement& Prepared(std::unique_ptr<TLibraryStatement>& statement, const QString& sql);
 
-    TSamplesDatabase& FDB;
+    TLibraryConnection& FDB;
     std::unique_ptr<TLibraryStatement> FInsertSample;
     std::unique_ptr<TLibraryStatement> FUpdateSample;
     std::unique_ptr<TLibraryStatement> FInsertPath;
     std::unique_ptr<TLibraryStatement> FSelectPath;
     std::unique_ptr<TLibraryStatement> FSelectSamplesInPath;
+    std::vector<qint64> FWrittenSampleIDs;
 };

@@ -291,6 +291,28 @@ void TLibraryConnection::InitDatabase() {
     SetLegacyFileFormat(false);
 }
 
+void TLibraryConnection::UseWriteAheadLog() {
+    try {
+        Execute("PRAGMA journal_mode=WAL");
+        Execute("PRAGMA synchronous=NORMAL");
+    } catch (const ESQLite3&) { // a read-only file keeps what it has
+    }
+}
+
+bool TLibraryConnection::WriteAheadLog() {
+    return PragmaValue(QStringLiteral("journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
+           0;
+}
+
+void TLibraryConnection::SetBusyTimeout(int AMilliseconds) {
+    CheckConnected();
+    sqlite3_busy_timeout(Handle(), AMilliseconds);
+}
+
+void TLibraryConnection::SetAutoCheckpoint(bool AEnabled) {
+    Execute(AEnabled ? "PRAGMA wal_autocheckpoint=10000" : "PRAGMA wal_autocheckpoint=0");
+}
+
 void TLibraryConnection::SetLockingMode(TLockingMode AValue) {
     Execute16(FormatText(QStringLiteral("PRAGMA %s=%s"),
                          {QStringLiteral("locking_mode"), AValue == TLockingMode::lmExclusive

@@ -104,6 +104,22 @@ class TLibraryConnection : public TSqliteConnection {
 public:
     void SetLockingMode(TLockingMode AValue);
     void SetLegacyFileFormat(bool AValue);
+    // How long a write waits for another connection's write to end before it
+    // fails as busy; the window's connection keeps the short default, the
+    // background writer waits long.
+    void SetBusyTimeout(int AMilliseconds);
+    // Whether this connection checkpoints the write-ahead log on its own when it
+    // grows (the background writer does; the window's connection never waits
+    // for the disk that way).
+    void SetAutoCheckpoint(bool AEnabled);
+    // Has the library keep a write-ahead log, flushed at checkpoints: readers on
+    // other connections then never wait for a writer, and a crash can cost the
+    // last commits of a background writer, never the library's integrity. The
+    // mode is stored in the file, so the program asks for it only once it knows
+    // the file is its library at its version. A file where it cannot be had
+    // (read-only, a file system without shared memory) keeps its journal.
+    void UseWriteAheadLog();
+    bool WriteAheadLog();
 
 protected:
     void InitDatabase() override;

@@ -2,7 +2,6 @@
 
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
-#include "db/ScanJournal.h"
 #include "scan/BackgroundWalk.h"
 #include "scan/ReadAhead.h"
 #include "scan/ScanDirectories.h"
@@ -104,7 +103,7 @@ void ReadProperties(const TSamplePropertiesReader& reader,
 
 } // namespace
 
-TSampleScanner::TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader,
+TSampleScanner::TSampleScanner(TLibraryConnection& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
     : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db) {}
 
@@ -112,6 +111,7 @@ TSampleScanner::~TSampleScanner() = default;
 
 void TSampleScanner::Stop() {
     FCancel = true;
+    const std::lock_guard lock(FWalkMutex);
     if (FWalk)
         FWalk->Abort();
 }
@@ -126,7 +126,6 @@ void TSampleScanner::Scan(const QStringList& Directories) {
         ReadAheadFiles, [reader = FReader, beforeReading = StorageHooks.BeforeReading](TScanJob& job) {
             ReadProperties(reader, beforeReading, job);
         });
-    const TScanJournal journal(FDB);
     // What was recorded before a failure stays recorded.
     TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
     FTransaction = &transaction;
@@ -138,16 +137,21 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     } catch (...) {
         EndThreads();
         FTransaction = nullptr;
+        CommitAfterFailure(transaction);
         throw;
     }
     EndThreads();
     FTransaction = nullptr;
     transaction.Commit();
+    ReportCommitted();
 }
 
 void TSampleScanner::Walk(const QStringList& directories) {
-    FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(directories), FExtensionMasks,
-                                              StorageHooks.BeforeListing);
+    {
+        const std::lock_guard lock(FWalkMutex);
+        FWalk = std::make_unique<TBackgroundWalk>(OutermostDirectories(directories), FExtensionMasks,
+                                                  StorageHooks.BeforeListing);
+    }
     const TWalkEvent* event = nullptr;
     // After each event, and after each slice of waiting for a slow walk.
     while (!FCancel && FWalk->Next(PumpSlice, event)) {
@@ -163,7 +167,10 @@ void TSampleScanner::Pump() {
 }
 
 void TSampleScanner::EndThreads() {
-    FWalk.reset();
+    {
+        const std::lock_guard lock(FWalkMutex);
+        FWalk.reset();
+    }
     FReadAhead.reset();
 }
 
@@ -358,6 +365,26 @@ void TSampleScanner::LogScanError(const QString& name, const QString& extension,
 void TSampleScanner::CountDatabaseUpdate() {
     if (++FDatabaseUpdateCount < WritesPerTransaction)
         return;
+    if (StorageHooks.BeforeCommitting)
+        StorageHooks.BeforeCommitting();
     FTransaction->CommitAndContinue();
     FDatabaseUpdateCount = 0;
+    ReportCommitted();
+}
+
+// What was written before a failure stays, and others hear of it; a commit the
+// failure made impossible leaves nothing to hear of, and reading those samples
+// again costs only the reading.
+void TSampleScanner::CommitAfterFailure(TTransaction& transaction) {
+    try {
+        transaction.Commit();
+    } catch (...) {
+    }
+    ReportCommitted();
+}
+
+void TSampleScanner::ReportCommitted() {
+    std::vector<qint64> written = FWriter.TakeWrittenSampleIDs();
+    if (OnCommitted && !written.empty())
+        OnCommitted(std::move(written));
 }

@@ -9,11 +9,14 @@
 
 #include <QList>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
-class TSamplesDatabase;
+class TLibraryConnection;
 class TScanErrorLog;
 struct TScanJob;
 struct TWalkEvent;
@@ -47,14 +50,18 @@ public:
     std::function<void()> OnPump;
     // After every sample written.
     std::function<void()> OnCountsChanged;
+    // After each commit, with the samples it wrote: other connections' copies
+    // of their rows are out of date from here on.
+    std::function<void(std::vector<qint64> SampleIDs)> OnCommitted;
     // Set before Scan; empty in the program.
     TStorageHooks StorageHooks;
 
-    TSampleScanner(TSamplesDatabase& db, const TSamplePropertiesReader& reader, TScanErrorLog& errorLog);
+    TSampleScanner(TLibraryConnection& db, const TSamplePropertiesReader& reader, TScanErrorLog& errorLog);
     ~TSampleScanner();
 
     // Walks the directories (each folder once) and records what it finds.
     void Scan(const QStringList& Directories);
+    // May be called from any thread.
     void Stop();
     bool Cancelled() const { return FCancel; }
     int NumNewSamples() const { return FNumNewSamples; }
@@ -84,10 +91,13 @@ private:
     void LogScanError(const QString& name, const QString& extension, const QString& reason,
                       const QString& directory);
     void CountDatabaseUpdate();
+    void ReportCommitted();
+    void CommitAfterFailure(TTransaction& transaction);
 
-    TSamplesDatabase& FDB;
+    TLibraryConnection& FDB;
     const TSamplePropertiesReader& FReader;
     TScanErrorLog& FErrorLog;
+    std::mutex FWalkMutex;                            // Stop reaches the walk from other threads
     std::unique_ptr<TBackgroundWalk> FWalk;           // during Scan
     std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
     TScanWriter FWriter;
@@ -96,8 +106,8 @@ private:
     QStringList FExtensionMasks;
     TBytesMap<TSampleInPath> FSamplesInThisPath; // by "name.extension", exactly as on disk
     qint64 FPathID = -1;
-    bool FCancel = false;
-    int FNumNewSamples = 0;
-    int FNumUpdatedSamples = 0;
+    std::atomic<bool> FCancel = false;
+    std::atomic<int> FNumNewSamples = 0;
+    std::atomic<int> FNumUpdatedSamples = 0;
     int FDatabaseUpdateCount = 0;
 };

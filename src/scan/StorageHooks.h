@@ -11,4 +11,6 @@ struct TStorageHooks {
     std::function<void(const QString& Folder)> BeforeListing;
     // On the reading thread, before a file's properties are read.
     std::function<void(const QString& FileName)> BeforeReading;
+    // On the scan's writing thread, before each commit of the library.
+    std::function<void()> BeforeCommitting;
 };

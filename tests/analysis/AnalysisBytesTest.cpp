@@ -69,6 +69,19 @@ TEST(AnalysisBytes, DamagedRecordsAreRefused) {
     EXPECT_THROW(FeaturesFromBytes("abc"), Exception);
 }
 
+TEST(AnalysisBytes, ARecordOfAnEarlierLayoutNeedsAnalysingAgain) {
+    const QByteArray current = AnalysisToBytes(FilledAnalysis());
+    EXPECT_FALSE(IsOutdatedAnalysis(current));
+    QByteArray earlier = current;
+    earlier[4] = char(1); // the version byte, after the 4-byte magic
+    EXPECT_TRUE(IsOutdatedAnalysis(earlier));
+    EXPECT_THROW(AnalysisFromBytes(earlier), Exception);
+    QByteArray wrongMagic = earlier;
+    wrongMagic[0] = 'X';
+    EXPECT_FALSE(IsOutdatedAnalysis(wrongMagic));
+    EXPECT_FALSE(IsOutdatedAnalysis(QByteArray("CR")));
+}
+
 TEST(AnalysisModel, TheBuiltInModelHoldsEveryDrumCategory) {
     const TAnalysisModel& model = TAnalysisModel::Builtin();
     for (const TSoundCategory category :

@@ -55,6 +55,18 @@ std::vector<float> Note(double hz, double seconds) {
     return Chord({hz}, seconds);
 }
 
+std::vector<float> SwellingNote(double hz, double seconds) {
+    std::vector<float> out = Note(hz, seconds);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / Rate;
+        double level = 0.2;
+        for (const double swell : {0.3, 0.7})
+            level += std::exp(-(t - swell) * (t - swell) / (0.1 * 0.1));
+        out[i] *= float(level);
+    }
+    return out;
+}
+
 std::vector<float> NoiseBurst(double seconds) {
     std::vector<float> out = Silence(seconds);
     std::mt19937 random(7);

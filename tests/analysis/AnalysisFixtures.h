@@ -12,6 +12,9 @@ inline constexpr int Rate = 44100;
 std::vector<float> ClickLoop(double bpm, int beats);
 // A decaying note with two overtones, like a plucked or struck string.
 std::vector<float> Note(double hz, double seconds);
+// Such a note whose level swells and fades twice in its first second, as
+// the partials of a low string can beat against each other.
+std::vector<float> SwellingNote(double hz, double seconds);
 // Several such notes sounding together.
 std::vector<float> Chord(const std::vector<double>& hz, double seconds);
 // White noise that starts at full level and dies away within 150 ms.

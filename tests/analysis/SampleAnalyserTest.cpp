@@ -74,6 +74,16 @@ TEST_F(SampleAnalyser, ANoteGetsItsPitchClassAndNoKeyOrTempo) {
     }
 }
 
+// The swells of a held low note are not new notes.
+TEST_F(SampleAnalyser, ASwellingLowNoteGetsItsPitchClass) {
+    for (const int midi : {28, 29}) {
+        const TSampleAnalysis a = Analyse(SwellingNote(MidiHz(midi), 1.5));
+        EXPECT_EQ(a.PitchClass, midi % 12) << midi;
+        EXPECT_FALSE(a.Key.IsValid()) << midi;
+        EXPECT_EQ(a.Category, TSoundCategory::Bass) << midi;
+    }
+}
+
 TEST_F(SampleAnalyser, AChordGetsAKeyButNoPitchClass) {
     const TSampleAnalysis a = Analyse(Chord({MidiHz(60), MidiHz(64), MidiHz(67)}, 2.0));
     EXPECT_EQ(a.Key, (TMusicalKey{0, false})) << qPrintable(MusicalKeyName(a.Key));

@@ -10,6 +10,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TestPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -208,7 +209,9 @@ TEST_F(StartupFixture, ALibraryThatCannotBeWrittenIsOpenedForReadingAndSaysSo) {
         TDM first; // a library to hold
     }
     boxes.Clear();
-    const TReadLockHolder holder(libraryPath);
+    // The library keeps a write-ahead log: readers elsewhere no longer stand in
+    // the way, a writer does.
+    const TReadLockHolder holder(libraryPath, TReadLockHolder::TLock::Write);
     ASSERT_TRUE(holder.Holding());
     TDM dm;
     ASSERT_FALSE(StartupFailed);
@@ -222,6 +225,31 @@ TEST_F(StartupFixture, ALibraryThatCannotBeWrittenIsOpenedForReadingAndSaysSo) {
     EXPECT_TRUE(text.contains(QStringLiteral("held by crateon_app_te"))) << text.toStdString();
     EXPECT_GT(dm.DB->Samples().Count(), -1); // reading works
     EXPECT_NO_THROW(dm.DB->TouchSamplePreviewDate(SampleId(1)));
+}
+
+// One program writes a library at a time: a second one (another user's, or one
+// on another machine sharing the folder) finds the lock file, says who holds the
+// library and browses it read-only; once the first has gone, the library is free.
+TEST_F(StartupFixture, ASecondProgramOnTheLibraryReadsItAndNamesTheHolder) {
+    {
+        auto first = std::make_unique<TDM>();
+        ASSERT_FALSE(first->DB->ReadOnly());
+        EXPECT_TRUE(first->DB->WriteAheadLog());
+        TDM second;
+        ASSERT_FALSE(StartupFailed);
+        EXPECT_TRUE(second.DB->ReadOnly());
+        ASSERT_EQ(boxes.Boxes().size(), 1);
+        const QString text = boxes.Boxes()[0].Text;
+        EXPECT_TRUE(text.contains(QStringLiteral("it is in use by ")));
+        EXPECT_TRUE(text.contains(QStringLiteral(" (process %1 on ").arg(QCoreApplication::applicationPid())))
+            << text.toStdString();
+        EXPECT_TRUE(QFile::exists(libraryPath + QStringLiteral(".lock")));
+    }
+    EXPECT_FALSE(QFile::exists(libraryPath + QStringLiteral(".lock")));
+    boxes.Clear();
+    TDM again;
+    EXPECT_FALSE(again.DB->ReadOnly());
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
 TEST_F(StartupFixture, ADatabasePathNamingAMissingFolderIsNotCreated) {

@@ -137,6 +137,31 @@ TEST_F(SampleListOrderTest, OrdersStayInStepWithEveryKindOfWrite) {
     }
 }
 
+// The background writer (the scan) writes on a connection of its own and says
+// which samples each commit wrote; the window's keys follow those. A write by
+// another connection that nobody reports is noticed all the same.
+TEST_F(SampleListOrderTest, OrdersFollowWritesMadeOnAnotherConnection) {
+    AddVariedSamples(40, 4);
+    ExpectEveryFilterAsTheStatement();
+    TLibraryConnection writer;
+    writer.SetDatabaseName(FPath);
+    writer.Open();
+    const auto written = [&](const char* sql) {
+        writer.Execute(sql);
+        return writer.LastInsertRowID();
+    };
+    const std::vector<qint64> reported = {
+        written(
+            "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, Rating) VALUES ('Aaa new', 'wav', 1, "
+            "1, 4)"),
+        (written("UPDATE Sample SET Name = 'zzz renamed', Rating = 2 WHERE ID = 5"), 5)};
+    FDB.NoteWrittenElsewhere(reported);
+    ExpectEveryFilterAsTheStatement();
+    EXPECT_EQ(FDB.Samples().Data(SampleId(5))->Name, QStringLiteral("zzz renamed"));
+    writer.Execute("UPDATE Sample SET Name = 'unreported' WHERE ID = 6");
+    ExpectEveryFilterAsTheStatement();
+}
+
 // A value SQLite orders apart from the numbers (text in a number column) is left
 // to SQLite's own sort.
 TEST_F(SampleListOrderTest, ValuesOfAnotherKindAreSortedBySQLite) {

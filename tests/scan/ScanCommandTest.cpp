@@ -26,9 +26,10 @@ QString QueryText(TSamplesDatabase& db, const QString& sql) {
 
 } // namespace
 
-// A scan killed in the middle leaves a library that opens cleanly with every
-// committed batch of 200 and nothing half-written.
-TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
+// Scans killed at moments spread over their run each leave a library that opens
+// cleanly with every committed batch of 200 and nothing half-written; the lock
+// file a killed scan leaves is taken over; the last scan completes the library.
+TEST(ScanCommand, KilledScansLeaveCompleteBatches) {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Samples"));
     const QString first = dir.filePath(QStringLiteral("template.wav"));
@@ -40,35 +41,75 @@ TEST(ScanCommand, AKilledScanLeavesCompleteBatches) {
         QFile::copy(first, root + QStringLiteral("/%1/%2.wav").arg(i / 50).arg(i));
     }
     const QString library = dir.filePath(QStringLiteral("Crateon.db3"));
-    QProcess scan;
-    scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
-    ASSERT_TRUE(scan.waitForStarted());
-    // Killed as soon as the scan has begun writing, to land in its middle.
-    const QString log = library + QStringLiteral("-wal");
-    for (int i = 0; i < 20000 && QFileInfo(log).size() == 0; ++i)
-        QTest::qWait(1);
-    SignalProcess(scan, SIGKILL);
-    scan.waitForFinished();
+    int recorded = 0;
+    // Milliseconds after the scan began writing; each scan goes on from the last.
+    for (const int moment : {0, 7, 30, 90, 150}) {
+        SCOPED_TRACE(moment);
+        QProcess scan;
+        scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
+        ASSERT_TRUE(scan.waitForStarted());
+        const QString log = library + QStringLiteral("-wal");
+        for (int i = 0; i < 20000 && QFileInfo(log).size() == 0 && scan.state() == QProcess::Running; ++i)
+            QTest::qWait(1);
+        QTest::qWait(moment);
+        SignalProcess(scan, SIGKILL);
+        scan.waitForFinished();
 
-    TSamplesDatabase db;
-    db.SetDatabaseName(library);
-    db.Open();
-    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT integrity_check AS R FROM pragma_integrity_check")),
-              QStringLiteral("ok"));
-    const int count = db.Samples().Count();
-    EXPECT_TRUE(count % 200 == 0 || count == Files) << count;
-    // The scan's log is folded back into the library file when it is opened.
-    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT journal_mode AS R FROM pragma_journal_mode")),
-              QStringLiteral("delete"));
-    EXPECT_FALSE(QFile::exists(log));
-    db.Close();
+        TSamplesDatabase db;
+        db.SetDatabaseName(library);
+        db.Open();
+        EXPECT_EQ(QueryText(db, QStringLiteral("SELECT integrity_check AS R FROM pragma_integrity_check")),
+                  QStringLiteral("ok"));
+        const int count = db.Samples().Count();
+        EXPECT_TRUE(count % 200 == 0 || count == Files) << count;
+        EXPECT_GE(count, recorded) << "a committed batch was lost";
+        recorded = count;
+        // The library keeps its write-ahead log; the last complete commits are in it.
+        EXPECT_EQ(QueryText(db, QStringLiteral("SELECT journal_mode AS R FROM pragma_journal_mode")),
+                  QStringLiteral("wal"));
+        db.Close();
+    }
 
-    // Scanning again completes the library.
     QProcess again;
     again.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
     ASSERT_TRUE(again.waitForFinished(120000));
-    EXPECT_EQ(again.exitCode(), 0);
-    EXPECT_TRUE(again.readAllStandardOutput().contains("new " + QByteArray::number(Files - count)));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    EXPECT_TRUE(again.readAllStandardOutput().contains("new " + QByteArray::number(Files - recorded)));
+}
+
+// Two programs started on one library at the same moment: one writes it, the
+// other says which process holds it (or, having started after the first ended,
+// finds nothing left to do). Never two writers: no sample is recorded twice.
+TEST(ScanCommand, TwoScansStartedTogetherNeverBothWrite) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Samples"));
+    QDir().mkpath(root);
+    for (int i = 0; i < 40; ++i)
+        WriteSoundFile(root + QStringLiteral("/%1.wav").arg(i), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                       {44100, 1, 10});
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString library = dir.filePath(QStringLiteral("Crateon%1.db3").arg(attempt));
+        QProcess scans[2];
+        for (QProcess& scan : scans)
+            scan.start(QStringLiteral(CRATEON_SCAN_PROGRAM), {QStringLiteral("--library"), library, root});
+        int writers = 0;
+        for (QProcess& scan : scans) {
+            ASSERT_TRUE(scan.waitForFinished(60000));
+            const QByteArray error = scan.readAllStandardError();
+            if (scan.exitCode() == 0)
+                ++writers;
+            else
+                EXPECT_TRUE(error.contains("in use by")) << error.toStdString();
+        }
+        EXPECT_GE(writers, 1);
+        TSamplesDatabase db;
+        db.SetDatabaseName(library);
+        db.Open();
+        EXPECT_EQ(db.Samples().Count(), 40);
+        EXPECT_EQ(QueryText(db, QStringLiteral("SELECT COUNT(DISTINCT Name) AS R FROM Sample")),
+                  QStringLiteral("40"));
+    }
 }
 
 // Folders given relative to where the command runs are recorded where they are.

@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 #include "core/AppSettings.h"
 #include "core/ChLog.h"
+#include "core/DetachedWork.h"
 #include "db/SampleDB.h"
 #include "rex/Rex.h"
 #include "scan/ui/ScanSummaryForm.h"
@@ -105,7 +106,8 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
 // box; nothing reaches the crash reporter and the window closes.
 TEST_F(ScanWindowFixture, AFailingLibraryEndsTheScanWithABoxNotACrash) {
     AddFiles(3);
-    DM->DB->Execute("CREATE TEMP TRIGGER Refuse BEFORE INSERT ON Sample BEGIN SELECT RAISE(ABORT, "
+    // In the library itself, so that the scan's own connection meets it too.
+    DM->DB->Execute("CREATE TRIGGER Refuse BEFORE INSERT ON Sample BEGIN SELECT RAISE(ABORT, "
                     "'database or disk is full'); END");
     TMessageBoxRecorder boxes;
     bool finished = false;
@@ -204,4 +206,39 @@ TEST_F(ScanWindowFixture, StopAndEscapeWorkWhileTheStorageHangs) {
     }
     EXPECT_EQ(summaries.size(), 2);
     EXPECT_EQ(DM->DB->Samples().Count(), 0);
+}
+
+// A library on storage that stops answering a write: the window stays served,
+// Stop is taken, and after a moment the window offers to leave the scan to end
+// on its own. What was committed before is readable meanwhile; once the storage
+// answers, the scan ends, and everything it committed is there.
+TEST_F(ScanWindowFixture, AHungLibraryWriteNeverHoldsUpTheWindow) {
+    AddFiles(450);
+    const auto gate = std::make_shared<TStorageGate>();
+    auto commits = std::make_shared<std::atomic<int>>(0);
+    {
+        TScanSamplesForm form(Resources(), {});
+        form.StorageHooks.BeforeCommitting = [gate, commits] {
+            if (++*commits == 2)
+                gate->HoldUntilReleased();
+        };
+        QTimer presser;
+        QObject::connect(&presser, &QTimer::timeout, &form, [&] {
+            if (gate->Entered() > 0 && form.btnCancel->isEnabled())
+                form.btnCancel->click(); // Stop, and later Close
+        });
+        presser.start(1);
+        form.exec();
+        EXPECT_TRUE(form.Cancelled());
+        EXPECT_EQ(gate->Returned(), 0) << "the window waited for the storage";
+        EXPECT_EQ(DM->DB->Samples().Count(), 200);
+    }
+    EXPECT_GT(TDetachedWork::Running(), 0);
+    gate->Release();
+    ASSERT_TRUE(TDetachedWork::WaitAll(std::chrono::seconds(20)));
+    EXPECT_FALSE(gate->TimedOut());
+    EXPECT_EQ(DM->DB->Samples().Count() % 200, 0);
+    EXPECT_GE(DM->DB->Samples().Count(), 400);
+    EXPECT_EQ(DM->DB->PragmaValue(QStringLiteral("integrity_check")), QStringLiteral("ok"));
+    EXPECT_TRUE(summaries.isEmpty());
 }

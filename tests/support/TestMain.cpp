@@ -9,7 +9,9 @@
 // or settings: the XDG folders point into a temporary folder for the whole run.
 int main(int argc, char** argv) {
     if (const QByteArray lockPath = qgetenv("CRATEON_TEST_HOLD_READ_LOCK"); !lockPath.isEmpty())
-        return TReadLockHolder::HoldUntilReleased(lockPath);
+        return TReadLockHolder::HoldUntilReleased(lockPath, TReadLockHolder::TLock::Read);
+    if (const QByteArray lockPath = qgetenv("CRATEON_TEST_HOLD_WRITE_LOCK"); !lockPath.isEmpty())
+        return TReadLockHolder::HoldUntilReleased(lockPath, TReadLockHolder::TLock::Write);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

@@ -7,7 +7,7 @@
 #include "core/FormatText.h"
 #include "db/SampleDB.h"
 #include "rex/Rex.h"
-#include "scan/SampleScanner.h"
+#include "scan/BackgroundScan.h"
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"
 #include "scan/ui/ScanSummaryForm.h"
@@ -23,7 +23,10 @@
 
 namespace {
 
-constexpr int PumpIntervalMs = 15; // often enough for painting and the Stop button
+constexpr int PollIntervalMs = 15;
+// How long a stopped scan may take to end before the window offers to leave it
+// to end on its own (its storage has stopped answering).
+constexpr int StopPatienceMs = 1000;
 
 QString CountSentence(int count, const char* format) {
     return count > 0 ? FormatText(QString::fromLatin1(format),
@@ -69,6 +72,9 @@ TScanSamplesForm::TScanSamplesForm(const TScanResources& resources, const QStrin
     tmrStartScan->setInterval(10);
     tmrStartScan->setSingleShot(true);
     connect(tmrStartScan, &QTimer::timeout, this, &TScanSamplesForm::tmrStartScanTimer);
+    FPollTimer = new QTimer(this);
+    FPollTimer->setInterval(PollIntervalMs);
+    connect(FPollTimer, &QTimer::timeout, this, &TScanSamplesForm::Poll);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(imgIcon, 0, 0, 4, 1, Qt::AlignTop);
@@ -96,33 +102,26 @@ void TScanSamplesForm::reject() {
 }
 
 void TScanSamplesForm::btnCancelClick() {
+    if (FLeaveOffered) { // the scan ends on its own; the window need not wait
+        done(QDialog::Rejected);
+        return;
+    }
     FCancel = true;
-    if (FScanner)
-        FScanner->Stop();
     btnCancel->setText(QStringLiteral("Stopping..."));
     btnCancel->setEnabled(false);
-    if (!FRunning)
+    if (!FScan) {
         done(QDialog::Rejected);
+        return;
+    }
+    FScan->Stop();
+    FSinceStop.start();
 }
 
 void TScanSamplesForm::tmrStartScanTimer() {
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    FRunning = true;
-    // A failure (a full disk, a damaged library) ends the scan with a word to the
-    // user; nothing escapes the timer's signal. What was recorded stays recorded.
-    try {
-        RunScan();
-    } catch (const std::exception& e) {
-        const QString reason = QString::fromUtf8(e.what());
-        Log.SendError(QStringLiteral("The scan stopped: ") + reason);
-        ShowErrorFmt(
-            QStringLiteral("The scan stopped because of a problem:\r\n\r\n%s\r\n\r\nWhat was recorded "
-                           "before it stays in the library, and the next scan finds the rest."),
-            {reason});
-    }
-    FRunning = false;
-    done(FCancel ? QDialog::Rejected : QDialog::Accepted);
+    if (!StartScan())
+        done(FCancel ? QDialog::Rejected : QDialog::Accepted);
 }
 
 bool TScanSamplesForm::CheckDirectoriesExist(const QStringList& directories) {
@@ -132,36 +131,42 @@ bool TScanSamplesForm::CheckDirectoriesExist(const QStringList& directories) {
     return missing.isEmpty();
 }
 
-void TScanSamplesForm::RunScan() {
+bool TScanSamplesForm::StartScan() {
     const QStringList directories = GetDirectoriesToScan(FResources.ScanDirectories, FForceScanFromDirectory);
-    if (!CheckDirectoriesExist(directories))
-        return;
-    TScanErrorLog errorLog(FErrorLogFileName);
-    TSamplePropertiesReader reader(FResources.Audio);
-    TSampleScanner scanner(FResources.DB, reader, errorLog);
-    scanner.OnBeginDirectory = [this](const QString& directory) { ShowDirectory(directory); };
-    scanner.OnPump = [this] { PumpMessages(); };
-    scanner.StorageHooks = StorageHooks;
-    scanner.OnCountsChanged = [this] { FCountsChanged = true; };
-    FScanner = &scanner;
+    if (FCancel || !CheckDirectoriesExist(directories))
+        return false;
+    FScan = std::make_unique<TBackgroundScan>(
+        TBackgroundScan::TSetup{FResources.DB.DatabaseName(), directories, FErrorLogFileName,
+                                TSamplePropertiesReader(FResources.Audio), StorageHooks});
     lblStatus->setText(QStringLiteral("Scanning for new files..."));
-    FSincePump.start();
-    try {
-        scanner.Scan(directories);
-    } catch (...) {
-        UpdateCountLabel();
-        FScanner = nullptr;
-        throw;
-    }
-    UpdateCountLabel();
-    FScanner = nullptr;
-    if (!FCancel) {
-        lblDirectory->clear();
-        lblStatus->setText(QStringLiteral("Complete"));
-    }
-    ProgressBar->setRange(0, 1);
-    ProgressBar->setValue(1);
-    TScanSummaryForm::Execute(scanner.NumNewSamples(), scanner.NumUpdatedSamples(), FErrorLogFileName, this);
+    FPollTimer->start();
+    return true;
+}
+
+void TScanSamplesForm::Poll() {
+    const TScanProgress progress = FScan->Progress();
+    PassOnCommittedSamples();
+    ShowProgress(progress);
+    if (progress.Finished)
+        Finish(progress);
+    else if (FSinceStop.isValid() && FSinceStop.elapsed() > StopPatienceMs && !FLeaveOffered)
+        OfferToLeaveWaiting();
+}
+
+// The window's connection follows what the scan committed: the list's keys
+// and cached records of those samples are read again.
+void TScanSamplesForm::PassOnCommittedSamples() {
+    const std::vector<qint64> committed = FScan->TakeCommittedSampleIDs();
+    if (!committed.empty())
+        FResources.DB.NoteWrittenElsewhere(committed);
+}
+
+void TScanSamplesForm::ShowProgress(const TScanProgress& progress) {
+    if (!progress.Directory.isEmpty() && !progress.Finished)
+        ShowDirectory(progress.Directory);
+    const QString added = CountSentence(progress.NewSamples, "%.0n new %s found.");
+    const QString updated = CountSentence(progress.UpdatedSamples, "%.0n updated %s found.");
+    lblNumNewFiles->setText((added + QLatin1Char(' ') + updated).trimmed());
 }
 
 void TScanSamplesForm::ShowDirectory(const QString& directory) {
@@ -169,25 +174,37 @@ void TScanSamplesForm::ShowDirectory(const QString& directory) {
         directory.endsWith(QLatin1Char('/')) && directory.size() > 1 ? directory.chopped(1) : directory;
     lblDirectory->setText(
         lblDirectory->fontMetrics().elidedText(shown, Qt::ElideMiddle, lblDirectory->width()));
-    PumpMessages();
 }
 
-void TScanSamplesForm::UpdateCountLabel() {
-    if (!FScanner || !std::exchange(FCountsChanged, false))
-        return;
-    const QString added = CountSentence(FScanner->NumNewSamples(), "%.0n new %s found.");
-    const QString updated = CountSentence(FScanner->NumUpdatedSamples(), "%.0n updated %s found.");
-    lblNumNewFiles->setText((added + QLatin1Char(' ') + updated).trimmed());
+// A failure (a full disk, a damaged library) ends the scan with a word to the
+// user. What was recorded stays recorded.
+void TScanSamplesForm::Finish(const TScanProgress& progress) {
+    FPollTimer->stop();
+    if (!progress.Failure.isEmpty()) {
+        Log.SendError(QStringLiteral("The scan stopped: ") + progress.Failure);
+        ShowErrorFmt(
+            QStringLiteral("The scan stopped because of a problem:\r\n\r\n%s\r\n\r\nWhat was recorded "
+                           "before it stays in the library, and the next scan finds the rest."),
+            {progress.Failure});
+    } else {
+        if (!FCancel) {
+            lblDirectory->clear();
+            lblStatus->setText(QStringLiteral("Complete"));
+        }
+        ProgressBar->setRange(0, 1);
+        ProgressBar->setValue(1);
+        TScanSummaryForm::Execute(progress.NewSamples, progress.UpdatedSamples, FErrorLogFileName, this);
+    }
+    FScan.reset();
+    done(FCancel ? QDialog::Rejected : QDialog::Accepted);
 }
 
-// Keeps the window painted and the Stop button working without paying for a
-// full event round on every one of thousands of files. The counts go into their
-// label only here, where they can be painted: set for every file, the label
-// took a sixth of the time of a first scan.
-void TScanSamplesForm::PumpMessages() {
-    if (FSincePump.isValid() && FSincePump.elapsed() < PumpIntervalMs)
-        return;
-    FSincePump.restart();
-    UpdateCountLabel();
-    QCoreApplication::processEvents();
+// The scan is held up by storage that does not answer: the user may leave it
+// to end on its own (it owns everything it uses) rather than wait.
+void TScanSamplesForm::OfferToLeaveWaiting() {
+    FLeaveOffered = true;
+    lblStatus->setText(QStringLiteral("Waiting for the storage to answer..."));
+    lblDirectory->setText(QStringLiteral("The scan ends on its own once it does."));
+    btnCancel->setText(QStringLiteral("Close"));
+    btnCancel->setEnabled(true);
 }

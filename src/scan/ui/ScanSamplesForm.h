@@ -13,8 +13,9 @@ class QPushButton;
 class QTimer;
 class TAudioEngine;
 class TRex;
-class TSampleScanner;
+class TBackgroundScan;
 class TSamplesDatabase;
+struct TScanProgress;
 
 // What a scan works with, lent by the program for the length of the scan.
 struct TScanResources {
@@ -59,19 +60,22 @@ protected:
 private:
     void tmrStartScanTimer();
     void btnCancelClick();
-    void RunScan();
+    bool StartScan();
     bool CheckDirectoriesExist(const QStringList& directories);
-    void UpdateCountLabel();
+    void Poll();
+    void PassOnCommittedSamples();
+    void ShowProgress(const TScanProgress& progress);
     void ShowDirectory(const QString& directory);
-    void PumpMessages();
+    void Finish(const TScanProgress& progress);
+    void OfferToLeaveWaiting();
 
     TScanResources FResources;
     QString FForceScanFromDirectory;
     QString FErrorLogFileName;
-    TSampleScanner* FScanner = nullptr; // while a scan runs
-    bool FCountsChanged = false;        // since the label last showed them
+    std::unique_ptr<TBackgroundScan> FScan; // while a scan runs
+    QTimer* FPollTimer;
+    QElapsedTimer FSinceStop;
     bool FCancel = false;
-    bool FRunning = false;
     bool FStartRequested = false;
-    QElapsedTimer FSincePump;
+    bool FLeaveOffered = false;
 };

@@ -1,0 +1,25 @@
+#include "db/LibraryLock.h"
+
+TLibraryLock::TLibraryLock(const QString& libraryPath) : FLock(libraryPath + QStringLiteral(".lock")) {
+    // Never taken over while its process may still run, however old it is: a
+    // library on a shared folder can be held from another machine for days.
+    FLock.setStaleLockTime(0);
+}
+
+bool TLibraryLock::TryLock() {
+    return FLock.tryLock(0);
+}
+
+QString TLibraryLock::Holder() const {
+    if (FLock.error() == QLockFile::PermissionError)
+        return QStringLiteral("its lock file cannot be made beside it");
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!FLock.getLockInfo(&pid, &host, &application))
+        return QStringLiteral("another program holds its lock file");
+    return QStringLiteral("it is in use by %1 (process %2 on %3)")
+        .arg(application.isEmpty() ? QStringLiteral("another program") : application)
+        .arg(pid)
+        .arg(host);
+}
