@@ -102,7 +102,7 @@ struct TScanRun {
     TRex Rex;
     QTemporaryDir Dir;
     TScanErrorLog ErrorLog{Dir.filePath(QStringLiteral("errors.log"))};
-    TSamplePropertiesReader Reader{Audio, Rex};
+    TSamplePropertiesReader Reader{Audio};
 
     TScanRun() {
         DB.SetDatabaseName(Dir.filePath(QStringLiteral("Crateon.db3")));

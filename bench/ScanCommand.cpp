@@ -12,7 +12,6 @@
 #include "db/SampleDB.h"
 #include "db/SchemaUpdater.h"
 #include "maintenance/ScanFolderChecks.h"
-#include "rex/Rex.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanDirectories.h"
 #include "scan/ScanErrorLog.h"
@@ -124,10 +123,9 @@ int main(int argc, char** argv) {
         OpenLibrary(db, library);
         PrepareWriter(db);
         TAudioEngine audio;
-        TRex rex;
         TScanErrorLog errorLog(errorLogName);
         errorLog.Reset();
-        TSamplePropertiesReader reader(audio, rex);
+        TSamplePropertiesReader reader(audio);
         TSampleScanner scanner(db, reader, errorLog);
         QElapsedTimer elapsed;
         elapsed.start();

@@ -37,9 +37,27 @@ TStreamInfo MakeStreamInfo(quint64 fileSize, const TAudioDecoder& decoder, int64
     return info;
 }
 
+std::unique_ptr<TAudioDecoder> OpenWith(const TAudioDecoders& decoders, const QString& fileName) {
+    try {
+        return decoders.Open(fileName);
+    } catch (const EAudioDecodeError& e) {
+        if (!TQuietDecoderLog::Active())
+            Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {fileName, e.Message()});
+        RaiseAudioError(QStringLiteral("Error creating stream from file '") + fileName + QLatin1Char('\''),
+                        e.Error());
+    }
+}
+
 } // namespace
 
-TAudioEngine::TAudioEngine() : FDecoders(std::make_unique<TAudioDecoders>()) {
+TStreamInfo ReadStreamInfo(const TAudioDecoders& decoders, const QString& fileName) {
+    const TQuietDecoderLog quiet; // the caller reports what fails
+    const std::unique_ptr<TAudioDecoder> decoder = OpenWith(decoders, fileName);
+    return MakeStreamInfo(quint64(decoder->FileSize()), *decoder,
+                          std::max<int64_t>(decoder->LengthInFrames(), 0));
+}
+
+TAudioEngine::TAudioEngine() : FDecoders(std::make_shared<TAudioDecoders>()) {
     Log.SendDebug(QStringLiteral("Starting the audio engine"));
     FPortAudio = std::make_unique<TPortAudio>();
     LogLibraryVersions();
@@ -86,14 +104,7 @@ void TAudioEngine::RegisterDecoders() {
 std::unique_ptr<TAudioDecoder> TAudioEngine::OpenDecoder(const QString& Filename) const {
     if (!FEngineReady)
         throw EAudioEngine(QStringLiteral("Player is not ready"));
-    try {
-        return FDecoders->Open(Filename);
-    } catch (const EAudioDecodeError& e) {
-        if (!TQuietDecoderLog::Active())
-            Log.SendDebugFmt(QStringLiteral("Unable to open '%s': %s"), {Filename, e.Message()});
-        RaiseAudioError(QStringLiteral("Error creating stream from file '") + Filename + QLatin1Char('\''),
-                        e.Error());
-    }
+    return OpenWith(*FDecoders, Filename);
 }
 
 bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying) {
@@ -177,10 +188,9 @@ TStreamInfo TAudioEngine::StreamInfo() const {
 }
 
 TStreamInfo TAudioEngine::ReadStreamInfo(const QString& Filename) const {
-    const TQuietDecoderLog quiet; // the caller reports what fails
-    const std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
-    return MakeStreamInfo(quint64(decoder->FileSize()), *decoder,
-                          std::max<int64_t>(decoder->LengthInFrames(), 0));
+    if (!FEngineReady)
+        throw EAudioEngine(QStringLiteral("Player is not ready"));
+    return ::ReadStreamInfo(*FDecoders, Filename);
 }
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.

@@ -36,6 +36,12 @@ struct TAudioDeviceInfo {
     bool Default = false;
 };
 
+// What TAudioEngine::Open(fileName, false) and StreamInfo would tell (the size
+// as the file was opened), without touching the engine's stream; safe on any
+// thread, so files can be read ahead of a scan. Raises what Open raises, and
+// leaves the diagnostic log alone: the caller reports what fails.
+TStreamInfo ReadStreamInfo(const TAudioDecoders& decoders, const QString& fileName);
+
 // The program's audio engine: at most one open stream, for playing or for
 // reading its information only, played on one output device. Device 0 is the
 // built-in silent device; devices 1… are the real output devices, whose
@@ -53,6 +59,8 @@ public:
     const QString& FileName() const { return FFilename; }
     // The decoders, shared with whoever needs streams of its own (the waveform).
     const TAudioDecoders& Decoders() const { return *FDecoders; }
+    // A share in them for a worker that may outlast the engine (a read held up by slow storage).
+    std::shared_ptr<const TAudioDecoders> SharedDecoders() const { return FDecoders; }
 
     // Closes any open stream and opens Filename; raises EAudioEngine on failure.
     // The result is always false: callers rely on the exception.
@@ -67,10 +75,7 @@ public:
     void SetPosition(float Value);
     int PositionInSeconds() const;
     TStreamInfo StreamInfo() const;
-    // What Open(Filename, false) and StreamInfo would tell (the size as the file
-    // was opened), without touching the engine's stream; safe on any thread, so
-    // files can be read ahead of a scan. Raises what Open raises, and leaves
-    // the diagnostic log alone: the caller reports what fails.
+    // ReadStreamInfo through the engine's decoders.
     TStreamInfo ReadStreamInfo(const QString& Filename) const;
     void GetVULevel(int& L, int& R);
 
@@ -103,7 +108,7 @@ private:
     std::unique_ptr<TAudioStream> FStream;
     int FVolume = 0;
 
-    std::unique_ptr<TAudioDecoders> FDecoders;
+    std::shared_ptr<TAudioDecoders> FDecoders;
     std::unique_ptr<TPortAudio> FPortAudio;
     std::unique_ptr<TAudioOutput> FOutput; // after FPortAudio: closed before PortAudio ends
     int FDevice = 0;

@@ -20,5 +20,7 @@ public:
     QString Holder() const;
 
 private:
+    bool ReadLockInfo(qint64& pid, QString& host, QString& application) const;
+
     QLockFile FLock;
 };

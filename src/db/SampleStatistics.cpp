@@ -32,6 +32,10 @@ TSampleStatisticsQuery::TSampleStatisticsQuery(TSamplesDatabase& db, const QStri
     : FLibraryPath(db.DatabaseName()), FColumn(column) {
     if (!IsChartColumn(column))
         throw EDatabaseError(QStringLiteral("No statistics for the column \"%1\"").arg(column));
+    // The query reaches the thread that runs it through a Qt thread pool, whose
+    // locks the thread sanitizer cannot see: Run reads this store first, which
+    // orders the construction before the run by the language's own rules too.
+    FCancelled.store(false, std::memory_order_release);
 }
 
 bool TSampleStatisticsQuery::IsChartColumn(const QString& column) {

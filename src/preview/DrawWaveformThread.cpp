@@ -28,6 +28,10 @@ TDrawWaveformThread::TDrawWaveformThread(const TAudioDecoders& Decoders, const Q
 TDrawWaveformThread::~TDrawWaveformThread() {
     Terminate();
     wait();
+    // wait() orders the run before what follows only through Qt's own locks;
+    // loading the run's last store orders it by the language's rules as well,
+    // also for the thread sanitizer, before the members (the stream) go.
+    (void)State();
 }
 
 QString TDrawWaveformThread::Status() const {

@@ -84,7 +84,7 @@ TRex::TRex() {
     Log.SendDebug(QStringLiteral("Loading REX library"));
 }
 
-TREXInfo TRex::GetInfo(const QString& AFilename) const {
+TREXInfo TRex::GetInfo(const QString& AFilename) {
     const QByteArray buffer = ReadFileIntoMemory(AFilename);
     TREXInfo info;
     CheckRex(REXGetInfoFromBuffer(std::size_t(buffer.size()), buffer.constData(), sizeof(TREXInfo), &info));

@@ -24,7 +24,8 @@ public:
     TRex& operator=(const TRex&) = delete;
 
     // Raises EFOpenError when the file cannot be read and ERex when it is no usable loop.
-    TREXInfo GetInfo(const QString& AFilename) const;
+    // Touches nothing of the object, so a scan's reading thread may outlast it.
+    static TREXInfo GetInfo(const QString& AFilename);
     // Raises EFOpenError, ERex, or EFCreateError when the WAV file cannot be written.
     void RenderToFile(const QString& InputRexFilename, const QString& OutputWavFilename) const;
 

@@ -42,7 +42,9 @@ QByteArray Header(std::uint16_t channels, std::uint32_t sampleRate, std::uint32_
 
 QByteArray LittleEndianSamples(std::span<const std::int16_t> samples) {
     QByteArray data(qsizetype(samples.size() * 2), '\0');
-    qToLittleEndian<std::int16_t>(samples.data(), qsizetype(samples.size()), data.data());
+    // An empty span may have no data at all, and the copy must not be given a null pointer.
+    if (!samples.empty())
+        qToLittleEndian<std::int16_t>(samples.data(), qsizetype(samples.size()), data.data());
     return data;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -49,8 +50,8 @@ public:
     // walk. Events are handed over in batches, and after maxWait whatever the
     // walk has found so far. Raises what the walk raised.
     bool Next(std::chrono::milliseconds maxWait, const TWalkEvent*& event);
-    // Stops the walk at its next entry; events not yet taken are dropped. The
-    // caller's thread only.
+    // Stops the walk at its next entry; events not yet taken are dropped. Any
+    // thread (a scan on a thread of its own is stopped from the window's).
     void Abort();
 
 private:
@@ -59,6 +60,6 @@ private:
     std::shared_ptr<TShared> FShared;
     std::vector<TWalkEvent> FTaking; // the caller's batch
     size_t FTaken = 0;
-    bool FCallerAborted = false;
+    std::atomic<bool> FCallerAborted = false; // set by Abort from any thread
     std::thread FWalker;
 };

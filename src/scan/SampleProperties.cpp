@@ -8,8 +8,10 @@
 
 namespace {
 
-const QString ReCycleTypeName = QStringLiteral("ReCycle");
-const QString WavTypeName = QStringLiteral("WAV");
+// Views of static text, with nothing to destroy at exit: a read left hanging
+// after a stopped scan may still compare with them while the program ends.
+constexpr QStringView ReCycleTypeName = u"ReCycle";
+constexpr QStringView WavTypeName = u"WAV";
 
 QString ProcessingProblem(const QString& message) {
     return QStringLiteral("A problem occurred while attempting to process the file (") + message +
@@ -17,6 +19,9 @@ QString ProcessingProblem(const QString& message) {
 }
 
 } // namespace
+
+TSamplePropertiesReader::TSamplePropertiesReader(const TAudioEngine& audio)
+    : FDecoders(audio.SharedDecoders()) {}
 
 bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, const QString& fileTypeName,
                                                    TSampleFileInfo& info,
@@ -33,7 +38,7 @@ bool TSamplePropertiesReader::ReadSampleProperties(const QString& fileName, cons
 bool TSamplePropertiesReader::ReadBassProperties(const QString& fileName, TSampleFileInfo& info,
                                                  const TProblemHandler& problem) const {
     try {
-        const TStreamInfo stream = FAudio.ReadStreamInfo(fileName);
+        const TStreamInfo stream = ReadStreamInfo(*FDecoders, fileName);
         info.SampleRate = int(stream.SampleRate);
         info.Channels = stream.Channels;
         info.BitsPerSample = stream.BitsPerSample;
@@ -58,7 +63,7 @@ int TSamplePropertiesReader::RexDuration(const TREXInfo& rex) {
 bool TSamplePropertiesReader::ReadRexProperties(const QString& fileName, TSampleFileInfo& info,
                                                 const TProblemHandler& problem) const {
     try {
-        const TREXInfo rex = FRex.GetInfo(fileName);
+        const TREXInfo rex = TRex::GetInfo(fileName);
         if (rex.Tempo == 0 || rex.SampleRate == 0) {
             problem(QStringLiteral("Floating point division by zero"));
             return false;

@@ -5,18 +5,21 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class TAudioDecoders;
 class TAudioEngine;
-class TRex;
 
 // Reads a file's properties: REX loops through the REX support, everything
-// else through the audio engine, and WAV files also for their acid chunk.
-// Reading leaves the engine's own stream alone and may run on any thread.
+// else through the audio engine's decoders, and WAV files also for their acid
+// chunk. Reading leaves the engine's own stream alone and may run on any
+// thread. A copy holds its own share of the decoders: a read held up by slow
+// storage may go on after the scan was stopped and the engine freed at quit.
 class TSamplePropertiesReader {
 public:
     using TProblemHandler = std::function<void(const QString& Reason)>;
 
-    TSamplePropertiesReader(const TAudioEngine& audio, const TRex& rex) : FAudio(audio), FRex(rex) {}
+    explicit TSamplePropertiesReader(const TAudioEngine& audio);
 
     // False when the file cannot be read; every problem, also one that does not
     // stop the file being recorded (a bad acid chunk), goes to problem.
@@ -35,6 +38,5 @@ private:
     void ReadAcidProperties(const QString& fileName, TSampleFileInfo& info,
                             const TProblemHandler& problem) const;
 
-    const TAudioEngine& FAudio;
-    const TRex& FRex;
+    std::shared_ptr<const TAudioDecoders> FDecoders;
 };

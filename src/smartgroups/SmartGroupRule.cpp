@@ -143,14 +143,19 @@ QString TSmartGroupRule::ComparisonClause(const QString& C) const {
         return FormatText(QStringLiteral("%s <> %s"), {C, QuotedStr(V)});
     case rcIsGreaterThan:
         return FormatText(QStringLiteral("%s > %d"), {C, StrToInt(V)});
+    // Ifs, not ?:, around lists whose number may raise: GCC 12 destroys the
+    // elements of a list built inside a conditional expression after its storage
+    // has ended when a later element throws (the address sanitizer sees it).
     case rcIsLessThan:
-        return IsGuardedItem(FItem) ? FormatText(QStringLiteral("(%s < %d and %s > 0)"), {C, StrToInt(V), C})
-                                    : FormatText(QStringLiteral("%s < %d"), {C, StrToInt(V)});
+        if (IsGuardedItem(FItem))
+            return FormatText(QStringLiteral("(%s < %d and %s > 0)"), {C, StrToInt(V), C});
+        return FormatText(QStringLiteral("%s < %d"), {C, StrToInt(V)});
     case rcIsGreaterThanOrEqual:
         return FormatText(QStringLiteral("%s >= %d"), {C, StrToInt(V)});
     case rcIsLessThanOrEqual:
-        return IsGuardedItem(FItem) ? FormatText(QStringLiteral("(%s <= %d and %s > 0)"), {C, StrToInt(V), C})
-                                    : FormatText(QStringLiteral("%s <= %d"), {C, StrToInt(V)});
+        if (IsGuardedItem(FItem))
+            return FormatText(QStringLiteral("(%s <= %d and %s > 0)"), {C, StrToInt(V), C});
+        return FormatText(QStringLiteral("%s <= %d"), {C, StrToInt(V)});
     case rcIsInTheRange: {
         const qint64 low = StrToInt(V);
         const qint64 high = StrToInt(FValue2);

@@ -29,7 +29,7 @@ struct TRow {
     QDateTime Modified;
 };
 
-// A library, the audio engine, the REX support and a tree of sample files.
+// A library, the audio engine and a tree of sample files.
 struct ScanFixture : ::testing::Test {
     QTemporaryDir dir;
     QString root = dir.filePath(QStringLiteral("Samples")) + QLatin1Char('/');
@@ -37,9 +37,8 @@ struct ScanFixture : ::testing::Test {
     QString previousLog = Log.FileName();
     TSamplesDatabase db;
     TAudioEngine audio;
-    TRex rex;
     TScanErrorLog errorLog{logName};
-    TSamplePropertiesReader reader{audio, rex};
+    TSamplePropertiesReader reader{audio};
 
     void SetUp() override {
         Log.SetFileName(dir.filePath(QStringLiteral("Crateon.log")));

@@ -95,6 +95,30 @@ TEST_P(SlowStorageFixture, StopEndsTheScanWhileTheStorageHangs) {
     EXPECT_LT(db.Samples().Count(), 3);
 }
 
+// Quitting while a stopped scan's read still hangs frees the audio engine: the
+// read, once its storage answers, goes on through what it holds itself (the
+// address sanitizer run sees any use of the freed engine).
+TEST_F(ScanFixture, AReadLeftHangingOutlastsTheAudioEngine) {
+    Wav(QStringLiteral("a.wav"));
+    const auto gate = std::make_shared<TStorageGate>();
+    {
+        const auto engine = std::make_unique<TAudioEngine>();
+        const TSamplePropertiesReader quittingReader(*engine);
+        TSampleScanner scanner(db, quittingReader, errorLog);
+        scanner.StorageHooks.BeforeReading = [gate](const QString&) { gate->HoldUntilReleased(); };
+        scanner.OnPump = [gate, &scanner] {
+            if (gate->Entered() > 0)
+                scanner.Stop();
+        };
+        scanner.Scan({root});
+        EXPECT_TRUE(scanner.Cancelled());
+    }
+    gate->Release();
+    TStorageGate::WaitUntilOnlyTheTestHoldsIt(gate);
+    EXPECT_EQ(gate.use_count(), 1) << "the read never ended";
+    EXPECT_FALSE(gate->TimedOut());
+}
+
 namespace {
 
 struct TReaderCase {

@@ -137,7 +137,7 @@ bool TScanSamplesForm::StartScan() {
         return false;
     FScan = std::make_unique<TBackgroundScan>(
         TBackgroundScan::TSetup{FResources.DB.DatabaseName(), directories, FErrorLogFileName,
-                                TSamplePropertiesReader(FResources.Audio, FResources.Rex), StorageHooks});
+                                TSamplePropertiesReader(FResources.Audio), StorageHooks});
     lblStatus->setText(QStringLiteral("Scanning for new files..."));
     FPollTimer->start();
     return true;
