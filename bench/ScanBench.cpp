@@ -6,6 +6,7 @@
 #include "db/SchemaUpdater.h"
 #include "db/Transaction.h"
 #include "rex/Rex.h"
+#include "scan/BackgroundScan.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
 #include "scan/ui/ScanSamplesForm.h"
@@ -116,6 +117,15 @@ struct TScanRun {
         scanner.Scan({root});
         return scanner.NumNewSamples() + scanner.NumUpdatedSamples();
     }
+    // As the program scans: on a thread and a connection of the scan's own.
+    int ScanInBackground(const QString& root) {
+        TBackgroundScan scan(
+            {DB.DatabaseName(), {root}, Dir.filePath(QStringLiteral("errors.log")), Reader, {}});
+        while (!scan.WaitFinished(1000)) {
+        }
+        const TScanProgress progress = scan.Progress();
+        return progress.NewSamples + progress.UpdatedSamples;
+    }
 };
 
 void SetMaxRss(benchmark::State& state) {
@@ -167,10 +177,12 @@ double TimeOnNewLibraries(benchmark::State& state, const std::function<void(TSca
     return seconds;
 }
 
+// The first scan as the program runs it, without the window: the scan on its own
+// thread and connection, this thread waiting for its end.
 void BM_FirstScan(benchmark::State& state) {
     const TTree& tree = Tree(int(state.range(0)), int(state.range(0)) / 50);
-    const double seconds =
-        TimeOnNewLibraries(state, [&](TScanRun& run) { benchmark::DoNotOptimize(run.Scan(tree.Root)); });
+    const double seconds = TimeOnNewLibraries(
+        state, [&](TScanRun& run) { benchmark::DoNotOptimize(run.ScanInBackground(tree.Root)); });
     SetRatio(state, "sf_open", tree.Files.size(), seconds);
     state.SetItemsProcessed(state.iterations() * tree.Files.size());
     SetMaxRss(state);

@@ -53,13 +53,6 @@ void OpenLibrary(TSamplesDatabase& db, const QString& path) {
     TSchemaUpdater().Execute(db);
 }
 
-// Writes as the program's background writer does.
-void PrepareWriter(TSamplesDatabase& db) {
-    db.UseWriteAheadLog();
-    db.SetBusyTimeout(10000);
-    db.SetAutoCheckpoint(true);
-}
-
 // The library stores where samples lie as absolute paths, whatever folder the
 // command was started in.
 QStringList AbsoluteDirectories(const QStringList& directories) {
@@ -121,7 +114,7 @@ int main(int argc, char** argv) {
             Fail(QStringLiteral("the library cannot be written: ") + lock.Holder());
         TSamplesDatabase db;
         OpenLibrary(db, library);
-        PrepareWriter(db);
+        db.PrepareForBackgroundWriting();
         TAudioEngine audio;
         TScanErrorLog errorLog(errorLogName);
         errorLog.Reset();

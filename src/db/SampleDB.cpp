@@ -19,9 +19,8 @@ TSamplesDatabase::~TSamplesDatabase() {
 
 void TSamplesDatabase::AfterConnect() {
     TLibraryConnection::AfterConnect();
-    // The sample list reads every row of a large library through SampleView; with
-    // SQLite's default 2 MB page cache each load would fetch the file's pages again.
-    Execute("PRAGMA cache_size = -65536");
+    // The sample list reads every row of a large library through SampleView.
+    UseLargePageCache();
     InstallUnicodeLike(Handle());
     SetAutoCheckpoint(false);
     FSamples.OpenCache();

@@ -311,6 +311,18 @@ bool TLibraryConnection::WriteAheadLog() {
            0;
 }
 
+void TLibraryConnection::PrepareForBackgroundWriting() {
+    constexpr int WriterBusyTimeoutMs = 10000;
+    UseWriteAheadLog();
+    SetBusyTimeout(WriterBusyTimeoutMs);
+    SetAutoCheckpoint(true);
+    UseLargePageCache();
+}
+
+void TLibraryConnection::UseLargePageCache() {
+    Execute("PRAGMA cache_size = -65536");
+}
+
 void TLibraryConnection::SetBusyTimeout(int AMilliseconds) {
     CheckConnected();
     sqlite3_busy_timeout(Handle(), AMilliseconds);

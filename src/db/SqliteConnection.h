@@ -125,6 +125,13 @@ public:
     // cannot be written (read-only media, a share mounted read-only).
     void UseRollbackJournal();
     bool WriteAheadLog();
+    // Sets up a connection that writes from a background thread (a scan, the
+    // analysis): it shares the log, waits long for the window's short writes,
+    // checkpoints the log itself, and keeps the indexes it writes in memory.
+    void PrepareForBackgroundWriting();
+    // A page cache that holds a large library's indexes: SQLite's default of
+    // 2 MB would fetch their pages from the file again for every batch.
+    void UseLargePageCache();
 
 protected:
     void InitDatabase() override;

@@ -9,13 +9,6 @@
 #include <mutex>
 #include <thread>
 
-namespace {
-
-// The writer waits for the window's short writes rather than failing.
-constexpr int WriterBusyTimeoutMs = 10000;
-
-} // namespace
-
 struct TBackgroundScan::TShared {
     explicit TShared(TSetup setup) : Setup(std::move(setup)) {}
 
@@ -38,9 +31,7 @@ void TBackgroundScan::TShared::Run() {
         TLibraryConnection db;
         db.SetDatabaseName(Setup.LibraryPath);
         db.Open();
-        db.UseWriteAheadLog();
-        db.SetBusyTimeout(WriterBusyTimeoutMs);
-        db.SetAutoCheckpoint(true);
+        db.PrepareForBackgroundWriting();
         Scan(db);
         db.Execute("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception& e) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int WritesPerTransaction = 200;
+constexpr size_t WritesPerTransaction = 200;
 // Files read ahead of the one being recorded: enough to keep the reader busy
 // while a batch is committed.
 constexpr int ReadAheadFiles = 2048;
@@ -122,28 +122,22 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     LoadFileTypeExtensions();
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
+    FBatch.clear();
     FReadAhead = std::make_unique<TReadAhead<TScanJob>>(
         ReadAheadFiles, [reader = FReader, beforeReading = StorageHooks.BeforeReading](TScanJob& job) {
             ReadProperties(reader, beforeReading, job);
         });
-    // What was recorded before a failure stays recorded.
-    TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
-    FTransaction = &transaction;
-    FDatabaseUpdateCount = 0;
     try {
         if (!FCancel)
             Walk(Directories);
         FinishJobs(TFinish::All);
+        WriteBatch(); // also after a stop: what was read is recorded
     } catch (...) {
         EndThreads();
-        FTransaction = nullptr;
-        CommitAfterFailure(transaction);
+        ReportCommitted();
         throw;
     }
     EndThreads();
-    FTransaction = nullptr;
-    transaction.Commit();
-    ReportCommitted();
 }
 
 void TSampleScanner::Walk(const QStringList& directories) {
@@ -292,9 +286,9 @@ void TSampleScanner::FinishJobs(TFinish which) {
         if (!job && !wait)
             return;
         if (job) {
-            const TScanJob finished = std::move(*job);
+            TScanJob finished = std::move(*job);
             FReadAhead->Pop();
-            FinishJob(finished);
+            FinishJob(std::move(finished));
         }
         Pump();
     }
@@ -302,7 +296,7 @@ void TSampleScanner::FinishJobs(TFinish which) {
         FReadAhead->Cancel(); // files not yet recorded are left for the next scan
 }
 
-void TSampleScanner::FinishJob(const TScanJob& job) {
+void TSampleScanner::FinishJob(TScanJob job) {
     for (const QString& problem : job.Problems) {
         if (job.Kind == TScanJob::TKind::FolderProblem)
             FErrorLog.AppendFolder(job.Directory, problem);
@@ -311,16 +305,15 @@ void TSampleScanner::FinishJob(const TScanJob& job) {
     }
     if (job.Kind == TScanJob::TKind::Problem || job.Kind == TScanJob::TKind::FolderProblem || !job.ReadOk)
         return;
-    if (job.Kind == TScanJob::TKind::Insert) {
-        InsertSample(job);
+    if (job.Kind == TScanJob::TKind::Insert)
         ++FNumNewSamples;
-    } else {
-        UpdateSample(job);
+    else
         ++FNumUpdatedSamples;
-    }
+    FBatch.push_back(std::move(job));
     if (OnCountsChanged)
         OnCountsChanged();
-    CountDatabaseUpdate();
+    if (FBatch.size() >= WritesPerTransaction)
+        WriteBatch();
 }
 
 // The first file of a directory that gets this far finds or makes its Path row.
@@ -349,36 +342,31 @@ TScannedSample TSampleScanner::ScannedSample(const TScanJob& job) {
     return {job.Name(), job.Extension(), job.PathID, job.Type.FileTypeID, job.Info, job.ModifiedMs, job.Size};
 }
 
-void TSampleScanner::InsertSample(const TScanJob& job) {
-    FWriter.InsertSample(ScannedSample(job));
-}
-
-void TSampleScanner::UpdateSample(const TScanJob& job) {
-    FWriter.UpdateSample(job.SampleID, ScannedSample(job));
-}
-
 void TSampleScanner::LogScanError(const QString& name, const QString& extension, const QString& reason,
                                   const QString& directory) {
     FErrorLog.Append(directory, name, extension, reason);
 }
 
-void TSampleScanner::CountDatabaseUpdate() {
-    if (++FDatabaseUpdateCount < WritesPerTransaction)
+// A batch is written in one short transaction, so that the library's write
+// lock is held for the writing alone, never while files are read: the user's
+// edits on the window's connection wait milliseconds at most. What was written
+// before a failure stays, and others hear of it; a commit the failure made
+// impossible leaves nothing to hear of, and reading those samples again costs
+// only the reading.
+void TSampleScanner::WriteBatch() {
+    if (FBatch.empty())
         return;
     if (StorageHooks.BeforeCommitting)
         StorageHooks.BeforeCommitting();
-    FTransaction->CommitAndContinue();
-    FDatabaseUpdateCount = 0;
-    ReportCommitted();
-}
-
-// What was written before a failure stays, and others hear of it; a commit the
-// failure made impossible leaves nothing to hear of, and reading those samples
-// again costs only the reading.
-void TSampleScanner::CommitAfterFailure(TTransaction& transaction) {
-    try {
+    {
+        TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
+        for (const TScanJob& job : FBatch)
+            if (job.Kind == TScanJob::TKind::Insert)
+                FWriter.InsertSample(ScannedSample(job));
+            else
+                FWriter.UpdateSample(job.SampleID, ScannedSample(job));
+        FBatch.clear();
         transaction.Commit();
-    } catch (...) {
     }
     ReportCommitted();
 }

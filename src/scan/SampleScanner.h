@@ -33,8 +33,9 @@ struct TSampleInPath {
 // Brings the library up to date with the sample files under some directories:
 // new files are added, changed (or flagged) ones read again, unchanged ones cost
 // no database access at all. A problem with one file goes to the scan error log
-// and never stops the scan. Sample writes are committed 200 at a time, and
-// whatever was written is committed also when the scan is stopped or fails.
+// and never stops the scan. Samples are written 200 to a transaction, and what
+// was read is written also when the scan is stopped; what was written before a
+// failure stays.
 // Files are read on a worker thread a little ahead of the walk, so that reading
 // them overlaps with writing the library; they are recorded, and their problems
 // logged, in the order the walk found them. The scan never waits on the walk or
@@ -48,7 +49,7 @@ public:
     // After everything the walk reports, every file recorded and every
     // PumpSlice of waiting: a chance to keep the window responsive. It may call Stop.
     std::function<void()> OnPump;
-    // After every sample written.
+    // After every sample read and counted, before it is written with its batch.
     std::function<void()> OnCountsChanged;
     // After each commit, with the samples it wrote: other connections' copies
     // of their rows are out of date from here on.
@@ -84,15 +85,12 @@ private:
     void QueueFolderProblem(const QString& folder, const QString& reason);
     enum class TFinish { Ready, All };
     void FinishJobs(TFinish which);
-    void FinishJob(const TScanJob& job);
-    void InsertSample(const TScanJob& job);
-    void UpdateSample(const TScanJob& job);
+    void FinishJob(TScanJob job);
+    void WriteBatch();
     static TScannedSample ScannedSample(const TScanJob& job);
     void LogScanError(const QString& name, const QString& extension, const QString& reason,
                       const QString& directory);
-    void CountDatabaseUpdate();
     void ReportCommitted();
-    void CommitAfterFailure(TTransaction& transaction);
 
     TLibraryConnection& FDB;
     const TSamplePropertiesReader& FReader;
@@ -101,7 +99,7 @@ private:
     std::unique_ptr<TBackgroundWalk> FWalk;           // during Scan
     std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
     TScanWriter FWriter;
-    TTransaction* FTransaction = nullptr;              // during Scan
+    std::vector<TScanJob> FBatch;                      // read, to be written in the next transaction
     TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
     QStringList FExtensionMasks;
     TBytesMap<TSampleInPath> FSamplesInThisPath; // by "name.extension", exactly as on disk
@@ -109,5 +107,4 @@ private:
     std::atomic<bool> FCancel = false;
     std::atomic<int> FNumNewSamples = 0;
     std::atomic<int> FNumUpdatedSamples = 0;
-    int FDatabaseUpdateCount = 0;
 };

@@ -175,3 +175,38 @@ TEST_F(ScanFixture, ReadersRefuseWhatIsNotARegularFile) {
         EXPECT_TRUE(refused);
     }
 }
+
+// The library's write lock is held for a batch's writing alone, never while a
+// file is read: while the storage holds up a read, the user's edits on the
+// window's connection go through at once.
+TEST_F(ScanFixture, AHangingReadLeavesTheLibraryFreeForEdits) {
+    db.UseWriteAheadLog();
+    Wav(QStringLiteral("first/a.wav"));
+    Wav(QStringLiteral("later/b.wav"));
+    const auto gate = std::make_shared<TStorageGate>();
+    TSamplesDatabase window;
+    window.SetDatabaseName(db.DatabaseName());
+    window.Open();
+    TSampleScanner scanner(db, reader, errorLog);
+    scanner.StorageHooks.BeforeReading = [gate,
+                                          slow = root + QStringLiteral("later/b.wav")](const QString& path) {
+        if (path == slow)
+            gate->HoldUntilReleased();
+    };
+    QString editProblem = QStringLiteral("no edit was tried");
+    scanner.OnPump = [&] {
+        if (gate->Entered() == 0 || gate->Released())
+            return;
+        try {
+            window.Execute("INSERT INTO Path (Name) VALUES ('/made/while/a/read/hangs/')");
+            editProblem.clear();
+        } catch (const std::exception& e) {
+            editProblem = QString::fromUtf8(e.what());
+        }
+        gate->Release();
+    };
+    scanner.Scan({root + QStringLiteral("first"), root + QStringLiteral("later")});
+    EXPECT_EQ(editProblem.toStdString(), "");
+    EXPECT_EQ(db.Samples().Count(), 2);
+    EXPECT_FALSE(gate->TimedOut());
+}

@@ -1,5 +1,6 @@
 #include "app/CrateonApplication.h"
 #include "support/LockHolder.h"
+#include "support/ScanAndEdit.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
         return TReadLockHolder::HoldUntilReleased(lockPath, TReadLockHolder::TLock::Read);
     if (const QByteArray lockPath = qgetenv("CRATEON_TEST_HOLD_WRITE_LOCK"); !lockPath.isEmpty())
         return TReadLockHolder::HoldUntilReleased(lockPath, TReadLockHolder::TLock::Write);
+    if (const QByteArray work = qgetenv("CRATEON_TEST_SCAN_AND_EDIT"); !work.isEmpty())
+        return ScanAndEdit::Run(work);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The writer waits for the window's short writes rather than failing.
-constexpr int WriterBusyTimeoutMs = 10000;
-
 using TClock = std::chrono::steady_clock;
 
 // Analysis takes whatever the processors have left over: the window, the scan
@@ -77,9 +74,7 @@ void TBackgroundAnalysis::TShared::Run(const std::shared_ptr<TShared>& self) {
         TLibraryConnection db;
         db.SetDatabaseName(self->Setup.LibraryPath);
         db.Open();
-        db.UseWriteAheadLog();
-        db.SetBusyTimeout(WriterBusyTimeoutMs);
-        db.SetAutoCheckpoint(true);
+        db.PrepareForBackgroundWriting();
         TAnalysisTable table(db);
         table.DeleteOrphans();
         if (self->StartWorkers(self, table.Pending(AnalysisVersion)))
