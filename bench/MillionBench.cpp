@@ -133,6 +133,7 @@ void BM_ListLoadCold(benchmark::State& state) {
     GList->SetSortOrder(scName, false);
     double firstScreenful = 0;
     double longestGap = 0;
+    double p99Gap = 0;
     RunLoads(
         state, OrderName(scName, false),
         [] { DM->DB->Execute("UPDATE Path SET SeenInLastScan = SeenInLastScan WHERE ID = 1"); },
@@ -141,9 +142,11 @@ void BM_ListLoadCold(benchmark::State& state) {
             TEventGapMeter meter;
             WaitForWholeList(*GList);
             longestGap = std::max(longestGap, meter.LongestMs());
+            p99Gap = std::max(p99Gap, meter.PercentileMs(0.99));
         });
     state.counters["first_screenful_ms"] = firstScreenful * 1000.0;
     state.counters["longest_event_gap_ms"] = longestGap;
+    state.counters["p99_event_gap_ms"] = p99Gap;
 }
 
 // From the load a navigator click starts until the first screenful is painted,

@@ -27,6 +27,32 @@
 #include <algorithm>
 #include <unordered_set>
 
+namespace {
+
+struct TRowsFound {
+    std::vector<int> Selected;
+    int Focused = -1;
+};
+
+// Where the selected and the focused samples stand in a new list, in one pass
+// over up to a million rows that looks up no hash per row: the window waits for it.
+TRowsFound FindRows(const std::vector<qint64>& ids, std::vector<qint64> selectedIDs, qint64 focusedID) {
+    TRowsFound found;
+    if (selectedIDs.empty() && focusedID < 0)
+        return found;
+    std::sort(selectedIDs.begin(), selectedIDs.end());
+    for (size_t row = 0; row < ids.size(); ++row) {
+        const qint64 id = ids[row];
+        if (std::binary_search(selectedIDs.begin(), selectedIDs.end(), id))
+            found.Selected.push_back(int(row));
+        if (id == focusedID)
+            found.Focused = int(row);
+    }
+    return found;
+}
+
+} // namespace
+
 TSampleListFrame::TSampleListFrame(TSamplesDatabase& db, TAudioEngine& audio, TRegIniFile& store,
                                    QWidget* owner)
     : QWidget(owner), FDB(db), FAudio(audio), FStore(store),
@@ -202,26 +228,24 @@ void TSampleListFrame::ContinueListing() {
 // selection, the focused sample and the scroll position stay, and the focused
 // sample is not previewed again.
 void TSampleListFrame::CompleteListing() {
-    qint64 focusedID =
+    const qint64 focusedID =
         vtSamples->currentIndex().isValid() ? FModel->SampleID(vtSamples->currentIndex().row()) : -1;
-    std::unordered_set<qint64> selectedIDs;
+    std::vector<qint64> selectedIDs;
     for (const QModelIndex& index : vtSamples->selectionModel()->selectedRows())
-        selectedIDs.insert(FModel->SampleID(index.row()));
+        selectedIDs.push_back(FModel->SampleID(index.row()));
     const int scrolled = vtSamples->verticalScrollBar()->value();
-    FModel->Load(SelectSampleIDs(FDB, Request()));
+    std::vector<qint64> ids = SelectSampleIDs(FDB, Request());
+    const TRowsFound found = FindRows(ids, std::move(selectedIDs), focusedID);
+    FModel->Load(std::move(ids));
     FComplete = true;
     FSelectedRows.clear();
     FLastFocusedNode = QPersistentModelIndex();
     QItemSelection selection;
-    for (int row = 0; row < Count() && !(selectedIDs.empty() && focusedID < 0); ++row) {
-        const qint64 id = FModel->SampleID(row);
-        if (selectedIDs.erase(id) > 0)
-            selection.select(FModel->index(row, 0), FModel->index(row, FModel->columnCount() - 1));
-        if (id == focusedID) {
-            FLastFocusedNode = FModel->index(row, 0);
-            vtSamples->selectionModel()->setCurrentIndex(FLastFocusedNode, QItemSelectionModel::NoUpdate);
-            focusedID = -1;
-        }
+    for (const int row : found.Selected)
+        selection.select(FModel->index(row, 0), FModel->index(row, FModel->columnCount() - 1));
+    if (found.Focused >= 0) {
+        FLastFocusedNode = FModel->index(found.Focused, 0);
+        vtSamples->selectionModel()->setCurrentIndex(FLastFocusedNode, QItemSelectionModel::NoUpdate);
     }
     vtSamples->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     vtSamples->verticalScrollBar()->setValue(scrolled);

@@ -132,7 +132,9 @@ private:
     bool FListingAfterPaint = false; // the reading waits for the list to be painted
     // Keys of this many samples are read in about the time a first screenful takes.
     qint64 FWholeAtOnceSamples = 10000;
-    std::chrono::milliseconds FListingSliceBudget{15};
+    // A slice of key reading between events: short enough that the window keeps
+    // its frame rate while a million keys are read again.
+    std::chrono::milliseconds FListingSliceBudget{10};
     static constexpr int FirstScreenfulRows = 200;
     std::vector<int> FWidths; // a hidden column's header answers 0 for its width
 };
