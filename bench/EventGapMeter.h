@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-// A zero-interval timer that notes the longest gap between its turns while the
-// meter lives: the window serves its events at least that often.
+// A 1 ms timer that notes the gaps between its turns while the meter lives: the
+// window serves its events at least that often. A zero-interval timer would
+// keep the window's thread busy all the time and take a core from the work
+// being measured, which on two cores is half the machine.
 class TEventGapMeter {
 public:
     TEventGapMeter() {
@@ -16,7 +18,8 @@ public:
             FGapsMs.push_back(gapMs);
             FGap.restart();
         });
-        FTicker.start(0);
+        FTicker.setTimerType(Qt::PreciseTimer);
+        FTicker.start(1);
         FGap.start();
     }
     // The stretch since the last turn counts too: work that ends the wait is often the longest.

@@ -97,11 +97,19 @@ double SecondsSince(TClock::time_point start) {
     return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
+// Where the benchmark's libraries lie: the temporary folder, or the folder
+// CRATEON_BENCH_LIBRARY_DIR names (a tmpfs such as /dev/shm, to measure the
+// scan without the disk's flushes).
+QString LibraryFolderTemplate() {
+    const QString folder = qEnvironmentVariable("CRATEON_BENCH_LIBRARY_DIR");
+    return (folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/crateon-bench-library-XXXXXX");
+}
+
 struct TScanRun {
     TSamplesDatabase DB;
     TAudioEngine Audio;
     TRex Rex;
-    QTemporaryDir Dir;
+    QTemporaryDir Dir{LibraryFolderTemplate()};
     TScanErrorLog ErrorLog{Dir.filePath(QStringLiteral("errors.log"))};
     TSamplePropertiesReader Reader{Audio};
 

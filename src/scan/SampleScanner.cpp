@@ -123,6 +123,7 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
     FBatch.clear();
+    FNewPath.clear();
     FReadAhead = std::make_unique<TReadAhead<TScanJob>>(
         ReadAheadFiles, [reader = FReader, beforeReading = StorageHooks.BeforeReading](TScanJob& job) {
             ReadProperties(reader, beforeReading, job);
@@ -199,6 +200,7 @@ void TSampleScanner::LoadFileTypeExtensions() {
 
 void TSampleScanner::BeginDirectory(const QString& directory) {
     FPathID = -1;
+    FPathResolved = false;
     if (OnBeginDirectory)
         OnBeginDirectory(directory);
 }
@@ -228,7 +230,7 @@ void TSampleScanner::FoundFile(const TFoundFile& file) {
 }
 
 void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtension& type) {
-    if (FPathID == -1)
+    if (!FPathResolved)
         ResolvePath(file.Directory);
     // Every reported file has an extension, so its file name is already "name.extension".
     const auto existing = FSamplesInThisPath.find(BytesOf(file.Name));
@@ -316,15 +318,15 @@ void TSampleScanner::FinishJob(TScanJob job) {
         WriteBatch();
 }
 
-// The first file of a directory that gets this far finds or makes its Path row.
+// The first file of a directory that gets this far finds its Path row; a
+// folder new to the library gets its row with its first batch (PathID -1).
 void TSampleScanner::ResolvePath(const QString& directory) {
+    FPathResolved = true;
     FPathID = FWriter.FindPathID(directory);
-    if (FPathID != -1) {
+    if (FPathID != -1)
         LoadSamplesInPath();
-        return;
-    }
-    FPathID = FWriter.InsertPath(directory);
-    FSamplesInThisPath.clear();
+    else
+        FSamplesInThisPath.clear();
 }
 
 void TSampleScanner::LoadSamplesInPath() {
@@ -360,15 +362,29 @@ void TSampleScanner::WriteBatch() {
         StorageHooks.BeforeCommitting();
     {
         TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
-        for (const TScanJob& job : FBatch)
+        for (TScanJob& job : FBatch) {
+            if (job.PathID == -1)
+                job.PathID = NewPathID(job.Directory);
             if (job.Kind == TScanJob::TKind::Insert)
                 FWriter.InsertSample(ScannedSample(job));
             else
                 FWriter.UpdateSample(job.SampleID, ScannedSample(job));
+        }
         FBatch.clear();
         transaction.Commit();
     }
     ReportCommitted();
+}
+
+// A folder's Path row is written in the transaction of its first samples, so
+// that a folder never stands in the library without them, and a thousand new
+// folders cost no thousand commits of their own.
+qint64 TSampleScanner::NewPathID(const QString& directory) {
+    if (directory != FNewPath) {
+        FNewPath = directory;
+        FNewPathID = FWriter.InsertPath(directory);
+    }
+    return FNewPathID;
 }
 
 void TSampleScanner::ReportCommitted() {

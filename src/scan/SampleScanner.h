@@ -87,6 +87,7 @@ private:
     void FinishJobs(TFinish which);
     void FinishJob(TScanJob job);
     void WriteBatch();
+    qint64 NewPathID(const QString& directory);
     static TScannedSample ScannedSample(const TScanJob& job);
     void LogScanError(const QString& name, const QString& extension, const QString& reason,
                       const QString& directory);
@@ -103,7 +104,10 @@ private:
     TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
     QStringList FExtensionMasks;
     TBytesMap<TSampleInPath> FSamplesInThisPath; // by "name.extension", exactly as on disk
-    qint64 FPathID = -1;
+    qint64 FPathID = -1;                         // -1: the folder is new to the library
+    bool FPathResolved = false;
+    QString FNewPath; // the last folder whose Path row this scan wrote, and its ID
+    qint64 FNewPathID = -1;
     std::atomic<bool> FCancel = false;
     std::atomic<int> FNumNewSamples = 0;
     std::atomic<int> FNumUpdatedSamples = 0;
