@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+// Points of one dimension count, stored row after row.
+struct TPointRows {
+    int Dims = 0;
+    std::vector<float> Values;
+
+    size_t Count() const { return Dims > 0 ? Values.size() / size_t(Dims) : 0; }
+    const float* Row(size_t index) const { return Values.data() + index * size_t(Dims); }
+};
+
+// Every pair (i < j) of points no further apart than radius (Euclidean), found
+// through a k-d tree: a small radius visits a few leaves per point, so a million
+// points take seconds rather than the hours of comparing every pair.
+std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius);
