@@ -53,10 +53,18 @@ void AddOutlinePairs(const std::vector<TDuplicateFile>& files, const std::vector
 std::vector<std::pair<size_t, size_t>> NearCandidatePairs(const std::vector<TDuplicateFile>& files,
                                                           const std::vector<size_t>& candidates,
                                                           float featureRadius, float outlineRadius) {
+    std::vector<std::pair<size_t, size_t>> byFeatures, byOutline;
+    AddFeaturePairs(files, candidates, featureRadius, byFeatures);
+    AddOutlinePairs(files, candidates, outlineRadius, byOutline);
+    std::sort(byFeatures.begin(), byFeatures.end());
+    std::sort(byOutline.begin(), byOutline.end());
     std::vector<std::pair<size_t, size_t>> pairs;
-    AddFeaturePairs(files, candidates, featureRadius, pairs);
-    AddOutlinePairs(files, candidates, outlineRadius, pairs);
-    std::sort(pairs.begin(), pairs.end());
+    for (const auto& pair : byOutline) {
+        const bool bothDescribed =
+            !files[pair.first].Features.empty() && !files[pair.second].Features.empty();
+        if (!bothDescribed || std::binary_search(byFeatures.begin(), byFeatures.end(), pair))
+            pairs.push_back(pair);
+    }
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return pairs;
 }
