@@ -43,6 +43,7 @@ std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version)
         sample.FolderID = s.Column_Int64(4);
         sample.Size = s.Column_Int64(5);
         sample.Modified = s.Column_DateTime(6);
+        sample.ModifiedDay = s.Column_Double(6);
         sample.SampleRate = s.Column_Int(7);
         sample.Channels = s.Column_Int(8);
         sample.BitsPerSample = s.Column_Int(9);

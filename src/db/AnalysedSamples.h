@@ -17,6 +17,7 @@ struct TAnalysedSample {
     qint64 FolderID = 0;
     qint64 Size = 0;
     QDateTime Modified;
+    double ModifiedDay = 0; // the same as the row stores it (a Julian day)
     int SampleRate = 0;
     int Channels = 0;
     int BitsPerSample = 0;

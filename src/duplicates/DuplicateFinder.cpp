@@ -108,8 +108,7 @@ bool Confirmed(size_t a, size_t b, const TDuplicateSources& sources, TAudioCache
 void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateSources& sources,
                      TUnionFind& sets) {
     TAudioCache audio(sources);
-    for (const auto& [a, b] :
-         NearCandidatePairs(files, Representatives(files, sets), FeatureRadius, OutlineRadius)) {
+    for (const auto& [a, b] : NearCandidatePairs(files, Representatives(files, sets), OutlineRadius)) {
         if (sources.Cancelled())
             return;
         if (!sets.Together(a, b) && Confirmed(a, b, sources, audio))

@@ -41,19 +41,18 @@ struct TDuplicateSources {
     std::function<bool()> Cancelled = [] { return false; };
 };
 
-// Two sounds whose outlines (and features, where both have them) lie this close are
-// compared sample by sample. Copies on the development set lie within 0.5 and 1.7.
-inline constexpr float FeatureRadius = 2.5f;
+// Two sounds whose outlines lie this close are compared sample by sample; copies
+// on the development set lie within 0.5.
 inline constexpr float OutlineRadius = 0.6f;
 // Aligned correlations from which two sounds count as one recording. Copies
-// re-encoded at usual rates score above 0.99 and 0.95; velocity layers of one drum
+// re-encoded at usual rates score above 0.99 and 0.94; velocity layers of one drum
 // can reach 0.97 but stay near 0.7 in their slopes.
 inline constexpr double LeastNearCorrelation = 0.95;
 inline constexpr double LeastNearSlopeCorrelation = 0.85;
 
 // Groups of byte-identical files (only files sharing their size are hashed), of
 // the same audio in another container or bit depth (equal AudioHash at the same
-// rate) and of near-duplicates (close outlines and features, confirmed by the
+// rate) and of near-duplicates (close outlines, confirmed by the
 // aligned correlation of the decoded sounds). Groups come in the order of their
 // keepers' paths.
 std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& files,

@@ -44,6 +44,12 @@ void PutBack(const std::map<qint64, std::pair<TGroupSample, TTrashOutcome>>& mov
 TRemovalReport RemoveOthers(TSamplesDatabase& db, const TGroupSample& keep,
                             const std::vector<TGroupSample>& others) {
     TRemovalReport report;
+    if (!QFileInfo(keep.Path).isFile()) { // the copies may be all that is left of the sound
+        report.Stayed = int(others.size());
+        report.Lines
+            << QStringLiteral("Nothing was removed: the file to keep, %1, is not there.").arg(keep.Path);
+        return report;
+    }
     std::map<qint64, std::pair<TGroupSample, TTrashOutcome>> moved;
     std::vector<SampleId> removing;
     for (const TGroupSample& other : others) {

@@ -25,6 +25,7 @@ struct TRemovalReport {
 // Moves the files of others to the Trash, then, in one transaction, hands their
 // ratings, comments, tags and groups on to keep and removes them from the
 // library. A file that cannot be moved stays, and so does its sample. When the
-// library cannot be written, the moved files are put back where they were.
+// library cannot be written, the moved files are put back where they were; when
+// the file to keep is missing, nothing is touched.
 TRemovalReport RemoveOthers(TSamplesDatabase& db, const TGroupSample& keep,
                             const std::vector<TGroupSample>& others);

@@ -51,9 +51,9 @@ protected:
         const std::vector<float> snare = Hit({});
         Write(Path("snare.wav"), snare, Wav16);
         QFile::copy(Path("snare.wav"), Path("snare copy.wav"));
-        Write(Path("snare.flac"), snare, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
-        Write(Path("snare 24.wav"), snare, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
-        Write(Path("snare float.wav"), snare, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        WriteSameSamples(Path("snare.wav"), Path("snare.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        WriteSameSamples(Path("snare.wav"), Path("snare 24.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+        WriteSameSamples(Path("snare.wav"), Path("snare float.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
         Write(Path("snare.mp3"), snare, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
         Write(Path("snare.ogg"), snare, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
         Write(Path("snare 48k.wav"), ResampleMono(snare, Rate, 48000), Wav16, 1, 48000);

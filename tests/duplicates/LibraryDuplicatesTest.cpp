@@ -1,5 +1,6 @@
 #include "SoundFixtures.h"
 #include "db/LibraryFixture.h"
+#include "support/TestPaths.h"
 
 #include "analysis/AnalysisBytes.h"
 #include "analysis/CategoryFeatures.h"
@@ -89,7 +90,7 @@ TEST_F(LibraryDuplicatesTest, GroupsCopiesKeepingTheAnnotatedOneAndFindsSimilarS
     const SampleId tom = Analysed(QStringLiteral("a"), QStringLiteral("tom"), QStringLiteral("wav"));
     const std::vector<TAnalysedSample> samples = AnalysedSamples(FDB, AnalysisVersion);
 
-    const std::vector<TDuplicateGroup> groups = FindLibraryDuplicates(samples);
+    const std::vector<TDuplicateGroup> groups = FindLibraryDuplicates(samples, &FDB);
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0].Members.size(), 3u);
     EXPECT_EQ(samples[groups[0].Keep()].Sample, flac); // the one with the rating
@@ -106,6 +107,28 @@ TEST_F(LibraryDuplicatesTest, GroupsCopiesKeepingTheAnnotatedOneAndFindsSimilarS
     const std::vector<TSimilarHit> inB = index.Nearest(*index.Find(first.Value()), elsewhere);
     ASSERT_EQ(inB.size(), 2u);
     EXPECT_TRUE(inB[0].Key == copy.Value() || inB[0].Key == flac.Value());
+}
+
+TEST_F(LibraryDuplicatesTest, ASecondSearchUsesWhatTheFirstLearntWhileTheRowsAreUnchanged) {
+    using namespace SoundFixtures;
+    Write(FilePath(QStringLiteral("a/hit.wav")), Hit({}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    QFile::copy(FilePath(QStringLiteral("a/hit.wav")), FilePath(QStringLiteral("b/hit.wav")));
+    Analysed(QStringLiteral("a"), QStringLiteral("hit"), QStringLiteral("wav"));
+    const SampleId copy = Analysed(QStringLiteral("b"), QStringLiteral("hit"), QStringLiteral("wav"));
+    ASSERT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 1u);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleContentHash")), 2);
+
+    // Another file of the same size behind an unchanged row is not read again...
+    const qint64 size = QFileInfo(FilePath(QStringLiteral("b/hit.wav"))).size();
+    WriteWholeFile(FilePath(QStringLiteral("b/hit.wav")), QByteArray(size, 'x'));
+    EXPECT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 1u);
+    // ...until the scan and the analysis record the change.
+    QueryInt(QStringLiteral("UPDATE Sample SET ModifiedDateTime = ModifiedDateTime + 1 WHERE ID = %1")
+                 .arg(copy.Value()));
+    QueryInt(QStringLiteral("UPDATE SampleAnalysis SET ModifiedDateTime = ModifiedDateTime + 1, Fingerprint "
+                            "= X'01' WHERE SampleID = %1")
+                 .arg(copy.Value()));
+    EXPECT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 0u);
 }
 
 } // namespace

@@ -134,4 +134,16 @@ TEST_F(RemoveOthersTest, ACopyWhoseFileCannotMoveStaysWithItsAnnotations) {
     EXPECT_EQ(Annotations({gone}).HighestRating, 5);
 }
 
+TEST_F(RemoveOthersTest, NothingIsRemovedWhenTheFileToKeepIsMissing) {
+    const TGroupSample keep = Sample(QStringLiteral("Clap"), QStringLiteral("wav"), 0, QString());
+    const TGroupSample copy = Sample(QStringLiteral("Clap"), QStringLiteral("mp3"), 0, QString());
+    QFile::remove(keep.Path);
+
+    const TRemovalReport report = RemoveOthers(FDB, keep, {copy});
+
+    EXPECT_EQ(report.Removed, 0);
+    EXPECT_TRUE(QFileInfo::exists(copy.Path));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample")), 2);
+}
+
 } // namespace

@@ -48,6 +48,35 @@ void Write(const QString& path, const std::vector<float>& interleaved, int forma
     sf_close(file);
 }
 
+void WriteSameSamples(const QString& from, const QString& path, int format) {
+    SF_INFO info{};
+    SNDFILE* in = sf_open(QFile::encodeName(from).constData(), SFM_READ, &info);
+    if (!in)
+        throw std::runtime_error(sf_strerror(nullptr));
+    std::vector<short> values(size_t(info.frames));
+    sf_readf_short(in, values.data(), info.frames);
+    sf_close(in);
+    info.format = format;
+    SNDFILE* out = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!out)
+        throw std::runtime_error(sf_strerror(nullptr));
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    if (subtype == SF_FORMAT_FLOAT) {
+        std::vector<float> floats(values.begin(), values.end());
+        for (float& x : floats)
+            x /= 32768.0f;
+        sf_writef_float(out, floats.data(), sf_count_t(floats.size()));
+    } else if (subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32) {
+        std::vector<int> ints(values.begin(), values.end());
+        for (int& x : ints)
+            x *= 65536;
+        sf_writef_int(out, ints.data(), sf_count_t(ints.size()));
+    } else {
+        sf_writef_short(out, values.data(), sf_count_t(values.size()));
+    }
+    sf_close(out);
+}
+
 std::vector<float> Scaled(std::vector<float> samples, float gain) {
     for (float& x : samples)
         x *= gain;

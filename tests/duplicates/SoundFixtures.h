@@ -28,6 +28,10 @@ std::vector<float> StereoPattern(double seconds);
 void Write(const QString& path, const std::vector<float>& interleaved, int format, int channels = 1,
            int rate = Rate);
 
+// Writes the 16-bit sample values of a mono 16-bit file again, unchanged, in another
+// container or at another depth (16, 24 or 32-bit integers or 32-bit floats).
+void WriteSameSamples(const QString& from, const QString& path, int format);
+
 std::vector<float> Scaled(std::vector<float> samples, float gain);
 std::vector<float> WithSilenceBefore(const std::vector<float>& samples, double seconds, int channels = 1);
 std::vector<float> Downmixed(const std::vector<float>& stereo);
