@@ -105,10 +105,24 @@ private:
 
 } // namespace
 
-std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius) {
+void ForEachClosePair(const TPointRows& points, float radius,
+                      const std::function<bool(size_t, size_t)>& visit) {
     const TKdTree tree(points);
+    std::vector<size_t> near;
+    for (size_t i = 0; i < points.Count(); ++i) {
+        near.clear();
+        tree.Near(i, radius, [&](size_t j) { near.push_back(j); });
+        for (const size_t j : near)
+            if (!visit(i, j))
+                return;
+    }
+}
+
+std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius) {
     std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t i = 0; i < points.Count(); ++i)
-        tree.Near(i, radius, [&](size_t j) { pairs.emplace_back(i, j); });
+    ForEachClosePair(points, radius, [&](size_t i, size_t j) {
+        pairs.emplace_back(i, j);
+        return true;
+    });
     return pairs;
 }

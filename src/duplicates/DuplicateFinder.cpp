@@ -108,12 +108,13 @@ bool Confirmed(size_t a, size_t b, const TDuplicateSources& sources, TAudioCache
 void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateSources& sources,
                      TUnionFind& sets) {
     TAudioCache audio(sources);
-    for (const auto& [a, b] : NearCandidatePairs(files, Representatives(files, sets), OutlineRadius)) {
+    ForEachNearCandidate(files, Representatives(files, sets), OutlineRadius, [&](size_t a, size_t b) {
         if (sources.Cancelled())
-            return;
+            return false;
         if (!sets.Together(a, b) && Confirmed(a, b, sources, audio))
             sets.Merge(a, b);
-    }
+        return true;
+    });
 }
 
 TDuplicateRelation RelationBetween(size_t a, size_t b, const TExactClasses& classes) {

@@ -3,12 +3,9 @@
 #include "duplicates/ClosePairs.h"
 #include "duplicates/SoundOutline.h"
 
-#include <algorithm>
-
-std::vector<std::pair<size_t, size_t>> NearCandidatePairs(const std::vector<TDuplicateFile>& files,
-                                                          const std::vector<size_t>& candidates,
-                                                          float radius) {
-    std::vector<size_t> fileOf;
+void ForEachNearCandidate(const std::vector<TDuplicateFile>& files, const std::vector<size_t>& candidates,
+                          float radius, const std::function<bool(size_t, size_t)>& visit) {
+    std::vector<size_t> fileOf; // ascending, as candidates are
     TPointRows points{OutlineDims, {}};
     for (const size_t index : candidates) {
         const std::optional<TSoundOutline> outline =
@@ -19,9 +16,5 @@ std::vector<std::pair<size_t, size_t>> NearCandidatePairs(const std::vector<TDup
         points.Values.insert(points.Values.end(), point.begin(), point.end());
         fileOf.push_back(index);
     }
-    std::vector<std::pair<size_t, size_t>> pairs;
-    for (const auto& [i, j] : ClosePairs(points, radius))
-        pairs.emplace_back(std::min(fileOf[i], fileOf[j]), std::max(fileOf[i], fileOf[j]));
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
+    ForEachClosePair(points, radius, [&](size_t i, size_t j) { return visit(fileOf[i], fileOf[j]); });
 }
