@@ -5,6 +5,7 @@
 // loudness against a reference meter, and the speed on loops.
 //   build-release/bench/crateon_bench_analysis
 
+#include "LabelledTables.h"
 #include "analysis/AnalysisModel.h"
 #include "analysis/DecodedSample.h"
 #include "analysis/SampleAnalyser.h"
@@ -23,33 +24,15 @@
 namespace {
 
 const QString DataDir = QStringLiteral(CRATEON_SHARED_DIR "/analysis");
-using TRow = QMap<QString, QString>;
+using TRow = TLabelRow;
 
-// A tab-separated table with a header row; "path" is added: the file's full path.
+// A folder's labels.tsv; "path" is added: the full path of its "file".
 QList<TRow> ReadTable(const QString& folder) {
-    QFile file(DataDir + QLatin1Char('/') + folder + QStringLiteral("/labels.tsv"));
-    QList<TRow> rows;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return rows;
-    const QStringList header = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
-    while (!file.atEnd()) {
-        const QStringList fields = QString::fromUtf8(file.readLine()).chopped(1).split(QLatin1Char('\t'));
-        TRow row;
-        for (qsizetype i = 0; i < header.size() && i < fields.size(); ++i)
-            row[header[i]] = fields[i];
-        row[QStringLiteral("path")] = DataDir + QLatin1Char('/') + folder + QLatin1Char('/') + row[header[0]];
-        rows.append(row);
-    }
+    const QString path = DataDir + QLatin1Char('/') + folder + QLatin1Char('/');
+    QList<TRow> rows = ReadLabelTable(path + QStringLiteral("labels.tsv"));
+    for (TRow& row : rows)
+        row[QStringLiteral("path")] = path + row[QStringLiteral("file")];
     return rows;
-}
-
-double Percent(int part, int whole) {
-    return whole > 0 ? 100.0 * part / whole : 0;
-}
-
-void PrintShare(const char* what, int part, int whole, const char* target) {
-    std::printf("  %-44s %5.1f %%  (%d of %d)   target %s\n", what, Percent(part, whole), part, whole,
-                target);
 }
 
 bool WithinTolerance(double found, double truth) {

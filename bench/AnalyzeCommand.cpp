@@ -5,32 +5,15 @@
 // Folders are searched recursively for audio files. A file that cannot be read
 // gets a message on stderr and the exit status 1; the others are still analysed.
 
+#include "AudioFileArguments.h"
 #include "analysis/SampleAnalyser.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-const QStringList AudioMasks = {
-    QStringLiteral("*.wav"),  QStringLiteral("*.wave"), QStringLiteral("*.aif"), QStringLiteral("*.aiff"),
-    QStringLiteral("*.aifc"), QStringLiteral("*.flac"), QStringLiteral("*.ogg"), QStringLiteral("*.oga"),
-    QStringLiteral("*.opus"), QStringLiteral("*.mp3"),  QStringLiteral("*.mp2"), QStringLiteral("*.mp1"),
-    QStringLiteral("*.m4a"),  QStringLiteral("*.wma"),  QStringLiteral("*.wv"),  QStringLiteral("*.au"),
-    QStringLiteral("*.snd"),  QStringLiteral("*.caf"),  QStringLiteral("*.w64")};
-
-QStringList AudioFilesIn(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, AudioMasks, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
 
 QString Number(double value, int decimals) {
     if (std::isinf(value))
@@ -68,9 +51,7 @@ int main(int argc, char** argv) {
         "path\tkind\tbpm\tbeats\tkey\tpitch_class\tcategory\tconfidence\tlufs\ttrue_peak\tfingerprint\n");
     int status = 0;
     for (const QString& argument : arguments) {
-        const QStringList files =
-            QFileInfo(argument).isDir() ? AudioFilesIn(argument) : QStringList{argument};
-        for (const QString& file : files) {
+        for (const QString& file : AudioFilesOf(argument)) {
             const TSampleAnalysis analysis = AnalyseSample(file);
             if (!analysis.IsValid()) {
                 std::fprintf(stderr, "crateon-analyze: %s: %s\n", qPrintable(file),

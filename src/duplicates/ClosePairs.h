@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// Points of one dimension count, stored row after row.
+struct TPointRows {
+    int Dims = 0;
+    std::vector<float> Values;
+
+    size_t Count() const { return Dims > 0 ? Values.size() / size_t(Dims) : 0; }
+    const float* Row(size_t index) const { return Values.data() + index * size_t(Dims); }
+};
+
+// Hands every pair (i < j) of points no further apart than radius (Euclidean) to
+// visit, by i, as a k-d tree finds them: a small radius visits a few leaves per
+// point, so a million points take seconds rather than the hours of comparing every
+// pair, and pairs are never held all at once. visit returns false to stop.
+void ForEachClosePair(const TPointRows& points, float radius,
+                      const std::function<bool(size_t, size_t)>& visit);
+
+// The same pairs, collected.
+std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius);

@@ -1,0 +1,167 @@
+#include "duplicates/DuplicateFinder.h"
+
+#include "duplicates/KeepSuggestion.h"
+#include "duplicates/NearCandidates.h"
+#include "duplicates/UnionFind.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <numeric>
+#include <utility>
+
+QString DuplicateRelationName(TDuplicateRelation relation) {
+    switch (relation) {
+    case TDuplicateRelation::Byte:
+        return QStringLiteral("byte");
+    case TDuplicateRelation::SameAudio:
+        return QStringLiteral("same-audio");
+    case TDuplicateRelation::Near:
+        break;
+    }
+    return QStringLiteral("near");
+}
+
+namespace {
+
+// The decoded sounds of the files compared last; pairs come sorted by their first
+// file, so that one is decoded once for all its partners.
+class TAudioCache {
+public:
+    explicit TAudioCache(const TDuplicateSources& sources) : FSources(sources) {}
+
+    std::shared_ptr<const TComparableAudio> Of(size_t file) {
+        const auto found = std::find_if(FEntries.begin(), FEntries.end(),
+                                        [&](const auto& entry) { return entry.first == file; });
+        if (found != FEntries.end())
+            return found->second;
+        std::shared_ptr<const TComparableAudio> audio = FSources.AudioOf ? FSources.AudioOf(file) : nullptr;
+        FEntries.emplace_back(file, audio);
+        if (FEntries.size() > Capacity)
+            FEntries.pop_front();
+        return audio;
+    }
+
+private:
+    static constexpr size_t Capacity = 32;
+    const TDuplicateSources& FSources;
+    std::deque<std::pair<size_t, std::shared_ptr<const TComparableAudio>>> FEntries;
+};
+
+// Which files are copies of which, by bytes and by decoded samples.
+struct TExactClasses {
+    std::vector<size_t> ByteClass;  // a file of the same bytes (itself when none)
+    std::vector<size_t> AudioClass; // a file of the same audio (itself when none)
+};
+
+TExactClasses MergeExactCopies(const std::vector<TDuplicateFile>& files, const TDuplicateSources& sources,
+                               TUnionFind& sets) {
+    TExactClasses classes;
+    classes.ByteClass.resize(files.size());
+    std::iota(classes.ByteClass.begin(), classes.ByteClass.end(), size_t(0));
+    classes.AudioClass = classes.ByteClass;
+    for (const std::vector<size_t>& same : ByteIdenticalSets(files, sources.HashOf))
+        for (const size_t file : same) {
+            classes.ByteClass[file] = same.front();
+            sets.Merge(file, same.front());
+        }
+    std::map<std::pair<QByteArray, int>, size_t> firstOfAudio;
+    for (size_t file = 0; file < files.size(); ++file) {
+        if (!files[file].HasAudio())
+            continue;
+        const auto [entry, added] =
+            firstOfAudio.try_emplace({files[file].AudioHash, files[file].SampleRate}, file);
+        classes.AudioClass[file] = entry->second;
+        sets.Merge(file, entry->second);
+    }
+    return classes;
+}
+
+// One file with audio of each set so far: comparing it stands for comparing them all.
+std::vector<size_t> Representatives(const std::vector<TDuplicateFile>& files, TUnionFind& sets) {
+    std::vector<size_t> representatives;
+    std::vector<bool> taken(files.size(), false);
+    for (size_t file = 0; file < files.size(); ++file) {
+        const size_t root = sets.Find(file);
+        if (files[file].HasAudio() && !taken[root]) {
+            taken[root] = true;
+            representatives.push_back(file);
+        }
+    }
+    return representatives;
+}
+
+bool Confirmed(size_t a, size_t b, const TDuplicateSources& sources, TAudioCache& audio) {
+    if (const std::optional<bool> known = sources.KnownVerdict(a, b))
+        return *known;
+    const auto first = audio.Of(a);
+    const auto second = audio.Of(b);
+    if (!first || !second)
+        return false; // not remembered: the file may be readable next time
+    const TAlignment alignment = AlignSounds(*first, *second);
+    const bool near = alignment.Correlation >= LeastNearCorrelation &&
+                      alignment.SlopeCorrelation >= LeastNearSlopeCorrelation;
+    sources.NoteVerdict(a, b, near);
+    return near;
+}
+
+void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateSources& sources,
+                     TUnionFind& sets) {
+    TAudioCache audio(sources);
+    ForEachNearCandidate(files, Representatives(files, sets), OutlineRadius, [&](size_t a, size_t b) {
+        if (sources.Cancelled())
+            return false;
+        if (!sets.Together(a, b) && Confirmed(a, b, sources, audio))
+            sets.Merge(a, b);
+        return true;
+    });
+}
+
+TDuplicateRelation RelationBetween(size_t a, size_t b, const TExactClasses& classes) {
+    if (classes.ByteClass[a] == classes.ByteClass[b])
+        return TDuplicateRelation::Byte;
+    if (classes.AudioClass[a] == classes.AudioClass[b])
+        return TDuplicateRelation::SameAudio;
+    return TDuplicateRelation::Near;
+}
+
+// The closest relation a member has to any other member of its group.
+TDuplicateRelation ClosestRelation(size_t member, const std::vector<size_t>& members,
+                                   const TExactClasses& classes) {
+    TDuplicateRelation closest = TDuplicateRelation::Near;
+    for (const size_t other : members)
+        if (other != member)
+            closest = std::min(closest, RelationBetween(member, other, classes));
+    return closest;
+}
+
+TDuplicateGroup MakeGroup(const std::vector<TDuplicateFile>& files, std::vector<size_t> members,
+                          const TExactClasses& classes) {
+    const size_t keep = SuggestKeep(files, members);
+    std::sort(members.begin(), members.end(),
+              [&](size_t a, size_t b) { return a == keep || (b != keep && files[a].Path < files[b].Path); });
+    TDuplicateGroup group;
+    for (const size_t member : members)
+        group.Members.push_back({member, ClosestRelation(member, members, classes)});
+    return group;
+}
+
+} // namespace
+
+std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& files,
+                                            const TDuplicateSources& sources) {
+    TUnionFind sets(files.size());
+    const TExactClasses classes = MergeExactCopies(files, sources, sets);
+    MergeNearCopies(files, sources, sets);
+    std::map<size_t, std::vector<size_t>> membersOf;
+    for (size_t file = 0; file < files.size(); ++file)
+        membersOf[sets.Find(file)].push_back(file);
+    std::vector<TDuplicateGroup> groups;
+    for (auto& [root, members] : membersOf)
+        if (members.size() > 1)
+            groups.push_back(MakeGroup(files, std::move(members), classes));
+    std::sort(groups.begin(), groups.end(), [&](const TDuplicateGroup& a, const TDuplicateGroup& b) {
+        return files[a.Keep()].Path < files[b.Keep()].Path;
+    });
+    return groups;
+}

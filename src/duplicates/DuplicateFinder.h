@@ -1,0 +1,59 @@
+#pragma once
+
+#include "duplicates/AlignedCorrelation.h"
+#include "duplicates/ByteDuplicates.h"
+#include "duplicates/DuplicateFile.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// How a file of a group is a copy of the closest other member.
+enum class TDuplicateRelation { Byte, SameAudio, Near };
+
+// "byte", "same-audio", "near".
+QString DuplicateRelationName(TDuplicateRelation relation);
+
+struct TDuplicateMember {
+    size_t File = 0; // index into the files searched
+    TDuplicateRelation Relation = TDuplicateRelation::Byte;
+};
+
+// Files that are copies of one another, the suggested keeper first, then by path.
+struct TDuplicateGroup {
+    std::vector<TDuplicateMember> Members;
+    size_t Keep() const { return Members.front().File; }
+};
+
+// Where the search gets what the files' records do not hold.
+struct TDuplicateSources {
+    THashOf HashOf = [](size_t) { return QByteArray(); };
+    // The decoded sound of a file; nothing when it cannot be decoded.
+    std::function<std::shared_ptr<const TComparableAudio>(size_t)> AudioOf;
+    // Verdicts of earlier comparisons of two files (a library remembers them); nothing when unknown.
+    std::function<std::optional<bool>(size_t, size_t)> KnownVerdict = [](size_t, size_t) {
+        return std::optional<bool>();
+    };
+    std::function<void(size_t, size_t, bool)> NoteVerdict = [](size_t, size_t, bool) {};
+    // Asked between comparisons; true ends the search early with what it has.
+    std::function<bool()> Cancelled = [] { return false; };
+};
+
+// Two sounds whose outlines lie this close are compared sample by sample; copies
+// on the development set lie within 0.5.
+inline constexpr float OutlineRadius = 0.6f;
+// Aligned correlations from which two sounds count as one recording. Copies
+// re-encoded at usual rates score above 0.99 and 0.94; velocity layers of one drum
+// can reach 0.97 but stay near 0.7 in their slopes.
+inline constexpr double LeastNearCorrelation = 0.95;
+inline constexpr double LeastNearSlopeCorrelation = 0.85;
+
+// Groups of byte-identical files (only files sharing their size are hashed), of
+// the same audio in another container or bit depth (equal AudioHash at the same
+// rate) and of near-duplicates (close outlines, confirmed by the
+// aligned correlation of the decoded sounds). Groups come in the order of their
+// keepers' paths.
+std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& files,
+                                            const TDuplicateSources& sources);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "duplicates/AlignedCorrelation.h"
+#include "duplicates/DuplicateFile.h"
+
+#include <QString>
+#include <memory>
+
+// A file outside the library described for the duplicate search: decoded and
+// analysed on the spot. Raises Exception, saying why, when it cannot be read or decoded.
+TDuplicateFile ExamineFile(const QString& path);
+
+// The decoded sound of a file for the near-duplicate check; nullptr when it cannot be decoded.
+std::shared_ptr<const TComparableAudio> ComparableAudioOf(const QString& path);

@@ -1,0 +1,143 @@
+#include "duplicates/LibraryDuplicates.h"
+
+#include "analysis/AnalysisBytes.h"
+#include "analysis/CategoryFeatures.h"
+#include "core/Exception.h"
+#include "db/DuplicateChecks.h"
+#include "db/Transaction.h"
+#include "duplicates/FileExamination.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+std::vector<float> FeaturesOf(const TAnalysedSample& sample) {
+    try {
+        return FeaturesFromBytes(sample.Features);
+    } catch (const Exception&) {
+        return {}; // a damaged record compares with nothing
+    }
+}
+
+TFileStamp StampOf(const TAnalysedSample& sample) {
+    return {sample.Size, sample.ModifiedDay};
+}
+
+// The checks a library remembers from earlier searches, and those this one adds.
+class TRememberedChecks {
+public:
+    TRememberedChecks(const std::vector<TAnalysedSample>& samples, TSqliteConnection* connection)
+        : FSamples(samples), FConnection(connection) {
+        if (!FConnection)
+            return;
+        TDuplicateChecks checks(*FConnection);
+        FHashes = checks.CurrentHashes();
+        FVerdicts = checks.CurrentVerdicts();
+    }
+
+    template <typename Read> QByteArray Hash(size_t index, Read read) {
+        const qint64 id = FSamples[index].Sample.Value();
+        const auto known = FHashes.constFind(id);
+        if (known != FHashes.cend())
+            return *known;
+        const QByteArray hash = read();
+        if (!hash.isEmpty())
+            FNewHashes.push_back({index, hash});
+        return hash;
+    }
+
+    std::optional<bool> Verdict(size_t a, size_t b) const {
+        const auto known = FVerdicts.constFind(Key(a, b));
+        return known == FVerdicts.cend() ? std::nullopt : std::optional<bool>(*known);
+    }
+
+    void NoteVerdict(size_t a, size_t b, bool near) { FNewVerdicts.push_back({a, b, near}); }
+
+    // Keeps what was learnt; a library that cannot be written (read-only, locked) keeps nothing.
+    void Store() {
+        if (!FConnection || (FNewHashes.empty() && FNewVerdicts.empty()))
+            return;
+        try {
+            TDuplicateChecks::CreateIfMissing(*FConnection);
+            TTransaction transaction(*FConnection);
+            TDuplicateChecks checks(*FConnection);
+            for (const auto& [index, hash] : FNewHashes)
+                checks.WriteHash(FSamples[index].Sample, StampOf(FSamples[index]), hash);
+            for (const auto& [a, b, near] : FNewVerdicts)
+                checks.WriteVerdict(FSamples[a].Sample, StampOf(FSamples[a]), FSamples[b].Sample,
+                                    StampOf(FSamples[b]), near);
+            transaction.Commit();
+        } catch (const Exception&) {
+            // Only time is lost: the next search reads and compares these files again.
+        }
+    }
+
+private:
+    QPair<qint64, qint64> Key(size_t a, size_t b) const {
+        const qint64 first = FSamples[a].Sample.Value(), second = FSamples[b].Sample.Value();
+        return {std::min(first, second), std::max(first, second)};
+    }
+
+    const std::vector<TAnalysedSample>& FSamples;
+    TSqliteConnection* FConnection;
+    QHash<qint64, QByteArray> FHashes;
+    QHash<QPair<qint64, qint64>, bool> FVerdicts;
+    std::vector<std::pair<size_t, QByteArray>> FNewHashes;
+    std::vector<std::tuple<size_t, size_t, bool>> FNewVerdicts;
+};
+
+} // namespace
+
+TDuplicateFile DuplicateFileOf(const TAnalysedSample& sample) {
+    TDuplicateFile file;
+    file.Path = sample.Path;
+    file.Size = sample.Size;
+    file.Modified = sample.Modified;
+    file.SampleRate = sample.SampleRate;
+    file.Channels = sample.Channels;
+    file.BitsPerSample = sample.BitsPerSample;
+    file.Seconds = sample.DurationMs / 1000.0;
+    file.Lossy = IsLossyExtension(sample.Extension);
+    file.Annotated = sample.Annotated;
+    file.AudioHash = sample.Fingerprint;
+    file.Features = FeaturesOf(sample);
+    file.Thumbnail = sample.Thumbnail;
+    return file;
+}
+
+std::vector<TDuplicateGroup> FindLibraryDuplicates(const std::vector<TAnalysedSample>& samples,
+                                                   TSqliteConnection* remember,
+                                                   const std::function<bool()>& cancelled) {
+    std::vector<TDuplicateFile> files;
+    files.reserve(samples.size());
+    for (const TAnalysedSample& sample : samples)
+        files.push_back(DuplicateFileOf(sample));
+    TRememberedChecks checks(samples, remember);
+    TDuplicateSources sources;
+    sources.HashOf = [&](size_t index) {
+        return checks.Hash(index, [&] { return ContentHash(files[index].Path); });
+    };
+    sources.AudioOf = [&](size_t index) { return ComparableAudioOf(files[index].Path); };
+    sources.KnownVerdict = [&](size_t a, size_t b) { return checks.Verdict(a, b); };
+    sources.NoteVerdict = [&](size_t a, size_t b, bool near) { checks.NoteVerdict(a, b, near); };
+    sources.Cancelled = cancelled;
+    std::vector<TDuplicateGroup> groups = FindDuplicates(files, sources);
+    checks.Store();
+    return groups;
+}
+
+TSimilarIndex SimilarIndexOf(const std::vector<TAnalysedSample>& samples) {
+    TSimilarIndex index(CategoryFeatureCount);
+    index.Reserve(samples.size());
+    QHash<QString, int> categories;
+    for (const TAnalysedSample& sample : samples) {
+        auto category = categories.constFind(sample.Category);
+        if (category == categories.cend())
+            category = categories.insert(sample.Category, int(categories.size()));
+        index.Add(sample.Sample.Value(), FeaturesOf(sample), *category, int(sample.FolderID));
+    }
+    return index;
+}

@@ -1,0 +1,134 @@
+#include "SoundFixtures.h"
+#include "db/LibraryFixture.h"
+#include "support/TestPaths.h"
+
+#include "analysis/AnalysisBytes.h"
+#include "analysis/CategoryFeatures.h"
+#include "analysis/SampleAnalyser.h"
+#include "db/AnalysisTable.h"
+#include "duplicates/LibraryDuplicates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sndfile.h>
+
+namespace {
+
+constexpr double Modified = 2460000.5; // a Julian day
+
+class LibraryDuplicatesTest : public TLibraryTest {
+protected:
+    void SetUp() override {
+        TLibraryTest::SetUp();
+        TAnalysisTable::CreateIfMissing(FDB);
+        QDir().mkpath(FilePath(QStringLiteral("a")));
+        QDir().mkpath(FilePath(QStringLiteral("b")));
+    }
+
+    // A sample row for the file at folder/name.extension, analysed as the background analysis would.
+    SampleId Analysed(const QString& folder, const QString& name, const QString& extension, int rating = 0,
+                      const std::function<void(TStoredAnalysis&)>& change = {}) {
+        const QString path = FilePath(folder) + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+        TTestSample row;
+        row.Path = FilePath(folder) + QLatin1Char('/');
+        row.Name = name;
+        row.Extension = extension;
+        row.FileSize = QFileInfo(path).size();
+        row.Rating = rating;
+        const SampleId id(AddSample(row));
+        QueryInt(QStringLiteral("UPDATE Sample SET ModifiedDateTime = %1 WHERE ID = %2")
+                     .arg(Modified, 0, 'f', 1)
+                     .arg(id.Value()));
+        const TSampleAnalysis analysis = AnalyseSample(path);
+        TStoredAnalysis stored;
+        stored.Sample = id;
+        stored.File = {row.FileSize, Modified};
+        stored.Version = AnalysisVersion;
+        stored.Error = analysis.Error;
+        stored.Category = SoundCategoryName(analysis.Category);
+        stored.Fingerprint = analysis.Fingerprint;
+        stored.Features = FeaturesToBytes(analysis.Features);
+        stored.Thumbnail = analysis.Thumbnail;
+        if (change)
+            change(stored);
+        TAnalysisTable(FDB).Write({stored});
+        return id;
+    }
+};
+
+TEST_F(LibraryDuplicatesTest, ReadsOnlyCurrentResults) {
+    using namespace SoundFixtures;
+    Write(FilePath(QStringLiteral("a/hit.wav")), Hit({}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const SampleId current = Analysed(QStringLiteral("a"), QStringLiteral("hit"), QStringLiteral("wav"));
+    Analysed(QStringLiteral("a"), QStringLiteral("hit"), QStringLiteral("wav"), 0,
+             [](TStoredAnalysis& a) { a.File.Size += 1; }); // made from another file
+    Analysed(QStringLiteral("a"), QStringLiteral("hit"), QStringLiteral("wav"), 0,
+             [](TStoredAnalysis& a) { a.Version = AnalysisVersion - 1; });
+    Analysed(QStringLiteral("a"), QStringLiteral("hit"), QStringLiteral("wav"), 0,
+             [](TStoredAnalysis& a) { a.Error = QStringLiteral("unreadable"); });
+    AddSample({}); // never analysed
+
+    const std::vector<TAnalysedSample> samples = AnalysedSamples(FDB, AnalysisVersion);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].Sample, current);
+    EXPECT_EQ(samples[0].Path, FilePath(QStringLiteral("a/hit.wav")));
+    EXPECT_EQ(DuplicateFileOf(samples[0]).Features.size(), size_t(CategoryFeatureCount));
+}
+
+TEST_F(LibraryDuplicatesTest, GroupsCopiesKeepingTheAnnotatedOneAndFindsSimilarSounds) {
+    using namespace SoundFixtures;
+    const std::vector<float> snare = Hit({});
+    Write(FilePath(QStringLiteral("a/snare.wav")), snare, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    QFile::copy(FilePath(QStringLiteral("a/snare.wav")), FilePath(QStringLiteral("b/snare.wav")));
+    Write(FilePath(QStringLiteral("b/snare.flac")), snare, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    Write(FilePath(QStringLiteral("a/tom.wav")), Hit({110, 0.8, 7, 0.3, 60, 13, 0.6}),
+          SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const SampleId first = Analysed(QStringLiteral("a"), QStringLiteral("snare"), QStringLiteral("wav"));
+    const SampleId copy = Analysed(QStringLiteral("b"), QStringLiteral("snare"), QStringLiteral("wav"));
+    const SampleId flac = Analysed(QStringLiteral("b"), QStringLiteral("snare"), QStringLiteral("flac"), 3);
+    const SampleId tom = Analysed(QStringLiteral("a"), QStringLiteral("tom"), QStringLiteral("wav"));
+    const std::vector<TAnalysedSample> samples = AnalysedSamples(FDB, AnalysisVersion);
+
+    const std::vector<TDuplicateGroup> groups = FindLibraryDuplicates(samples, &FDB);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].Members.size(), 3u);
+    EXPECT_EQ(samples[groups[0].Keep()].Sample, flac); // the one with the rating
+    EXPECT_EQ(samples[groups[0].Members[1].File].Sample, first);
+    EXPECT_EQ(groups[0].Members[1].Relation, TDuplicateRelation::Byte);
+
+    const TSimilarIndex index = SimilarIndexOf(samples);
+    ASSERT_EQ(index.Count(), 4u);
+    const std::vector<TSimilarHit> nearest = index.Nearest(*index.Find(first.Value()), {});
+    ASSERT_EQ(nearest.size(), 3u);
+    EXPECT_EQ(nearest.back().Key, tom.Value());
+    TSimilarOptions elsewhere;
+    elsewhere.OtherFoldersOnly = true;
+    const std::vector<TSimilarHit> inB = index.Nearest(*index.Find(first.Value()), elsewhere);
+    ASSERT_EQ(inB.size(), 2u);
+    EXPECT_TRUE(inB[0].Key == copy.Value() || inB[0].Key == flac.Value());
+}
+
+TEST_F(LibraryDuplicatesTest, ASecondSearchUsesWhatTheFirstLearntWhileTheRowsAreUnchanged) {
+    using namespace SoundFixtures;
+    Write(FilePath(QStringLiteral("a/hit.wav")), Hit({}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    QFile::copy(FilePath(QStringLiteral("a/hit.wav")), FilePath(QStringLiteral("b/hit.wav")));
+    Analysed(QStringLiteral("a"), QStringLiteral("hit"), QStringLiteral("wav"));
+    const SampleId copy = Analysed(QStringLiteral("b"), QStringLiteral("hit"), QStringLiteral("wav"));
+    ASSERT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 1u);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleContentHash")), 2);
+
+    // Another file of the same size behind an unchanged row is not read again...
+    const qint64 size = QFileInfo(FilePath(QStringLiteral("b/hit.wav"))).size();
+    WriteWholeFile(FilePath(QStringLiteral("b/hit.wav")), QByteArray(size, 'x'));
+    EXPECT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 1u);
+    // ...until the scan and the analysis record the change.
+    QueryInt(QStringLiteral("UPDATE Sample SET ModifiedDateTime = ModifiedDateTime + 1 WHERE ID = %1")
+                 .arg(copy.Value()));
+    QueryInt(QStringLiteral("UPDATE SampleAnalysis SET ModifiedDateTime = ModifiedDateTime + 1, Fingerprint "
+                            "= X'01' WHERE SampleID = %1")
+                 .arg(copy.Value()));
+    EXPECT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 0u);
+}
+
+} // namespace
