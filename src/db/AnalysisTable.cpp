@@ -135,7 +135,8 @@ std::vector<TAnalysisJob> TAnalysisTable::Pending(int currentVersion) {
         return jobs;
     TLibraryStatement s = FConnection.PrepareEx(
         QStringLiteral("SELECT s.ID, p.Name, s.Name, s.Extension, s.FileSize, s.ModifiedDateTime\n") +
-        PendingFrom + QStringLiteral("ORDER BY s.AddedDateTime DESC, s.ID DESC"));
+        PendingFrom +
+        QStringLiteral("ORDER BY IFNULL(a.Version = 0, 0) DESC, s.AddedDateTime DESC, s.ID DESC"));
     s.BindByName(QStringLiteral("Version"), currentVersion);
     while (s.Step() == SQLITE_ROW) {
         QString folder = s.Column_Str16(1);
@@ -173,6 +174,24 @@ std::optional<TStoredAnalysis> TAnalysisTable::Of(SampleId sample) {
     analysis.Sample = sample;
     ReadStored(s, analysis);
     return analysis;
+}
+
+// Version 0 is no analysis's: the row stays pending until analysed again, and
+// its values stay shown meanwhile. A sample without a row gets an empty one.
+void TAnalysisTable::Requeue(const std::vector<SampleId>& samples) {
+    if (!Exists())
+        return;
+    TLibraryStatement add = FConnection.PrepareEx(QStringLiteral(
+        "INSERT OR IGNORE INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version)\n"
+        "SELECT ID, -1, 0, 0 FROM Sample WHERE ID = ?"));
+    TLibraryStatement mark =
+        FConnection.PrepareEx(QStringLiteral("UPDATE SampleAnalysis SET Version = 0 WHERE SampleID = ?"));
+    for (const SampleId sample : samples) {
+        add.BindByIndex(1, sample);
+        add.StepAndReset();
+        mark.BindByIndex(1, sample);
+        mark.StepAndReset();
+    }
 }
 
 void TAnalysisTable::DeleteOf(SampleId sample) {

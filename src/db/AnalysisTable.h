@@ -60,13 +60,16 @@ public:
     static void CreateIfMissing(TSqliteConnection& connection);
     bool Exists();
 
-    // Samples without a current result, the newest first.
+    // Samples without a current result: those asked for again first, then the newest.
     std::vector<TAnalysisJob> Pending(int currentVersion);
     int CountPending(int currentVersion);
     // Stores results, each unless its sample has been deleted meanwhile.
     void Write(const std::vector<TStoredAnalysis>& analyses);
     // The stored result, current or not.
     std::optional<TStoredAnalysis> Of(SampleId sample);
+
+    // Asks for these samples to be analysed again, before the others.
+    void Requeue(const std::vector<SampleId>& samples);
 
     void DeleteOf(SampleId sample);
     void DeleteOfFileType(FileTypeId fileType);

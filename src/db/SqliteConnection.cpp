@@ -1,7 +1,10 @@
 #include "db/SqliteConnection.h"
 
+#include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/NaturalOrder.h"
+#include "db/SQLite3Error.h"
+#include "db/SampleInfoView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -284,6 +287,18 @@ void TSqliteConnection::UnregisterStatement(TSqliteStatement* AStatement) noexce
 
 void TSqliteConnection::ReplaceStatement(TSqliteStatement* AOld, TSqliteStatement* ANew) noexcept {
     std::replace(FStatements.begin(), FStatements.end(), AOld, ANew);
+}
+
+// A file that is no library yet (a new one, one of another program) has no
+// schema to read; the view follows once the fix-ups made its tables.
+void TLibraryConnection::AfterConnect() {
+    TSqliteConnection::AfterConnect();
+    try {
+        CreateSampleInfoView(*this);
+    } catch (const EDatabaseError& error) {
+        Log.SendDebug(QStringLiteral("The sample view with analysis is made later: ") +
+                      QString::fromUtf8(error.what()));
+    }
 }
 
 void TLibraryConnection::InitDatabase() {

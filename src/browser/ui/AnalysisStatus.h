@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,15 @@ public:
     // Asks it to stop (a scan is about to write); Resume begins it again.
     // What it still commits while it ends is passed on all the same.
     void Stop();
+    // A paused analysis stays paused when it begins again after a scan.
     void SetPaused(bool paused);
+    bool Paused() const { return FPaused; }
     bool Running() const { return FAnalysis != nullptr; }
+    // Has these samples analysed again, before the others: re-queued, then begun anew.
+    void AnalyseAgain(const std::vector<qint64>& sampleIDs);
+
+    // Runs after the window's connection has taken in samples the analysis stored.
+    std::function<void()> OnStored;
 
 private:
     void Poll();
@@ -44,4 +52,5 @@ private:
     std::unique_ptr<TBackgroundAnalysis> FAnalysis;
     std::vector<std::unique_ptr<TBackgroundAnalysis>> FEnding; // stopped, not yet ended
     bool FStarted = false;
+    bool FPaused = false;
 };

@@ -42,6 +42,12 @@ void TSampleListFrame::CreateControls() {
     FListingRest = new QTimer(this);
     FListingRest->setInterval(0);
     connect(FListingRest, &QTimer::timeout, this, &TSampleListFrame::ContinueListing);
+    FAnalysisRefresh = new QTimer(this);
+    FAnalysisRefresh->setSingleShot(true);
+    connect(FAnalysisRefresh, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Refresh();
+    });
     pnlSamplesContainer = new QFrame(this);
     pnlSamplesContainer->setObjectName(QStringLiteral("pnlSamplesContainer"));
     pnlSamplesContainer->setFrameShape(QFrame::StyledPanel);
@@ -112,6 +118,7 @@ void TSampleListFrame::CreateControls() {
 
 void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
     FWhereClause = ASmartGroup ? ASmartGroup->AsWhereClause() : QString();
+    FFilterReadsAnalysis = ASmartGroup && ASmartGroup->ReadsContentAnalysis();
     FSearch = ASmartGroup ? TTextSearch::FromSmartGroup(*ASmartGroup) : std::nullopt;
 }
 
@@ -230,6 +237,25 @@ void TSampleListFrame::CompleteListing() {
 void TSampleListFrame::Repaint() {
     update();
     vtSamples->viewport()->update();
+}
+
+void TSampleListFrame::Refresh() {
+    if (FComplete)
+        CompleteListing();
+}
+
+void TSampleListFrame::NoteAnalysisStored() {
+    constexpr int RefreshMs = 1500;
+    Repaint();
+    if (!ReadsContentAnalysis() || FAnalysisRefresh->isActive())
+        return;
+    FAnalysisRefresh->start(RefreshMs);
+}
+
+bool TSampleListFrame::ReadsContentAnalysis() const {
+    static constexpr int AnalysisColumns[] = {scTempo, scDetectedTempo, scKey, scLoudness, scCategory};
+    return FFilterReadsAnalysis || std::find(std::begin(AnalysisColumns), std::end(AnalysisColumns),
+                                             FSortColumn) != std::end(AnalysisColumns);
 }
 
 int TSampleListFrame::Count() const {

@@ -33,6 +33,10 @@ void TSampleListFrame::SetSortOrder(int AColumn, bool ADescending) {
 }
 
 void TSampleListFrame::vtSamplesHeaderClick(int AColumn) {
+    if (!IsSortableColumn(AColumn)) {
+        ApplySortIndicator(); // the header moved its arrow to the column all the same
+        return;
+    }
     if (AColumn == FSortColumn) {
         FSortDescending = !FSortDescending;
     } else {
@@ -82,6 +86,8 @@ void TSampleListFrame::LoadState() {
     }
     ApplyColumnState(positions);
     FSortColumn = store.ReadInteger(ColumnsSection, QStringLiteral("SortColumn"), 0);
+    if (!IsSortableColumn(FSortColumn))
+        FSortColumn = scName;
     FSortDescending = store.ReadInteger(ColumnsSection, QStringLiteral("SortDirection"), 0) == 1;
     ApplySortIndicator();
 }
