@@ -90,6 +90,9 @@ void TSampleListFrame::CreateControls() {
         header->resizeSection(column, width);
         header->setSectionHidden(column, !SampleColumnInfo(column).Visible);
     }
+    // What the analysis finds follows the comment, before the long folder path.
+    for (const int column : {scDetectedTempo, scKey, scLoudness, scCategory, scWaveform})
+        header->moveSection(header->visualIndex(column), header->visualIndex(scPath));
     pmColumns = new QMenu(this);
     pmColumns->setObjectName(QStringLiteral("pmColumns"));
     ApplySortIndicator();

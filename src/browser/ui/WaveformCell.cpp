@@ -31,8 +31,8 @@ void PaintWaveformOutline(QPainter& painter, const QRect& rect, const QByteArray
                           const QColor& color) {
     if (outline.isEmpty() || outline.size() % 2 != 0 || rect.width() <= 0 || rect.height() <= 2)
         return;
-    const double middle = rect.top() + rect.height() / 2.0;
-    const double halfHeight = (rect.height() - 2) / 2.0;
+    const double halfHeight = (rect.height() - 1) / 2.0;
+    const double middle = rect.top() + halfHeight;
     painter.save();
     painter.setPen(color);
     for (int x = 0; x < rect.width(); ++x) {
@@ -40,8 +40,8 @@ void PaintWaveformOutline(QPainter& painter, const QRect& rect, const QByteArray
         if (peak.High < peak.Low)
             continue;
         // At least one pixel, so that silence reads as a line.
-        const int top = int(middle - peak.High / FullScale * halfHeight);
-        const int bottom = std::max(top, int(middle - peak.Low / FullScale * halfHeight));
+        const int top = qRound(middle - peak.High / FullScale * halfHeight);
+        const int bottom = std::max(top, qRound(middle - peak.Low / FullScale * halfHeight));
         painter.drawLine(rect.left() + x, top, rect.left() + x, bottom);
     }
     painter.restore();
