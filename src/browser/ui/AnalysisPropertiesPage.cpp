@@ -55,9 +55,10 @@ TAnalysisPropertiesPage::TAnalysisPropertiesPage(TSamplesDatabase& db, const TSa
     if (loudness.isEmpty())
         loudness = Missing;
     else if (FAnalysis->Loudness && *FAnalysis->Loudness >= SilenceLufs)
-        loudness += QStringLiteral(" LUFS") +
-                    (FAnalysis->LoudnessIsShort ? QStringLiteral(" (over its whole length, shorter than 0.4 s)")
-                                                : QString());
+        loudness +=
+            QStringLiteral(" LUFS") + (FAnalysis->LoudnessIsShort
+                                           ? QStringLiteral(" (over its whole length, shorter than 0.4 s)")
+                                           : QString());
     lblLoudness->setText(loudness);
     lblAnalysed->setText(measured ? DateTimeToFriendlyText(FAnalysis->Analysed)
                                   : QStringLiteral("Not yet: the background analysis gets to it soon"));
@@ -128,8 +129,9 @@ void TAnalysisPropertiesPage::ShowValues() {
     edtTempo->setValue(FCorrection.Tempo.value_or(FFileTempo.value_or(detectedTempo.value_or(0))));
     const std::optional<int> detectedKey = FAnalysis ? FAnalysis->KeyIndex : std::nullopt;
     cbbKey->setCurrentIndex(cbbKey->findData(FCorrection.KeyIndex.value_or(detectedKey.value_or(-1))));
-    const QString category =
-        !FCorrection.Category.isEmpty() ? FCorrection.Category : FAnalysis ? FAnalysis->Category : QString();
+    const QString category = !FCorrection.Category.isEmpty() ? FCorrection.Category
+                             : FAnalysis                     ? FAnalysis->Category
+                                                             : QString();
     cbbCategory->setCurrentIndex(std::max(0, cbbCategory->findData(category)));
     ShowSources();
 }
@@ -144,13 +146,14 @@ void TAnalysisPropertiesPage::ShowSources() {
     lblKeySource->setText(SourceText(FCorrection.KeyIndex ? vsUser : detectedKey ? vsDetected : vsNone));
     const bool detectedCategory = FAnalysis && !FAnalysis->Category.isEmpty();
     lblCategorySource->setText(SourceText(!FCorrection.Category.isEmpty() ? vsUser
-                                          : detectedCategory             ? vsDetected
-                                                                         : vsNone));
+                                          : detectedCategory              ? vsDetected
+                                                                          : vsNone));
     btnUseFoundValues->setEnabled(!FCorrection.IsEmpty() && edtTempo->isEnabled());
 }
 
 void TAnalysisPropertiesPage::SetEditable(bool editable, const QString& reason) {
-    for (QWidget* editor : std::initializer_list<QWidget*>{edtTempo, cbbKey, cbbCategory, btnUseFoundValues}) {
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{edtTempo, cbbKey, cbbCategory, btnUseFoundValues}) {
         editor->setEnabled(editable);
         editor->setToolTip(reason);
     }

@@ -1,9 +1,9 @@
 #include "browser/ui/SamplePropertiesForm.h"
 
 #include "browser/CommandRules.h"
-#include "browser/ui/AnalysisPropertiesPage.h"
 #include "browser/SampleListColumns.h"
 #include "browser/TagSummary.h"
+#include "browser/ui/AnalysisPropertiesPage.h"
 #include "core/CRUtils.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"

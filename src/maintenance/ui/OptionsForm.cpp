@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,8 +125,8 @@ QWidget* TOptionsForm::CreateGeneralPage() {
 // one leaves the others to whatever else the machine does.
 QGroupBox* TOptionsForm::CreateAnalysisGroup(QWidget* page) {
     auto* group = new QGroupBox(QStringLiteral("Background Analysis"), page);
-    auto* label = new QLabel(QStringLiteral("&Cores the analysis of tempo, key, loudness and category may use:"),
-                             group);
+    auto* label = new QLabel(
+        QStringLiteral("&Cores the analysis of tempo, key, loudness and category may use:"), group);
     edtAnalysisWorkers = new QSpinBox(group);
     edtAnalysisWorkers->setObjectName(QStringLiteral("edtAnalysisWorkers"));
     edtAnalysisWorkers->setRange(1, std::max(1, QThread::idealThreadCount()));
