@@ -44,13 +44,6 @@ enum TFolderType : std::uint8_t {
     ftCategoryItem,
 };
 
-// Nodes whose samples are known only once the content analysis has run: their
-// lists fill as the background analysis stores its results.
-constexpr bool IsAnalysisNode(TFolderType type) {
-    return type == ftKeyByKeyItem || type == ftKeyByRootNoteItem || type == ftCategoryItem ||
-           type == ftFormatTempoItem;
-}
-
 // Which text columns a search looks in; the index is the scope box's item index.
 enum TSearchScope { ssAllTextColumns, ssName, ssPath, ssComment };
 

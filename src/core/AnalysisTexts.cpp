@@ -57,14 +57,6 @@ QString SoundCategoryCaption(const QString& storedName) {
     return storedName;
 }
 
-QString SoundCategoryFromText(const QString& text) {
-    for (const TCategoryText& category : Categories)
-        if (text.compare(QLatin1String(category.Stored), Qt::CaseInsensitive) == 0 ||
-            text.compare(QLatin1String(category.Caption), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(category.Stored);
-    return {};
-}
-
 QString LoudnessToText(const std::optional<double>& lufs, bool measured) {
     if (!measured)
         return {};

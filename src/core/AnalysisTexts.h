@@ -21,8 +21,6 @@ QString KeyOrNoteText(int keyIndex, int pitchClass);
 const QStringList& SoundCategoryNames();
 // "Kick", "Hi-hat", ...; an unknown name as it is.
 QString SoundCategoryCaption(const QString& storedName);
-// The stored name of a caption or stored name, ignoring case; empty when none matches.
-QString SoundCategoryFromText(const QString& text);
 
 // Sounds measured quieter than this are shown as silent.
 constexpr double SilenceLufs = -70.0;

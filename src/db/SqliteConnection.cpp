@@ -289,14 +289,15 @@ void TSqliteConnection::ReplaceStatement(TSqliteStatement* AOld, TSqliteStatemen
     std::replace(FStatements.begin(), FStatements.end(), AOld, ANew);
 }
 
-// A file that is no library yet (a new one, one of another program) has no
-// schema to read; the view follows once the fix-ups made its tables.
+// The view reads whichever of the analysis's tables the file has now; the
+// fix-ups make it again once they add them. A file whose schema cannot be read
+// here fails at its first real statement, with that statement's error.
 void TLibraryConnection::AfterConnect() {
     TSqliteConnection::AfterConnect();
     try {
         CreateSampleInfoView(*this);
-    } catch (const EDatabaseError& error) {
-        Log.SendDebug(QStringLiteral("The sample view with analysis is made later: ") +
+    } catch (const Exception& error) {
+        Log.SendDebug(QStringLiteral("The sample view with analysis could not be made: ") +
                       QString::fromUtf8(error.what()));
     }
 }
