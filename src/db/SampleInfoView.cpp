@@ -14,7 +14,9 @@ const QString AnalysisStandIn = QStringLiteral(
 const QString CorrectionStandIn =
     QStringLiteral("(SELECT NULL AS SampleID, NULL AS Tempo, NULL AS KeyIndex, '' AS Category WHERE 0)");
 
-// The user's value wins over the file's, the file's over the detected one.
+// The user's value wins over the file's, the file's over the detected one. A
+// level below -70 LUFS (a sound shorter than a gating block, measured over its
+// length) is silence, as the gated measurement of a longer one says.
 const QString ViewSql = QStringLiteral(
     "CREATE TEMP VIEW SampleInfoView AS SELECT v.*,\n"
     "  COALESCE(c.Tempo, NULLIF(v.Tempo, 0), a.Tempo, 0) AS Bpm,\n"
@@ -28,8 +30,8 @@ const QString ViewSql = QStringLiteral(
     "    AS RootPitch,\n"
     "  COALESCE(NULLIF(c.Category, ''), a.Category, '') AS Category,\n"
     "  CASE WHEN c.Category <> '' THEN 3 WHEN a.Category <> '' THEN 1 ELSE 0 END AS CategorySource,\n"
-    "  a.Loudness AS Loudness,\n"
-    "  IFNULL(a.Loudness, -1000) AS LoudnessRank,\n"
+    "  CASE WHEN a.Loudness >= -70 THEN a.Loudness END AS Loudness,\n"
+    "  CASE WHEN a.Loudness >= -70 THEN a.Loudness ELSE -1000 END AS LoudnessRank,\n"
     "  IFNULL(a.LoudnessIsShort, 0) AS LoudnessIsShort,\n"
     "  IFNULL(a.AnalysedDateTime, 0) > 0 AS Analysed,\n"
     "  a.Thumbnail AS Thumbnail\n"

@@ -9,20 +9,23 @@ class TSqliteConnection;
 // analysis or correction tables are missing (a library not yet fixed up) it
 // shows every sample without analysis.
 //
-// Its columns beyond SampleView's, each with a value for every sample so that
-// the list can sort by it in memory:
-//   Bpm             the tempo the list shows: the user's, else the file's, else the detected one; 0 for none
-//   BpmSource       where Bpm comes from (TValueSource)
-//   DetectedTempo   the analysis's tempo; 0 for none
-//   KeyIndex        the user's key, else the detected one: tonic 0..11, +12 for minor; -1 for none
-//   KeySource       where KeyIndex comes from
-//   PitchClass      a pitched one-shot's note, 0 = C; -1 for none
-//   RootPitch       the key's tonic or the note: the user's key, else the file's root note, else the detected
-//   key or note; -1 for none Category        the user's category, else the detected one ("kick", ...); '' for
-//   none CategorySource  where Category comes from Loudness        integrated loudness in LUFS; NULL when not
-//   measured or silent LoudnessRank    Loudness for sorting: -1000 for none LoudnessIsShort the sound is
-//   shorter than one gating block Analysed        1 when an analysis read the file (a request to analyse
-//   again keeps it) Thumbnail       the waveform outline bytes, or NULL
+// Its columns beyond SampleView's, each with a value for every sample (but
+// Loudness and Thumbnail) so that the list can sort by it in memory:
+// - Bpm: the tempo the list shows, the user's, else the file's, else the
+//   detected one; 0 for none. BpmSource: where it comes from (TValueSource).
+// - DetectedTempo: the analysis's tempo; 0 for none.
+// - KeyIndex: the user's key, else the detected one (tonic 0..11, +12 for
+//   minor); -1 for none. KeySource: where it comes from.
+// - PitchClass: a pitched one-shot's note, 0 = C; -1 for none.
+// - RootPitch: the user's key's tonic, else the file's root note, else the
+//   detected key's tonic or note; -1 for none.
+// - Category: the user's category, else the detected one ("kick", ...); ''
+//   for none. CategorySource: where it comes from.
+// - Loudness: integrated loudness in LUFS; NULL when not measured or silent
+//   (below -70 LUFS). LoudnessRank: the same for sorting, -1000 for none.
+//   LoudnessIsShort: the sound is shorter than one gating block.
+// - Analysed: 1 once an analysis read the file (asking for it again keeps it).
+// - Thumbnail: the waveform outline bytes, or NULL.
 void CreateSampleInfoView(TSqliteConnection& connection);
 
 // Where a shown value comes from, as the view's *Source columns number it.

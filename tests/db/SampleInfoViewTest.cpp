@@ -36,6 +36,7 @@ protected:
             {"Snare loud", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -12.0},
             {"Snare quiet", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -25.0},
             {"Snare silent", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), {}},
+            {"Snare whisper", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -75.0}, // silent too
             {"Snare at the bound", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -20.0},
             {"Kick loud", 0, 0, true, {}, {}, {}, {}, QStringLiteral("kick"), -8.0},
             {"Snare called clap",
@@ -144,7 +145,7 @@ TEST_F(SampleInfoViewTest, SmartGroupsSelectByTheValuesShown) {
         {"the user's category",
          Group({{riCategory, rcIs, QStringLiteral("clap")}}),
          {QStringLiteral("Snare called clap")}},
-        {"quieter than -20 LUFS",
+        {"quieter than -20 LUFS, and not silent",
          Group({{riLoudness, rcIsLessThan, QStringLiteral("-20")}}),
          {QStringLiteral("Snare quiet")}},
         {"loudness range",
@@ -197,6 +198,7 @@ TEST_F(SampleInfoViewTest, EachValueComesWithItsSource) {
     EXPECT_EQ(Data("Snare loud")->Thumbnail, QByteArray("\x81\x7f", 2));
     EXPECT_TRUE(Data("Snare silent")->Analysed);
     EXPECT_FALSE(Data("Snare silent")->Loudness);
+    EXPECT_FALSE(Data("Snare whisper")->Loudness);
     // A file that could not be read shows nothing of its stored row.
     EXPECT_FALSE(Data("Unreadable")->Analysed);
     EXPECT_EQ(Data("Unreadable")->Category, QString());
