@@ -124,9 +124,7 @@ void TAnalysisTable::CreateIfMissing(TSqliteConnection& connection) {
 }
 
 bool TAnalysisTable::Exists() {
-    TLibraryStatement statement = FConnection.PrepareEx(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SampleAnalysis'"));
-    return statement.Step() == SQLITE_ROW;
+    return RowStatements::TableExists(FConnection, "SampleAnalysis");
 }
 
 std::vector<TAnalysisJob> TAnalysisTable::Pending(int currentVersion) {
@@ -195,20 +193,13 @@ void TAnalysisTable::Requeue(const std::vector<SampleId>& samples) {
 }
 
 void TAnalysisTable::DeleteOf(SampleId sample) {
-    if (Exists())
-        RowStatements::ExecuteForId(FConnection, {"DELETE FROM SampleAnalysis WHERE SampleID = %d"},
-                                    sample.Value());
+    RowStatements::DeleteRowsOfSample(FConnection, "SampleAnalysis", sample.Value());
 }
 
 void TAnalysisTable::DeleteOfFileType(FileTypeId fileType) {
-    if (Exists())
-        RowStatements::ExecuteForId(
-            FConnection,
-            {"DELETE FROM SampleAnalysis WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)"},
-            fileType.Value());
+    RowStatements::DeleteRowsOfFileType(FConnection, "SampleAnalysis", fileType.Value());
 }
 
 void TAnalysisTable::DeleteOrphans() {
-    if (Exists())
-        FConnection.Execute("DELETE FROM SampleAnalysis WHERE SampleID NOT IN (SELECT ID FROM Sample)");
+    RowStatements::DeleteRowsOfGoneSamples(FConnection, "SampleAnalysis");
 }

@@ -13,9 +13,7 @@ void TCorrectionTable::CreateIfMissing(TSqliteConnection& connection) {
 }
 
 bool TCorrectionTable::Exists() {
-    TLibraryStatement statement = FConnection.PrepareEx(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SampleCorrection'"));
-    return statement.Step() == SQLITE_ROW;
+    return RowStatements::TableExists(FConnection, "SampleCorrection");
 }
 
 TSampleCorrection TCorrectionTable::Of(SampleId sample) {
@@ -60,20 +58,13 @@ void TCorrectionTable::Set(SampleId sample, const TSampleCorrection& correction)
 }
 
 void TCorrectionTable::DeleteOf(SampleId sample) {
-    if (Exists())
-        RowStatements::ExecuteForId(FConnection, {"DELETE FROM SampleCorrection WHERE SampleID = %d"},
-                                    sample.Value());
+    RowStatements::DeleteRowsOfSample(FConnection, "SampleCorrection", sample.Value());
 }
 
 void TCorrectionTable::DeleteOfFileType(FileTypeId fileType) {
-    if (Exists())
-        RowStatements::ExecuteForId(
-            FConnection,
-            {"DELETE FROM SampleCorrection WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)"},
-            fileType.Value());
+    RowStatements::DeleteRowsOfFileType(FConnection, "SampleCorrection", fileType.Value());
 }
 
 void TCorrectionTable::DeleteOrphans() {
-    if (Exists())
-        FConnection.Execute("DELETE FROM SampleCorrection WHERE SampleID NOT IN (SELECT ID FROM Sample)");
+    RowStatements::DeleteRowsOfGoneSamples(FConnection, "SampleCorrection");
 }

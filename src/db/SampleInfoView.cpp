@@ -1,8 +1,7 @@
 #include "db/SampleInfoView.h"
 
+#include "db/RowStatements.h"
 #include "db/SqliteConnection.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -39,20 +38,15 @@ const QString ViewSql = QStringLiteral(
     "LEFT JOIN %1 a ON a.SampleID = v.ID AND a.Error = ''\n"
     "LEFT JOIN %2 c ON c.SampleID = v.ID");
 
-bool TableExists(TSqliteConnection& connection, const char* name) {
-    TLibraryStatement s =
-        connection.PrepareEx(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    s.BindByIndex(1, name);
-    return s.Step() == SQLITE_ROW;
-}
-
 } // namespace
 
 void CreateSampleInfoView(TSqliteConnection& connection) {
-    const QString analysis =
-        TableExists(connection, "SampleAnalysis") ? QStringLiteral("SampleAnalysis") : AnalysisStandIn;
-    const QString correction =
-        TableExists(connection, "SampleCorrection") ? QStringLiteral("SampleCorrection") : CorrectionStandIn;
+    const QString analysis = RowStatements::TableExists(connection, "SampleAnalysis")
+                                 ? QStringLiteral("SampleAnalysis")
+                                 : AnalysisStandIn;
+    const QString correction = RowStatements::TableExists(connection, "SampleCorrection")
+                                   ? QStringLiteral("SampleCorrection")
+                                   : CorrectionStandIn;
     connection.Execute("DROP VIEW IF EXISTS temp.SampleInfoView");
     connection.Execute16(ViewSql.arg(analysis, correction));
 }
