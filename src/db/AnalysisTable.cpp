@@ -192,6 +192,20 @@ void TAnalysisTable::Requeue(const std::vector<SampleId>& samples) {
     }
 }
 
+void TAnalysisTable::RequeueWhere(const QString& whereClause) {
+    if (!Exists())
+        return;
+    const QString selected = QStringLiteral("SELECT ID FROM SampleInfoView") +
+                             (whereClause.isEmpty() ? QString() : QStringLiteral(" WHERE ") + whereClause);
+    FConnection.Execute16(
+        QStringLiteral(
+            "INSERT OR IGNORE INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version)\n"
+            "SELECT ID, -1, 0, 0 FROM (%1)")
+            .arg(selected));
+    FConnection.Execute16(
+        QStringLiteral("UPDATE SampleAnalysis SET Version = 0 WHERE SampleID IN (%1)").arg(selected));
+}
+
 void TAnalysisTable::DeleteOf(SampleId sample) {
     RowStatements::DeleteRowsOfSample(FConnection, "SampleAnalysis", sample.Value());
 }

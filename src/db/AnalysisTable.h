@@ -70,6 +70,9 @@ public:
 
     // Asks for these samples to be analysed again, before the others.
     void Requeue(const std::vector<SampleId>& samples);
+    // The same for the samples a filter clause over SampleInfoView selects (all
+    // when it is empty), in two statements however many samples it selects.
+    void RequeueWhere(const QString& whereClause);
 
     void DeleteOf(SampleId sample);
     void DeleteOfFileType(FileTypeId fileType);

@@ -268,3 +268,19 @@ TEST_F(TLibraryTest, ALibraryWithoutAnalysisTablesListsItsSamples) {
                   .size(),
               1u);
 }
+
+// Asking again by a filter marks what it selects, a whole library included,
+// without reading the samples one by one.
+TEST_F(SampleInfoViewTest, AnalysingAgainByAFilterMarksWhatItSelects) {
+    const auto asked = [&] {
+        return QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleAnalysis WHERE Version = 0"));
+    };
+    FDB.Analyses().RequeueWhere(TSmartGroup(riCategory, rcIs, QStringLiteral("clap")).AsWhereClause());
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(FDB.Analyses().Pending(1).front().Sample, FIDs.value(QStringLiteral("Snare called clap")));
+    FDB.Analyses().RequeueWhere({});
+    EXPECT_EQ(asked(), QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample")));
+    FDB.Samples().ClearCache();
+    EXPECT_EQ(Data("Snare loud")->Loudness, -12.0); // shown until the new result comes
+    EXPECT_FALSE(Data("Not analysed")->Analysed);
+}

@@ -63,16 +63,26 @@ void TAnalysisStatus::SetPaused(bool paused) {
         ShowProgress();
 }
 
-// One transaction: a whole library is marked in one commit, not one per sample.
 void TAnalysisStatus::AnalyseAgain(const std::vector<qint64>& sampleIDs) {
-    if (FDB.ReadOnly() || sampleIDs.empty())
+    if (sampleIDs.empty())
         return;
     std::vector<SampleId> samples;
     samples.reserve(sampleIDs.size());
     for (const qint64 id : sampleIDs)
         samples.push_back(SampleId(id));
+    Requeue([&] { FDB.Analyses().Requeue(samples); });
+}
+
+void TAnalysisStatus::AnalyseAgainWhere(const QString& whereClause) {
+    Requeue([&] { FDB.Analyses().RequeueWhere(whereClause); });
+}
+
+// One transaction: many samples are marked in one commit, not one each.
+void TAnalysisStatus::Requeue(const std::function<void()>& mark) {
+    if (FDB.ReadOnly())
+        return;
     TTransaction transaction(FDB);
-    FDB.Analyses().Requeue(samples);
+    mark();
     transaction.Commit();
     FStarted = true;
     Resume();

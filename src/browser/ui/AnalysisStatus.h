@@ -35,6 +35,8 @@ public:
     bool Running() const { return FAnalysis != nullptr; }
     // Has these samples analysed again, before the others: re-queued, then begun anew.
     void AnalyseAgain(const std::vector<qint64>& sampleIDs);
+    // The same for the samples a filter clause selects (all when it is empty).
+    void AnalyseAgainWhere(const QString& whereClause);
 
     // Runs after the window's connection has taken in samples the analysis stored.
     std::function<void()> OnStored;
@@ -44,6 +46,8 @@ private:
     void ShowProgress();
     // Hands the samples it committed to the window's connection; true once it has ended.
     bool PassOnCommittedSamples(TBackgroundAnalysis& analysis);
+    // Marks samples for analysing again in one transaction, then begins anew.
+    void Requeue(const std::function<void()>& mark);
 
     TSamplesDatabase& FDB;
     const TAppSettings& FSettings;

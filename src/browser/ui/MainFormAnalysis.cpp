@@ -5,8 +5,6 @@
 #include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/SampleListFrame.h"
-#include "db/SampleDB.h"
-#include "db/SampleListQuery.h"
 #include "smartgroups/SmartGroup.h"
 
 void TMainForm::AnalyseSelection() {
@@ -22,12 +20,11 @@ void TMainForm::AnalyseSelectedFolder() {
     if (!node || !node->SmartGroup || node->SmartGroup->RuleCount() == 0)
         return;
     const TSmartGroup below(riPath, rcStartsWith, node->SmartGroup->GetRule(0)->Value1());
-    FAnalysisStatus->AnalyseAgain(
-        SelectSampleIDs(FContext.DB, SampleListSql(below.AsWhereClause(), -1, false)));
+    FAnalysisStatus->AnalyseAgainWhere(below.AsWhereClause());
 }
 
 void TMainForm::AnalyseLibrary() {
-    FAnalysisStatus->AnalyseAgain(SelectSampleIDs(FContext.DB, SampleListSql({}, -1, false)));
+    FAnalysisStatus->AnalyseAgainWhere({});
 }
 
 void TMainForm::PauseAnalysis(bool paused) {
