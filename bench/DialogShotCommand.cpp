@@ -22,9 +22,9 @@
 
 // crateon-dialog-shot LIBRARY WINDOW OUT.png: shows one of the browser's dialogs
 // over a real library and saves a picture of it. WINDOW is one of smartgroup,
-// properties, propertytags, group, newtag, renametag, newcategory, renamecategory,
-// newbookmark, addorremovetag, bookmarks. The library gets a few tags, a
-// rating and bookmarks first, as a user's library has.
+// smartgroupanalysis, properties, propertytags, propertyanalysis, group, newtag, renametag, newcategory,
+// renamecategory, newbookmark, addorremovetag, bookmarks. The library gets a few tags, a rating and bookmarks
+// first, as a user's library has.
 namespace {
 
 using TWindowMaker = std::function<std::unique_ptr<QDialog>(TSamplesDatabase&)>;
@@ -59,21 +59,34 @@ std::unique_ptr<TSmartGroup> ExampleGroup() {
     return group;
 }
 
+std::unique_ptr<TSmartGroup> LoudSnaresGroup() {
+    auto group = std::make_unique<TSmartGroup>();
+    group->SetName(QStringLiteral("Loud snares"));
+    group->AddRule(riCategory, rcIs, QStringLiteral("snare"), {});
+    group->AddRule(riLoudness, rcIsGreaterThan, QStringLiteral("-20"), {});
+    return group;
+}
+
+std::unique_ptr<QDialog> PropertiesAtPage(TSamplesDatabase& db, int page) {
+    auto form = std::make_unique<TSamplePropertiesForm>(db, *db.Samples().Data(SampleId(1)));
+    form->pgcProperties->setCurrentIndex(page);
+    return form;
+}
+
 std::map<QString, TWindowMaker> Windows() {
     static std::unique_ptr<TSmartGroup> group = ExampleGroup();
+    static std::unique_ptr<TSmartGroup> loudSnares = LoudSnaresGroup();
     return {
         {QStringLiteral("smartgroup"),
          [](TSamplesDatabase&) { return std::make_unique<TSmartGroupForm>(*group); }},
+        {QStringLiteral("smartgroupanalysis"),
+         [](TSamplesDatabase&) { return std::make_unique<TSmartGroupForm>(*loudSnares); }},
         {QStringLiteral("properties"),
          [](TSamplesDatabase& db) {
              return std::make_unique<TSamplePropertiesForm>(db, *db.Samples().Data(SampleId(1)));
          }},
-        {QStringLiteral("propertytags"),
-         [](TSamplesDatabase& db) {
-             auto form = std::make_unique<TSamplePropertiesForm>(db, *db.Samples().Data(SampleId(1)));
-             form->pgcProperties->setCurrentIndex(1);
-             return form;
-         }},
+        {QStringLiteral("propertytags"), [](TSamplesDatabase& db) { return PropertiesAtPage(db, 1); }},
+        {QStringLiteral("propertyanalysis"), [](TSamplesDatabase& db) { return PropertiesAtPage(db, 2); }},
         {QStringLiteral("group"),
          [](TSamplesDatabase&) {
              return std::make_unique<TGroupForm>(QStringLiteral("Album kit"), nullptr);

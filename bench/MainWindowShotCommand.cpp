@@ -5,7 +5,8 @@
 // looking at the window as a user sees it. MODE is full or mini; MENU is the
 // object name of a menu (mnuFile, mnuEdit, …, pmSamples, pmFolders, pmRatings,
 // pmTags, pmBookmarks) or "none". CRATEON_SHOT_SCHEME=dark shows it in a dark
-// colour scheme.
+// colour scheme. CRATEON_SHOT_ANALYSE_MS=N starts the background analysis and
+// lets it run for N milliseconds before the node is selected.
 #include "app/CrateonApplication.h"
 #include "app/DataModule.h"
 #include "browser/ui/FolderTreeFrame.h"
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     TMainForm form(dataModule.BrowserContext());
     form.show();
     QTest::qWait(500);
+    if (const int analyseMs = qEnvironmentVariableIntValue("CRATEON_SHOT_ANALYSE_MS"); analyseMs > 0) {
+        form.StartBackgroundAnalysis();
+        QTest::qWait(analyseMs);
+    }
     if (arguments.size() == 5) {
         form.FolderTree()->Select(TNavigatorPlace::FromStoredText(arguments[4]));
         form.FolderTree()->Tree()->setFocus();

@@ -6,7 +6,8 @@
 
 namespace {
 
-using TKindSet = std::uint32_t;
+using TKindSet = std::uint64_t;
+static_assert(ftCategoryItem < 64, "a node kind set has a bit per kind");
 
 constexpr TKindSet Kinds(std::initializer_list<TFolderType> kinds) {
     TKindSet set = 0;
@@ -36,6 +37,9 @@ struct TRule {
 // clang-format off
 const TRule Rules[] = {
     {"actScanFromFolder", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftLocation}); }},
+    {"actAnalyseFolder", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftLocation, ftAllFromHereLocation}); }},
+    {"actAnalyse", [](const TCommandFacts& f) { return f.SampleFocused; }},
+    {"actAnalyseLibrary", [](const TCommandFacts& f) { return f.FirstScanCompleted; }},
     {"actPurgeSamples", [](const TCommandFacts& f) { return f.FirstScanCompleted; }},
     {"actEditGroup", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftGroup}); }},
     {"actDeleteGroup", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftGroup}); }},
@@ -74,7 +78,8 @@ const char* const WriteCommands[] = {
     "actDeleteGroup", "actNewSmartGroup", "actEditSmartGroup", "actDeleteSmartGroup", "actNewTagCategory",
     "actRenameTagCategory", "actDeleteTagCategory", "actNewTag", "actRenameTag", "actDeleteTag",
     "actSetRatingTo0", "actSetRatingTo1", "actSetRatingTo2", "actSetRatingTo3", "actSetRatingTo4",
-    "actSetRatingTo5", "actAddToNewGroup", "actDeleteFromGroup",
+    "actSetRatingTo5", "actAddToNewGroup", "actDeleteFromGroup", "actAnalyse", "actAnalyseFolder",
+    "actAnalyseLibrary", "actPauseAnalysis",
 };
 
 struct TMenuEntry {
@@ -84,6 +89,7 @@ struct TMenuEntry {
 
 const TMenuEntry NavigatorMenu[] = {
     {"actScanFromFolder", Kinds({ftLocation})},
+    {"actAnalyseFolder", Kinds({ftLocation, ftAllFromHereLocation})},
     {"actNewGroup", Kinds({ftGroupsRoot, ftGroup})},
     {"actNewSmartGroup", Kinds({ftSmartGroupsRoot, ftSmartGroup})},
     {"actNewTagCategory", Kinds({ftTagsRoot, ftTagCategory, ftTag})},

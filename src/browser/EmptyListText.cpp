@@ -17,6 +17,11 @@ QString EmptyListText(const TNodeData& node) {
         return QStringLiteral("No samples meet this smart group's rules");
     case ftHistory:
         return QStringLiteral("No samples here yet");
+    case ftKeyByKeyItem:
+    case ftKeyByRootNoteItem:
+    case ftCategoryItem:
+        return QStringLiteral("No samples here yet.\nThe list fills as the background analysis gets to "
+                              "your samples.");
     default:
         return QStringLiteral("No samples here");
     }

@@ -1,5 +1,6 @@
 #include "browser/InfoChart.h"
 
+#include "core/AnalysisTexts.h"
 #include "core/CRUtils.h"
 
 namespace {
@@ -23,6 +24,10 @@ QString StatisticsCaption(const QString& column, const QString& value) {
         return number <= 0 ? Unknown : value + QStringLiteral(" bit");
     if (column == QLatin1String("SampleRate"))
         return number <= 0 ? Unknown : SampleRateToText(int(number));
+    if (column == QLatin1String("KeyIndex"))
+        return number < 0 ? QStringLiteral("No key found") : KeyIndexToText(int(number));
+    if (column == QLatin1String("Category"))
+        return value.isEmpty() ? QStringLiteral("No category") : SoundCategoryCaption(value);
     if (column == QLatin1String("Rating"))
         return value == QLatin1String("0")
                    ? QStringLiteral("None")

@@ -35,6 +35,13 @@ enum TFolderType : std::uint8_t {
     ftSearchResults,
     ftFormatTempo,
     ftFormatTempoItem,
+    ftKeyRoot,
+    ftKeyByKey,
+    ftKeyByKeyItem,
+    ftKeyByRootNote,
+    ftKeyByRootNoteItem,
+    ftCategoryRoot,
+    ftCategoryItem,
 };
 
 // Which text columns a search looks in; the index is the scope box's item index.

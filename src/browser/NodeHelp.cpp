@@ -138,6 +138,33 @@ QString TempoText() {
         QStringLiteral("The sub-folders group these loops by their tempo in BPM - beats per minute, "
                        "the number of beats in one minute of the loop: 90 BPM is a laid-back groove, "
                        "174 BPM drum and bass."),
+        QStringLiteral("Loops without a stored tempo join them with the tempo the background analysis "
+                       "detects; a tempo stored in the file, and one you set in a sample's properties, "
+                       "come first."),
+    });
+}
+
+QString KeyText() {
+    return Paragraphs({
+        QStringLiteral("The background analysis listens to every sample and finds the key of tonal "
+                       "loops and chords, and the note of pitched one-shots."),
+        FolderLink({QStringLiteral("Key"), QStringLiteral("By key")}, QStringLiteral("By key")) +
+            QStringLiteral(" lists the samples of each of the 24 major and minor keys; ") +
+            FolderLink({QStringLiteral("Key"), QStringLiteral("By root note")},
+                       QStringLiteral("By root note")) +
+            QStringLiteral(" puts keys and notes together by their root, whatever the mode, which is what "
+                           "matters when samples are layered."),
+        QStringLiteral("A root note stored in the file comes before the detected one, and a key you set "
+                       "in a sample's properties before both."),
+    });
+}
+
+QString CategoryText() {
+    return Paragraphs({
+        QStringLiteral("The background analysis sorts one-shots by what they sound like: kicks, snares, "
+                       "rims, hi-hats, toms, cymbals, claps, other percussion, bass and other sounds."),
+        QStringLiteral("Loops belong to no category. Where the analysis is wrong, set the category in "
+                       "the sample's properties: yours is kept when the sample is analysed again."),
     });
 }
 
@@ -282,6 +309,16 @@ TNodeHelpPage NodeHelpPage(const TNodeData& node, const QString& appTitle) {
         break;
     case ftFormatTempo:
         page.Description = TempoText();
+        break;
+    case ftKeyRoot:
+    case ftKeyByKey:
+    case ftKeyByRootNote:
+        page.Description = KeyText();
+        page.StatsColumn = QStringLiteral("KeyIndex");
+        break;
+    case ftCategoryRoot:
+        page.Description = CategoryText();
+        page.StatsColumn = QStringLiteral("Category");
         break;
     case ftRatingRoot:
         page.Description = RatingText(appTitle);

@@ -1,5 +1,6 @@
 #include "browser/SampleListColumns.h"
 
+#include "core/AnalysisTexts.h"
 #include "core/CRUtils.h"
 
 namespace {
@@ -26,7 +27,16 @@ const TSampleColumnInfo Columns[SampleColumnCount] = {
     {"Rating", Left, RatingColumnMinWidth, true},
     {"Comment", Left, 200, true},
     {"Path", Left, 400, true},
+    {"Detected BPM", Right, 60, false},
+    {"Key", Left, 80, true},
+    {"Loudness (LUFS)", Right, 70, true},
+    {"Category", Left, 80, true},
+    {"Waveform", Left, 100, true},
 };
+
+QString OrMissing(const QString& AText) {
+    return AText.isEmpty() ? Missing : AText;
+}
 
 QString Positive(int AValue, const QString& AText) {
     return AValue > 0 ? AText : Missing;
@@ -53,7 +63,7 @@ QString SampleColumnText(const TSampleData& AData, int AColumn) {
     case scSampleRate:
         return Positive(AData.SampleRate, SampleRateToText(AData.SampleRate));
     case scTempo:
-        return AData.Tempo > 0 ? TempoToText(AData.Tempo) : Missing;
+        return AData.Bpm > 0 ? TempoToText(AData.Bpm) : Missing;
     case scTimeSignature:
         return AData.TimeSigNumerator > 0 && AData.TimeSigDenominator > 0
                    ? TimeSignatureToText(AData.TimeSigNumerator, AData.TimeSigDenominator)
@@ -70,7 +80,15 @@ QString SampleColumnText(const TSampleData& AData, int AColumn) {
         return AData.Comment;
     case scPath:
         return AData.Path;
-    default: // the rating shows a picture, no text
+    case scDetectedTempo:
+        return AData.DetectedTempo > 0 ? TempoToText(AData.DetectedTempo) : Missing;
+    case scKey:
+        return OrMissing(KeyOrNoteText(AData.KeyIndex, AData.PitchClass));
+    case scLoudness:
+        return OrMissing(LoudnessToText(AData.Loudness, AData.Analysed));
+    case scCategory:
+        return OrMissing(SoundCategoryCaption(AData.Category));
+    default: // the rating and the waveform show pictures, no text
         return {};
     }
 }

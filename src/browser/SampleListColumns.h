@@ -24,10 +24,19 @@ enum TSampleColumn {
     scRating,
     scComment,
     scPath,
+    scDetectedTempo,
+    scKey,
+    scLoudness,
+    scCategory,
+    scWaveform, // drawn from the stored outline; not sortable
 };
-constexpr int SampleColumnCount = scPath + 1;
-// A column sorts by the order of the same design index.
-static_assert(SampleColumnCount == SampleOrderCount && int(scDateModified) == int(soModifiedDateTime));
+constexpr int SampleColumnCount = scWaveform + 1;
+// A column sorts by the order of the same design index; the waveform has none.
+static_assert(SampleOrderCount == scWaveform && int(scDateModified) == int(soModifiedDateTime) &&
+              int(scCategory) == int(soCategory));
+constexpr bool IsSortableColumn(int column) {
+    return column >= 0 && column < SampleOrderCount;
+}
 constexpr int RatingColumnMinWidth = 91;
 
 struct TSampleColumnInfo {

@@ -124,9 +124,7 @@ void TAnalysisTable::CreateIfMissing(TSqliteConnection& connection) {
 }
 
 bool TAnalysisTable::Exists() {
-    TLibraryStatement statement = FConnection.PrepareEx(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SampleAnalysis'"));
-    return statement.Step() == SQLITE_ROW;
+    return RowStatements::TableExists(FConnection, "SampleAnalysis");
 }
 
 std::vector<TAnalysisJob> TAnalysisTable::Pending(int currentVersion) {
@@ -135,7 +133,8 @@ std::vector<TAnalysisJob> TAnalysisTable::Pending(int currentVersion) {
         return jobs;
     TLibraryStatement s = FConnection.PrepareEx(
         QStringLiteral("SELECT s.ID, p.Name, s.Name, s.Extension, s.FileSize, s.ModifiedDateTime\n") +
-        PendingFrom + QStringLiteral("ORDER BY s.AddedDateTime DESC, s.ID DESC"));
+        PendingFrom +
+        QStringLiteral("ORDER BY IFNULL(a.Version = 0, 0) DESC, s.AddedDateTime DESC, s.ID DESC"));
     s.BindByName(QStringLiteral("Version"), currentVersion);
     while (s.Step() == SQLITE_ROW) {
         QString folder = s.Column_Str16(1);
@@ -175,21 +174,46 @@ std::optional<TStoredAnalysis> TAnalysisTable::Of(SampleId sample) {
     return analysis;
 }
 
+// Version 0 is no analysis's: the row stays pending until analysed again, and
+// its values stay shown meanwhile. A sample without a row gets an empty one.
+void TAnalysisTable::Requeue(const std::vector<SampleId>& samples) {
+    if (!Exists())
+        return;
+    TLibraryStatement add = FConnection.PrepareEx(QStringLiteral(
+        "INSERT OR IGNORE INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version)\n"
+        "SELECT ID, -1, 0, 0 FROM Sample WHERE ID = ?"));
+    TLibraryStatement mark =
+        FConnection.PrepareEx(QStringLiteral("UPDATE SampleAnalysis SET Version = 0 WHERE SampleID = ?"));
+    for (const SampleId sample : samples) {
+        add.BindByIndex(1, sample);
+        add.StepAndReset();
+        mark.BindByIndex(1, sample);
+        mark.StepAndReset();
+    }
+}
+
+void TAnalysisTable::RequeueWhere(const QString& whereClause) {
+    if (!Exists())
+        return;
+    const QString selected = QStringLiteral("SELECT ID FROM SampleInfoView") +
+                             (whereClause.isEmpty() ? QString() : QStringLiteral(" WHERE ") + whereClause);
+    FConnection.Execute16(
+        QStringLiteral(
+            "INSERT OR IGNORE INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version)\n"
+            "SELECT ID, -1, 0, 0 FROM (%1)")
+            .arg(selected));
+    FConnection.Execute16(
+        QStringLiteral("UPDATE SampleAnalysis SET Version = 0 WHERE SampleID IN (%1)").arg(selected));
+}
+
 void TAnalysisTable::DeleteOf(SampleId sample) {
-    if (Exists())
-        RowStatements::ExecuteForId(FConnection, {"DELETE FROM SampleAnalysis WHERE SampleID = %d"},
-                                    sample.Value());
+    RowStatements::DeleteRowsOfSample(FConnection, "SampleAnalysis", sample.Value());
 }
 
 void TAnalysisTable::DeleteOfFileType(FileTypeId fileType) {
-    if (Exists())
-        RowStatements::ExecuteForId(
-            FConnection,
-            {"DELETE FROM SampleAnalysis WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)"},
-            fileType.Value());
+    RowStatements::DeleteRowsOfFileType(FConnection, "SampleAnalysis", fileType.Value());
 }
 
 void TAnalysisTable::DeleteOrphans() {
-    if (Exists())
-        FConnection.Execute("DELETE FROM SampleAnalysis WHERE SampleID NOT IN (SELECT ID FROM Sample)");
+    RowStatements::DeleteRowsOfGoneSamples(FConnection, "SampleAnalysis");
 }

@@ -60,13 +60,19 @@ public:
     static void CreateIfMissing(TSqliteConnection& connection);
     bool Exists();
 
-    // Samples without a current result, the newest first.
+    // Samples without a current result: those asked for again first, then the newest.
     std::vector<TAnalysisJob> Pending(int currentVersion);
     int CountPending(int currentVersion);
     // Stores results, each unless its sample has been deleted meanwhile.
     void Write(const std::vector<TStoredAnalysis>& analyses);
     // The stored result, current or not.
     std::optional<TStoredAnalysis> Of(SampleId sample);
+
+    // Asks for these samples to be analysed again, before the others.
+    void Requeue(const std::vector<SampleId>& samples);
+    // The same for the samples a filter clause over SampleInfoView selects (all
+    // when it is empty), in two statements however many samples it selects.
+    void RequeueWhere(const QString& whereClause);
 
     void DeleteOf(SampleId sample);
     void DeleteOfFileType(FileTypeId fileType);

@@ -3,6 +3,8 @@
 #include "core/FormatText.h"
 #include "core/SqlText.h"
 #include "db/AnalysisTable.h"
+#include "db/CorrectionTable.h"
+#include "db/SampleInfoView.h"
 #include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 
@@ -25,7 +27,8 @@ void MarkRexLoopsForRescan(TSqliteConnection& db) {
 }
 
 void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions, &MarkRexLoopsForRescan,
-                                                               &TAnalysisTable::CreateIfMissing};
+                                                               &TAnalysisTable::CreateIfMissing,
+                                                               &TCorrectionTable::CreateIfMissing};
 
 } // namespace
 
@@ -38,5 +41,6 @@ int ApplyLibraryFixUps(TSqliteConnection& db) {
         FixUps[fixUp](db);
     db.Execute16(QStringLiteral("PRAGMA user_version = %1;").arg(LibraryFixUpCount));
     transaction.Commit();
+    CreateSampleInfoView(db);
     return LibraryFixUpCount - made;
 }

@@ -10,7 +10,10 @@ class TSqliteConnection;
 //     preview plays (at the loop's own tempo).
 //  3. The content analysis gets a table of its own (TAnalysisTable), which older
 //     builds leave alone.
+//  4. The user's corrections of tempo, key and category get a table of their own
+//     (TCorrectionTable), which analysing again never replaces.
+// SampleInfoView is made again once a fix-up added a table it reads.
 // Returns how many fix-ups were made now.
 int ApplyLibraryFixUps(TSqliteConnection& db);
 
-constexpr int LibraryFixUpCount = 3;
+constexpr int LibraryFixUpCount = 4;

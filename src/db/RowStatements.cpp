@@ -15,4 +15,31 @@ bool ValueExists(TSqliteConnection& AConnection, const char* ACountSql, const QS
     return statement.Step() == SQLITE_ROW && statement.Column_Int64(0) >= 1;
 }
 
+bool TableExists(TSqliteConnection& AConnection, const char* ATable) {
+    TLibraryStatement statement = AConnection.PrepareEx(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    statement.BindByIndex(1, ATable);
+    return statement.Step() == SQLITE_ROW;
+}
+
+void DeleteRowsOfSample(TSqliteConnection& AConnection, const char* ATable, qint64 ASampleID) {
+    if (TableExists(AConnection, ATable))
+        AConnection.Execute16(
+            QStringLiteral("DELETE FROM %1 WHERE SampleID = %2").arg(QLatin1String(ATable)).arg(ASampleID));
+}
+
+void DeleteRowsOfFileType(TSqliteConnection& AConnection, const char* ATable, qint64 AFileTypeID) {
+    if (TableExists(AConnection, ATable))
+        AConnection.Execute16(
+            QStringLiteral("DELETE FROM %1 WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %2)")
+                .arg(QLatin1String(ATable))
+                .arg(AFileTypeID));
+}
+
+void DeleteRowsOfGoneSamples(TSqliteConnection& AConnection, const char* ATable) {
+    if (TableExists(AConnection, ATable))
+        AConnection.Execute16(QStringLiteral("DELETE FROM %1 WHERE SampleID NOT IN (SELECT ID FROM Sample)")
+                                  .arg(QLatin1String(ATable)));
+}
+
 } // namespace RowStatements

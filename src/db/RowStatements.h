@@ -39,6 +39,16 @@ template <typename TRecord> QList<TRecord> ReadIdNameRows(TLibraryStatement& ASt
     return records;
 }
 
+// Whether the library holds the table: those a fix-up adds may be missing.
+bool TableExists(TSqliteConnection& AConnection, const char* ATable);
+
+// Deletes the rows of a table keyed by SampleID (the analysis's, the user's
+// corrections) for one sample, for the samples of a file type, or for samples
+// that are gone. A missing table holds nothing to delete.
+void DeleteRowsOfSample(TSqliteConnection& AConnection, const char* ATable, qint64 ASampleID);
+void DeleteRowsOfFileType(TSqliteConnection& AConnection, const char* ATable, qint64 AFileTypeID);
+void DeleteRowsOfGoneSamples(TSqliteConnection& AConnection, const char* ATable);
+
 // Reads the first column of each row as an identifier of the given table.
 template <typename TId> QList<TId> ReadIds(TLibraryStatement& AStatement) {
     QList<TId> ids;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // One sample's displayed values, as the list, the info panel and the properties
@@ -25,6 +27,20 @@ struct TSampleData {
     int TimeSigNumerator = 0;
     int TimeSigDenominator = 0;
     int RootNote = 0;
+    // What the content analysis and the user's corrections add (SampleInfoView.h);
+    // sources are TValueSource numbers.
+    double Bpm = 0.0; // the tempo shown: the user's, the file's or the detected one
+    int BpmSource = 0;
+    double DetectedTempo = 0.0;
+    int KeyIndex = -1; // tonic 0..11, +12 for minor
+    int KeySource = 0;
+    int PitchClass = -1;
+    QString Category;
+    int CategorySource = 0;
+    std::optional<double> Loudness; // LUFS; empty when not measured or silent
+    bool LoudnessIsShort = false;
+    bool Analysed = false;
+    QByteArray Thumbnail;
 };
 using PSampleData = const TSampleData*;
 

@@ -34,7 +34,9 @@ void TSampleChangeWatch::RowChanged(void* watch, int, const char* database, cons
     ++self.FRowsReported;
     if (std::strcmp(database, "main") != 0 || self.FChanges.Everything)
         return;
-    if (std::strcmp(table, "Sample") == 0) {
+    // The analysis's and the corrections' rows are keyed by their sample.
+    if (std::strcmp(table, "Sample") == 0 || std::strcmp(table, "SampleAnalysis") == 0 ||
+        std::strcmp(table, "SampleCorrection") == 0) {
         self.FChanges.SampleIDs.insert(rowID);
         if (self.FChanges.SampleIDs.size() > FollowedSampleLimit)
             self.FChanges.Everything = true;

@@ -2,6 +2,7 @@
 
 #include "db/AnalysisTable.h"
 #include "db/BookmarkTable.h"
+#include "db/CorrectionTable.h"
 #include "db/FileTypeTable.h"
 #include "db/FolderTable.h"
 #include "db/GroupTable.h"
@@ -47,6 +48,7 @@ public:
     TTagTable& Tags() { return FTags; }
     TBookmarkTable& Bookmarks() { return FBookmarks; }
     TAnalysisTable& Analyses() { return FAnalyses; }
+    TCorrectionTable& Corrections() { return FCorrections; }
 
     // The sample list's orders and searches kept in memory while the connection is open.
     TSampleListIndex& SampleListIndex() { return *FSampleListIndex; }
@@ -70,6 +72,7 @@ private:
     TTagTable FTags{*this};
     TBookmarkTable FBookmarks{*this};
     TAnalysisTable FAnalyses{*this};
+    TCorrectionTable FCorrections{*this};
     std::unique_ptr<TSampleListIndex> FSampleListIndex;
     QString FReadOnlyReason;
 };

@@ -9,9 +9,10 @@ namespace {
 
 // The view's columns in the order of the key columns: identifier, texts, numbers.
 constexpr const char* KeySelect =
-    "SELECT ID, Name, Extension, FileType, Path, Comment, SampleRate, Channels, "
-    "BitsPerSample, Duration, FileSize, ModifiedDateTime, Rating, Tempo, "
-    "TimeSigNumerator, TimeSigDenominator, RootNote FROM SampleView";
+    "SELECT ID, Name, Extension, FileType, Path, Comment, Category, SampleRate, Channels, "
+    "BitsPerSample, Duration, FileSize, ModifiedDateTime, Rating, Bpm, "
+    "TimeSigNumerator, TimeSigDenominator, RootNote, DetectedTempo, KeyIndex, PitchClass, "
+    "LoudnessRank FROM SampleInfoView";
 
 constexpr double ExactIntegerLimit = 9007199254740992.0; // 2^53
 

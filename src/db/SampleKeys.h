@@ -17,8 +17,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The text columns of the sample view the list sorts or searches by.
-enum TTextColumn { tcName, tcExtension, tcFileType, tcPath, tcComment, TextColumnCount };
+// The text columns of the sample view (SampleInfoView) the list sorts or searches by.
+enum TTextColumn { tcName, tcExtension, tcFileType, tcPath, tcComment, tcCategory, TextColumnCount };
 // Its number columns. Every value is held as a double, which is exact for the
 // integers a library holds (below 2^53) and for its real numbers.
 enum TNumberColumn {
@@ -29,10 +29,14 @@ enum TNumberColumn {
     ncFileSize,
     ncModifiedDateTime,
     ncRating,
-    ncTempo,
+    ncTempo, // the tempo shown: the user's, the file's or the detected one (Bpm)
     ncTimeSigNumerator,
     ncTimeSigDenominator,
     ncRootNote,
+    ncDetectedTempo,
+    ncKeyIndex,
+    ncPitchClass,
+    ncLoudnessRank,
     NumberColumnCount
 };
 

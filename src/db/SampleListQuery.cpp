@@ -22,7 +22,7 @@ const char* const OrderKeys[SampleOrderCount] = {
     "Channels, Name COLLATE NATURALNAME",
     "BitsPerSample, Name COLLATE NATURALNAME",
     "SampleRate, Name COLLATE NATURALNAME",
-    "Tempo, Name COLLATE NATURALNAME",
+    "Bpm, Name COLLATE NATURALNAME",
     "TimeSigNumerator, TimeSigDenominator, Name COLLATE NATURALNAME",
     "RootNote, Name COLLATE NATURALNAME",
     "Duration, Name COLLATE NATURALNAME",
@@ -31,6 +31,10 @@ const char* const OrderKeys[SampleOrderCount] = {
     "Rating, Name COLLATE NATURALNAME",
     "Comment, Name COLLATE NATURALNAME",
     "Path, Name COLLATE NATURALNAME",
+    "DetectedTempo, Name COLLATE NATURALNAME",
+    "KeyIndex, PitchClass, Name COLLATE NATURALNAME",
+    "LoudnessRank, Name COLLATE NATURALNAME",
+    "Category, Name COLLATE NATURALNAME",
 };
 
 } // namespace
@@ -47,7 +51,7 @@ QString SampleOrderByClause(int order, bool descending) {
 
 QString SampleListSql(const QString& whereClause, int order, bool descending) {
     const QString where = whereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + whereClause;
-    return QStringLiteral("SELECT\n  ID\nFROM SampleView\n") + where + QStringLiteral("\n") +
+    return QStringLiteral("SELECT\n  ID\nFROM SampleInfoView\n") + where + QStringLiteral("\n") +
            SampleOrderByClause(order, descending);
 }
 
@@ -93,7 +97,7 @@ std::vector<qint64> SelectFirstByName(TSamplesDatabase& db, const TSampleListReq
         request.WhereClause.isEmpty() ? QString() : QStringLiteral("WHERE ") + request.WhereClause;
     TSqliteQuery query(&db);
     query.SetSelectSQL(
-        QStringLiteral("SELECT ID, Name FROM SampleView ") + where + QStringLiteral(" ORDER BY Name") +
+        QStringLiteral("SELECT ID, Name FROM SampleInfoView ") + where + QStringLiteral(" ORDER BY Name") +
         (request.Descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(" LIMIT %1").arg(count));
     query.Open();
     std::vector<std::pair<std::string, qint64>> rows;

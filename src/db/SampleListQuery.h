@@ -26,8 +26,12 @@ enum TSampleOrder {
     soRating,
     soComment,
     soPath,
+    soDetectedTempo,
+    soKey,
+    soLoudness,
+    soCategory,
 };
-constexpr int SampleOrderCount = soPath + 1;
+constexpr int SampleOrderCount = soCategory + 1;
 
 // "ORDER BY ..." for the order, " DESC" on every key when descending; empty for
 // a value outside the enumeration (no order).

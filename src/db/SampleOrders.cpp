@@ -15,14 +15,25 @@ struct TOrderKey {
 
 // The keys of each order, as SampleOrderByClause lists them (the name last).
 const std::vector<TOrderKey> OrderKeys[SampleOrderCount] = {
-    {{true, tcName, true}},     {{true, tcExtension}},
-    {{true, tcFileType}},       {{false, ncChannels}},
-    {{false, ncBitsPerSample}}, {{false, ncSampleRate}},
-    {{false, ncTempo}},         {{false, ncTimeSigNumerator}, {false, ncTimeSigDenominator}},
-    {{false, ncRootNote}},      {{false, ncDuration}},
-    {{false, ncFileSize}},      {{false, ncModifiedDateTime}},
-    {{false, ncRating}},        {{true, tcComment}},
+    {{true, tcName, true}},
+    {{true, tcExtension}},
+    {{true, tcFileType}},
+    {{false, ncChannels}},
+    {{false, ncBitsPerSample}},
+    {{false, ncSampleRate}},
+    {{false, ncTempo}},
+    {{false, ncTimeSigNumerator}, {false, ncTimeSigDenominator}},
+    {{false, ncRootNote}},
+    {{false, ncDuration}},
+    {{false, ncFileSize}},
+    {{false, ncModifiedDateTime}},
+    {{false, ncRating}},
+    {{true, tcComment}},
     {{true, tcPath}},
+    {{false, ncDetectedTempo}},
+    {{false, ncKeyIndex}, {false, ncPitchClass}},
+    {{false, ncLoudnessRank}},
+    {{true, tcCategory}},
 };
 
 int CompareTexts(std::string_view a, std::string_view b, bool natural) {

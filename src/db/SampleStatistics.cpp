@@ -9,7 +9,18 @@
 
 namespace {
 
-const char* const ChartColumns[] = {"Channels", "BitsPerSample", "SampleRate", "FileType", "Rating"};
+const char* const ChartColumns[] = {"Channels", "BitsPerSample", "SampleRate", "FileType",
+                                    "Rating",   "KeyIndex",      "Category"};
+
+// The analysis's columns list the samples without a value last: the chart draws
+// its last row as the remainder.
+QString OrderOf(const QString& column) {
+    if (column == QLatin1String("KeyIndex"))
+        return QStringLiteral("KeyIndex < 0, KeyIndex");
+    if (column == QLatin1String("Category"))
+        return QStringLiteral("Category = '', Category");
+    return column;
+}
 constexpr int ProgressInstructions = 1000;
 
 // Installs the cancel check for the duration of one query.
@@ -47,11 +58,11 @@ bool TSampleStatisticsQuery::IsChartColumn(const QString& column) {
 
 QString TSampleStatisticsQuery::Sql(const QString& column) {
     QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(", COUNT(*)") + QStringLiteral("\n") +
-                  QStringLiteral("FROM SampleView") + QStringLiteral("\n");
+                  QStringLiteral("FROM SampleInfoView") + QStringLiteral("\n");
     if (column != QLatin1String("FileType"))
         sql += QStringLiteral("WHERE CanPlay = 1") + QStringLiteral("\n");
     return sql + QStringLiteral("GROUP BY ") + column + QStringLiteral("\n") + QStringLiteral("ORDER BY ") +
-           column;
+           OrderOf(column);
 }
 
 int TSampleStatisticsQuery::Progress(void* context) {

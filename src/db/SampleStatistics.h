@@ -13,9 +13,9 @@ struct TStatisticsRow {
     qint64 Count = 0;
 };
 
-// How the library's samples divide over one column of SampleView: every value
-// with its count, in the column's order. All columns but FileType count only
-// samples of playable types.
+// How the library's samples divide over one column of SampleInfoView: every value
+// with its count, in the column's order (samples without an analysis's value last). All columns but FileType
+// count only samples of playable types.
 //
 // Run may be called from a worker thread: it reads through the library's own
 // connection (the only one that can read while the library is held exclusively),

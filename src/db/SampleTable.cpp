@@ -1,6 +1,7 @@
 #include "db/SampleTable.h"
 
 #include "db/AnalysisTable.h"
+#include "db/CorrectionTable.h"
 #include "db/RowStatements.h"
 
 #include <QDateTime>
@@ -8,12 +9,14 @@
 
 namespace {
 
-const QString SampleDataSql =
-    QStringLiteral("SELECT\n  Name,\n  Extension,\n  FileType,\n  Path,\n"
-                   "  SampleRate,\n  Channels,\n  BitsPerSample,\n  Duration,\n"
-                   "  ModifiedDateTime,\n  FileSize,\n  Rating,\n  CanPlay,\n"
-                   "  Comment,\n  Tempo,\n  TimeSigNumerator,\n"
-                   "  TimeSigDenominator,\n  RootNote\nFROM SampleView\nWHERE ID = ?;");
+const QString SampleDataSql = QStringLiteral(
+    "SELECT\n  Name,\n  Extension,\n  FileType,\n  Path,\n"
+    "  SampleRate,\n  Channels,\n  BitsPerSample,\n  Duration,\n"
+    "  ModifiedDateTime,\n  FileSize,\n  Rating,\n  CanPlay,\n"
+    "  Comment,\n  Tempo,\n  TimeSigNumerator,\n"
+    "  TimeSigDenominator,\n  RootNote,\n  Bpm,\n  BpmSource,\n  DetectedTempo,\n"
+    "  KeyIndex,\n  KeySource,\n  PitchClass,\n  Category,\n  CategorySource,\n"
+    "  Loudness,\n  LoudnessIsShort,\n  Analysed,\n  Thumbnail\nFROM SampleInfoView\nWHERE ID = ?;");
 
 // Resets the statement when the scope ends, also when a step raised.
 class TResetGuard {
@@ -81,6 +84,18 @@ void TSampleTable::ReadData(TSampleData& AData, SampleId AId) {
     AData.TimeSigNumerator = int(s.Column_Int64(14));
     AData.TimeSigDenominator = int(s.Column_Int64(15));
     AData.RootNote = int(s.Column_Int64(16));
+    AData.Bpm = s.Column_Double(17);
+    AData.BpmSource = s.Column_Int(18);
+    AData.DetectedTempo = s.Column_Double(19);
+    AData.KeyIndex = s.Column_Int(20);
+    AData.KeySource = s.Column_Int(21);
+    AData.PitchClass = s.Column_Int(22);
+    AData.Category = s.Column_Str16(23);
+    AData.CategorySource = s.Column_Int(24);
+    AData.Loudness = s.Column_Type(25) == SQLITE_NULL ? std::nullopt : std::optional(s.Column_Double(25));
+    AData.LoudnessIsShort = s.Column_Boolean(26);
+    AData.Analysed = s.Column_Boolean(27);
+    AData.Thumbnail = s.Column_Blob(28);
 }
 
 int TSampleTable::Count() {
@@ -119,6 +134,7 @@ void TSampleTable::TouchPreviewDate(SampleId AId) {
 
 void TSampleTable::CascadeDelete(SampleId AId) {
     TAnalysisTable(FConnection).DeleteOf(AId);
+    TCorrectionTable(FConnection).DeleteOf(AId);
     RowStatements::ExecuteForId(FConnection,
                                 {"DELETE FROM Sample WHERE ID = %d",
                                  "DELETE FROM SampleGroupSample WHERE SampleID = %d",
@@ -129,6 +145,7 @@ void TSampleTable::CascadeDelete(SampleId AId) {
 
 void TSampleTable::CascadeDeleteOfFileType(FileTypeId AFileType) {
     TAnalysisTable(FConnection).DeleteOfFileType(AFileType);
+    TCorrectionTable(FConnection).DeleteOfFileType(AFileType);
     RowStatements::ExecuteForId(
         FConnection,
         {"DELETE FROM SampleGroupSample WHERE SampleID IN (SELECT ID FROM Sample WHERE FileTypeID = %d)",

@@ -1,7 +1,10 @@
 #include "db/SqliteConnection.h"
 
+#include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/NaturalOrder.h"
+#include "db/SQLite3Error.h"
+#include "db/SampleInfoView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -284,6 +287,19 @@ void TSqliteConnection::UnregisterStatement(TSqliteStatement* AStatement) noexce
 
 void TSqliteConnection::ReplaceStatement(TSqliteStatement* AOld, TSqliteStatement* ANew) noexcept {
     std::replace(FStatements.begin(), FStatements.end(), AOld, ANew);
+}
+
+// The view reads whichever of the analysis's tables the file has now; the
+// fix-ups make it again once they add them. A file whose schema cannot be read
+// here fails at its first real statement, with that statement's error.
+void TLibraryConnection::AfterConnect() {
+    TSqliteConnection::AfterConnect();
+    try {
+        CreateSampleInfoView(*this);
+    } catch (const Exception& error) {
+        Log.SendDebug(QStringLiteral("The sample view with analysis could not be made: ") +
+                      QString::fromUtf8(error.what()));
+    }
 }
 
 void TLibraryConnection::InitDatabase() {

@@ -135,4 +135,6 @@ public:
 
 protected:
     void InitDatabase() override;
+    // Makes SampleInfoView on the connection.
+    void AfterConnect() override;
 };

@@ -1,10 +1,13 @@
 #include "smartgroups/RuleEditing.h"
 
+#include "core/AnalysisTexts.h"
+#include "core/CRUtils.h"
+
 #include <algorithm>
 
 namespace {
 
-enum class TItemKind { Text, Number, Date, Boolean, Hidden };
+enum class TItemKind { Text, Number, Date, Boolean, Choice, Hidden };
 
 TItemKind KindOf(TRuleItem item) {
     switch (item) {
@@ -19,6 +22,10 @@ TItemKind KindOf(TRuleItem item) {
         return TItemKind::Date;
     case riCanPlay:
         return TItemKind::Boolean;
+    case riKey:
+    case riCategory:
+    case riRootNote:
+        return TItemKind::Choice;
     case riFileType:
     case riGroupID:
     case riTagID:
@@ -47,7 +54,10 @@ TNumberRange NumberRange(TRuleItem item) {
     case riBitsPerSample:
         return {1, 64};
     case riTempo:
+    case riAnyTempo:
         return {1, 999};
+    case riLoudness:
+        return {-70, 0};
     case riModifiedDateTime:
     case riLastPreviewDateTime:
     case riAddedDateTime:
@@ -59,6 +69,21 @@ TNumberRange NumberRange(TRuleItem item) {
     default: // duration, preview count
         return {0, 10000};
     }
+}
+
+QList<TRuleChoice> ChoicesFor(TRuleItem item) {
+    QList<TRuleChoice> choices;
+    if (item == riCategory) {
+        for (const QString& name : SoundCategoryNames())
+            choices.append({SoundCategoryCaption(name), name});
+    } else if (item == riKey) {
+        for (int key = 0; key < KeyCount; ++key)
+            choices.append({KeyIndexToText(key), QString::number(key)});
+    } else if (item == riRootNote) {
+        for (int note = 0; note < 12; ++note)
+            choices.append({RootNoteToText(note), QString::number(note)});
+    }
+    return choices;
 }
 
 } // namespace
@@ -81,7 +106,12 @@ QList<TRuleComparison> ComparisonsFor(TRuleItem item) {
                 rcIsNotInTheLastWeeks, rcIsNotInTheLastMonths, rcIsDuringThisSession};
     case TItemKind::Boolean:
         return {rcIsTrue, rcIsFalse};
+    case TItemKind::Choice:
+        return {rcIs, rcIsNot};
     case TItemKind::Number:
+        if (item == riLoudness) // levels are real numbers: "is -14" would hardly ever hold
+            return {rcIsGreaterThan, rcIsLessThan, rcIsGreaterThanOrEqual, rcIsLessThanOrEqual,
+                    rcIsInTheRange};
         return {rcIs,
                 rcIsNot,
                 rcIsGreaterThan,
@@ -108,6 +138,10 @@ TRuleValueEditor ValueEditorFor(TRuleItem item, TRuleComparison comparison) {
     if (KindOf(item) == TItemKind::Text) {
         editor.Kind = TRuleValueEditor::TKind::Text;
         editor.Range = false;
+    } else if (KindOf(item) == TItemKind::Choice) {
+        editor.Kind = TRuleValueEditor::TKind::Choice;
+        editor.Range = false;
+        editor.Choices = ChoicesFor(item);
     } else if (item == riRating) {
         editor.Kind = TRuleValueEditor::TKind::Rating;
     } else {

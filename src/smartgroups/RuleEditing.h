@@ -16,10 +16,17 @@ QList<TRuleComparison> ComparisonsFor(TRuleItem item);
 // True for the comparisons that take no value ("is true", "is empty", …).
 bool ComparisonTakesNoValue(TRuleComparison comparison);
 
+// One entry of a list of values: what it shows and what the rule stores.
+struct TRuleChoice {
+    QString Caption;
+    QString Stored;
+};
+
 struct TRuleValueEditor {
-    enum class TKind { None, Text, Number, Rating };
+    enum class TKind { None, Text, Number, Rating, Choice };
     TKind Kind = TKind::None;
-    qint64 Minimum = 0; // numbers only
+    QList<TRuleChoice> Choices; // Choice only
+    qint64 Minimum = 0;         // numbers only
     qint64 Maximum = 0;
     bool Range = false; // a second editor for the upper end
 };

@@ -27,3 +27,10 @@ QString TSmartGroup::AsWhereClause() const {
     }
     return clause;
 }
+
+bool TSmartGroup::ReadsContentAnalysis() const {
+    for (const auto& rule : FRules)
+        if (::ReadsContentAnalysis(rule->Item()))
+            return true;
+    return false;
+}

@@ -33,6 +33,8 @@ public:
     // The rules' conditions joined by AND or OR, without the word WHERE; empty
     // without rules.
     QString AsWhereClause() const;
+    // Whether a rule reads what the background analysis stores.
+    bool ReadsContentAnalysis() const;
 
 private:
     TComparisonType FComparisonType = ctAnd;

@@ -33,6 +33,11 @@ constexpr std::array<TRuleItemInfo, RuleItemCount> RuleItems{{
     {"Comment", "Comment"},
     {"", "Tag ID"},
     {"Tempo", "Tempo"},
+    {"KeyIndex", "Key"},
+    {"Category", "Category"},
+    {"Loudness", "Loudness (LUFS)"},
+    {"Bpm", "Tempo (stored or detected)"},
+    {"RootPitch", "Root note"},
 }};
 
 constexpr std::array<const char*, RuleComparisonCount> RuleComparisons{
@@ -91,7 +96,13 @@ QString LikeClause(const QString& AColumn, const char* AOperator, const QString&
 // must not select those unknowns.
 bool IsGuardedItem(TRuleItem AItem) {
     return AItem == riSampleRate || AItem == riChannels || AItem == riBitsPerSample || AItem == riDuration ||
-           AItem == riTempo;
+           AItem == riTempo || AItem == riAnyTempo;
+}
+
+// Items whose value is a number in a column without affinity (an expression of
+// the view), which a quoted value would never equal.
+bool IsNumberValuedItem(TRuleItem AItem) {
+    return AItem == riKey || AItem == riRootNote || AItem == riLoudness || AItem == riAnyTempo;
 }
 
 } // namespace
@@ -138,8 +149,12 @@ QString TSmartGroupRule::ComparisonClause(const QString& C) const {
         return ExactPathClause(C);
     switch (FComparison) {
     case rcIs:
+        if (IsNumberValuedItem(FItem))
+            return FormatText(QStringLiteral("%s = %d"), {C, StrToInt(V)});
         return FormatText(QStringLiteral("%s = %s"), {C, QuotedStr(V)});
     case rcIsNot:
+        if (IsNumberValuedItem(FItem))
+            return FormatText(QStringLiteral("%s <> %d"), {C, StrToInt(V)});
         return FormatText(QStringLiteral("%s <> %s"), {C, QuotedStr(V)});
     case rcIsGreaterThan:
         return FormatText(QStringLiteral("%s > %d"), {C, StrToInt(V)});

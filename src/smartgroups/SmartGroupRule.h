@@ -27,8 +27,18 @@ enum TRuleItem {
     riComment,
     riTagID,
     riTempo,
+    // What the content analysis finds, with the user's corrections (SampleInfoView).
+    riKey,      // a key index: tonic 0..11, +12 for minor
+    riCategory, // a stored category name ("snare")
+    riLoudness, // LUFS
+    riAnyTempo, // the user's tempo, else the file's, else the detected one
+    riRootNote, // the key's tonic or the note, 0 = C
 };
-constexpr int RuleItemCount = riTempo + 1;
+constexpr int RuleItemCount = riRootNote + 1;
+// Whether the item's values change as the background analysis stores results.
+constexpr bool ReadsContentAnalysis(TRuleItem item) {
+    return item >= riKey && item < RuleItemCount;
+}
 
 // The comparison of a rule; stored by ordinal like the items.
 enum TRuleComparison {
@@ -80,7 +90,8 @@ public:
     const QString& Value2() const { return FValue2; }
     void SetValue2(const QString& AValue) { FValue2 = AValue; }
 
-    // The SQL condition over SampleView for this rule alone; raises EConvertError
+    // The SQL condition over SampleInfoView for this rule alone (over SampleView
+    // too for the items before riKey); raises EConvertError
     // when a numeric value is not an integer.
     QString AsWhereClause() const;
 

@@ -85,7 +85,7 @@ QStringList TBrowseTest::NamesSelectedBy(TFolderTreeFrame& ATree, const TNavigat
     if (!node || !node->Data.SmartGroup)
         return {QStringLiteral("<no filter at %1>").arg(place.DisplayText())};
     TSqliteQuery query(DM->DB.get());
-    query.SetSelectSQL(QStringLiteral("SELECT Name FROM SampleView WHERE ") +
+    query.SetSelectSQL(QStringLiteral("SELECT Name FROM SampleInfoView WHERE ") +
                        node->Data.SmartGroup->AsWhereClause() + QStringLiteral(" ORDER BY Name"));
     query.Open();
     QStringList names;

@@ -2,16 +2,19 @@
 
 #include "browser/NavigatorPlace.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
+#include "browser/ui/AnalysisPropertiesPage.h"
 #include "browser/ui/EditBookmarksForm.h"
 #include "browser/ui/NameForms.h"
 #include "browser/ui/SamplePropertiesForm.h"
 #include "core/InputQuery.h"
+#include "db/LibraryFixUps.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ModalDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -391,4 +394,62 @@ TEST_F(SamplePropertiesTest, ASampleNoLongerInTheLibraryIsToldInsteadOfShown) {
     EXPECT_FALSE(TSamplePropertiesForm::Execute(FDB, 4242));
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].Kind, TMessageBoxKind::Error);
+}
+
+// The Analysis page shows each value with where it comes from; what the user
+// picks is stored as their correction on OK, and giving the values back to
+// the file and the analysis removes it.
+TEST_F(SamplePropertiesTest, TheAnalysisPageShowsSourcesAndStoresTheUsersCorrections) {
+    ApplyLibraryFixUps(FDB);
+    const SampleId id(Sample(2, 120, 4, 4));
+    TStoredAnalysis analysis;
+    analysis.Sample = id;
+    analysis.Version = 1;
+    analysis.Tempo = 60;
+    analysis.KeyIndex = 21;
+    analysis.Category = QStringLiteral("snare");
+    analysis.Loudness = -12.34;
+    analysis.LoudnessIsShort = true;
+    analysis.Analysed = QDateTime::currentDateTime();
+    FDB.Analyses().Write({analysis});
+    FDB.Samples().ClearCacheFor(id);
+    const auto shown = [](TSamplePropertiesForm* form) {
+        const TAnalysisPropertiesPage& page = *form->pgAnalysis;
+        return QStringList{page.edtTempo->text(),           page.lblTempoSource->text(),
+                           page.cbbKey->currentText(),      page.lblKeySource->text(),
+                           page.cbbCategory->currentText(), page.lblCategorySource->text()};
+    };
+    WhenModal<TSamplePropertiesForm>([&](TSamplePropertiesForm* form) {
+        EXPECT_EQ(shown(form),
+                  QStringList({"120.00 bpm", "(file)", "A minor", "(detected)", "Snare", "(detected)"}));
+        EXPECT_EQ(form->pgAnalysis->lblLoudness->text(),
+                  QStringLiteral("-12.3 LUFS (over its whole length, shorter than 0.4 s)"));
+        form->pgAnalysis->cbbCategory->setCurrentText(QStringLiteral("Clap"));
+        form->reject();
+    });
+    EXPECT_FALSE(TSamplePropertiesForm::Execute(FDB, id.Value()));
+    EXPECT_TRUE(FDB.Corrections().Of(id).IsEmpty());
+
+    WhenModal<TSamplePropertiesForm>([&](TSamplePropertiesForm* form) {
+        form->pgAnalysis->cbbCategory->setCurrentText(QStringLiteral("Clap"));
+        form->pgAnalysis->cbbKey->setCurrentText(QStringLiteral("C major"));
+        EXPECT_EQ(shown(form),
+                  QStringList({"120.00 bpm", "(file)", "C major", "(yours)", "Clap", "(yours)"}));
+        form->accept();
+    });
+    EXPECT_TRUE(TSamplePropertiesForm::Execute(FDB, id.Value()));
+    EXPECT_EQ(FDB.Corrections().Of(id), (TSampleCorrection{{}, 0, QStringLiteral("clap")}));
+    EXPECT_EQ(FDB.Samples().Data(id)->Category, QStringLiteral("clap"));
+
+    WhenModal<TSamplePropertiesForm>([&](TSamplePropertiesForm* form) {
+        EXPECT_EQ(shown(form),
+                  QStringList({"120.00 bpm", "(file)", "C major", "(yours)", "Clap", "(yours)"}));
+        form->pgAnalysis->btnUseFoundValues->click();
+        EXPECT_EQ(shown(form),
+                  QStringList({"120.00 bpm", "(file)", "A minor", "(detected)", "Snare", "(detected)"}));
+        form->accept();
+    });
+    EXPECT_TRUE(TSamplePropertiesForm::Execute(FDB, id.Value()));
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleCorrection")), 0);
+    EXPECT_EQ(FDB.Samples().Data(id)->Category, QStringLiteral("snare"));
 }

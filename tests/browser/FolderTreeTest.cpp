@@ -123,8 +123,8 @@ protected:
 
 TEST_F(FolderTreeTest, TheTreeHoldsEveryFamilyInItsOrder) {
     const TNavigatorPlace lib = Place("Library");
-    EXPECT_EQ(ChildCaptions(*FTree, lib),
-              QStringList({"Locations", "Format", "Rating", "History", "Tags", "Groups", "Smart Groups"}));
+    EXPECT_EQ(ChildCaptions(*FTree, lib), QStringList({"Locations", "Format", "Key", "Category", "Rating",
+                                                       "History", "Tags", "Groups", "Smart Groups"}));
     EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Locations")), QStringList({"All from here", "/"}));
     EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Locations\\/\\samples")),
               QStringList({"All from here", "Drums", "Ünïcode 'q'"}));
@@ -152,6 +152,55 @@ TEST_F(FolderTreeTest, TheTreeHoldsEveryFamilyInItsOrder) {
     EXPECT_TRUE(smart.contains(QStringLiteral("Example: LoFi")));
     EXPECT_TRUE(std::is_sorted(smart.begin(), smart.end(), CaptionLess));
     EXPECT_TRUE(FTree->Tree()->isExpanded(NodeIndex(*FTree, lib)));
+}
+
+// The analysis's branches have every key, note and category from the start;
+// their lists hold what the analysis stored, the user's corrections first, and
+// the tempo bands take a detected tempo where the file stores none.
+TEST_F(FolderTreeTest, AnalysisBranchesListTheStoredResults) {
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Key")), QStringList({"By key", "By root note"}));
+    const QStringList keys = ChildCaptions(*FTree, Place("Library\\Key\\By key"));
+    ASSERT_EQ(keys.size(), 24);
+    EXPECT_EQ(keys.first(), QStringLiteral("C major"));
+    EXPECT_EQ(keys.last(), QStringLiteral("B minor"));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Key\\By root note")),
+              QStringList({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"}));
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library\\Category")),
+              QStringList({"Kick", "Snare", "Rim", "Hi-hat", "Tom", "Cymbal", "Clap", "Percussion", "Bass",
+                           "Other"}));
+    EXPECT_EQ(NamesSelectedBy(*FTree, Place("Library\\Category\\Snare")), QStringList());
+
+    const auto store = [&](const char* name, std::optional<double> tempo, std::optional<int> key,
+                           const char* category) {
+        const qint64 id = QueryInt(QStringLiteral("SELECT ID FROM Sample WHERE Name = '%1'").arg(name));
+        TStoredAnalysis analysis;
+        analysis.Sample = SampleId(id);
+        analysis.Version = 1;
+        analysis.Tempo = tempo;
+        analysis.KeyIndex = key;
+        analysis.Category = QString::fromLatin1(category);
+        analysis.Analysed = QDateTime::currentDateTime();
+        DM->DB->Analyses().Write({analysis});
+        return SampleId(id);
+    };
+    store("Kick 01", {}, {}, "kick");
+    const SampleId snare = store("Snare", 150, 9, "kick"); // the file's 99.5 BPM stays
+    store("Groove 50 off", 141, 21, "");
+    DM->DB->Corrections().Set(snare, {{}, {}, QStringLiteral("snare")});
+    const struct {
+        const char* Path;
+        QStringList Names;
+    } cases[] = {
+        {"Library\\Category\\Kick", {"Kick 01"}},
+        {"Library\\Category\\Snare", {"Snare"}},
+        {"Library\\Key\\By key\\A major", {"Snare"}},
+        {"Library\\Key\\By key\\A minor", {"Groove 50 off"}},
+        {"Library\\Key\\By root note\\A", {"Groove 50 off", "Snare"}},
+        {"Library\\Format\\Tempo\\80 - 99", {"Snare"}},
+        {"Library\\Format\\Tempo\\140 - 159", {"Groove 50 off"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NamesSelectedBy(*FTree, Place(QString::fromUtf8(c.Path))), c.Names) << c.Path;
 }
 
 TEST_F(FolderTreeTest, RootFolderHasTheDrivePicture) {
@@ -256,13 +305,13 @@ TEST_F(FolderTreeTest, ASearchReplacesThePreviousOneAndMatchesLiterally) {
     FTree->NewSearch(QStringLiteral("50%_"), ssName);
     const TNavigatorPlace path = Place("Library\\Search results - '50%_'");
     EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).last(), QStringLiteral("Search results - '50%_'"));
-    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).size(), 8);
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).size(), 10);
     EXPECT_EQ(FTree->SelectedPlace(), path);
     EXPECT_EQ(NamesSelectedBy(*FTree, path), QStringList({"Groove 50%_off"}));
 
     FTree->NewSearch(QStringLiteral("\\"), ssComment);
     EXPECT_EQ(FTree->Selected()->FolderType, ftSearchResults);
-    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).size(), 8);
+    EXPECT_EQ(ChildCaptions(*FTree, Place("Library")).size(), 10);
     EXPECT_EQ(FTree->Selected()->SmartGroup->RuleCount(), 1);
 }
 

@@ -94,13 +94,16 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
                                            "Propert&ies...", "-", "E&xit"}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuEdit"))),
               QStringList({"Add to &Group", "Re&move from Group", "-", "Set &Rating", "Set &Tags"}));
+    EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuTools"))),
+              QStringList({"File &types...", "Set screen si&ze for video", "-", "Analyse the &Library",
+                           "Pa&use Analysis", "-", "&Options..."}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuHelp"))),
               QStringList({"Crateon &Help", "Crateon &Web Site", "-", "&About Crateon"}));
-    EXPECT_EQ(
-        Captions(FForm->SamplesMenu()),
-        QStringList({"&Play", "&Stop", "-", "Add to &Group", "Re&move from Group", "Set &Rating", "Set &Tags",
-                     "-", "Resca&n from here", "&Locate in Library Navigator", "Show in &File Manager",
-                     "C&opy sample path to Clipboard", "Launch associated &editor", "Propert&ies..."}));
+    EXPECT_EQ(Captions(FForm->SamplesMenu()),
+              QStringList({"&Play", "&Stop", "-", "Add to &Group", "Re&move from Group", "Set &Rating",
+                           "Set &Tags", "-", "Resca&n from here", "Anal&yse", "&Locate in Library Navigator",
+                           "Show in &File Manager", "C&opy sample path to Clipboard",
+                           "Launch associated &editor", "Propert&ies..."}));
     EXPECT_EQ(FForm->SamplesMenu()->defaultAction(), Action("actPlay"));
     EXPECT_FALSE(Action("actScreenSizeVideo")->isVisible());
     EXPECT_EQ(Action("actScan")->shortcut(), QKeySequence(Qt::Key_F9));
@@ -205,7 +208,8 @@ TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
             .Child(QStringLiteral("Drums"));
     FForm->FolderTree()->Select(drums);
     ASSERT_EQ(FForm->FolderTree()->SelectedPlace(), drums);
-    EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actScanFromFolder", "actAddBookmark"}));
+    EXPECT_EQ(VisibleNavigatorEntries(),
+              QStringList({"actScanFromFolder", "actAnalyseFolder", "actAddBookmark"}));
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actScanFromFolder")->isEnabled());
     EXPECT_TRUE(FForm->findChild<QAction*>(QStringLiteral("mnuFileScanFromFolder"))->isEnabled());
@@ -522,3 +526,32 @@ TEST_F(MainFormCommandsTest, F2AndDeleteInTheNavigatorRenameAndDeleteByNodeKind)
 }
 
 } // namespace
+
+// "Analyse" asks for the selection, the folder's samples or the whole library
+// again, first in the queue; a paused analysis stays paused meanwhile.
+TEST_F(MainFormCommandsTest, AnalyseAsksForTheSelectionTheFolderOrTheLibraryAgain) {
+    const auto asked = [&] {
+        return QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleAnalysis WHERE Version = 0"));
+    };
+    FForm->SampleList()->Load();
+    Action("actPauseAnalysis")->trigger();
+    EXPECT_TRUE(Action("actPauseAnalysis")->isChecked());
+    Select({0, 2});
+    FForm->UpdateActions();
+    ASSERT_TRUE(Action("actAnalyse")->isEnabled());
+    Action("actAnalyse")->trigger();
+    EXPECT_EQ(asked(), 2);
+    EXPECT_EQ(
+        QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleAnalysis WHERE SampleID = %1").arg(FIDs[1])), 0);
+
+    const TNavigatorPlace drums =
+        TNavigatorPlace(Place("Library\\Locations\\/").Steps() + FDir.path().mid(1).split(QLatin1Char('/')))
+            .Child(QStringLiteral("Drums"));
+    FForm->FolderTree()->Select(drums);
+    Action("actAnalyseFolder")->trigger();
+    EXPECT_EQ(asked(), 3);
+
+    FForm->Action(QStringLiteral("actAnalyseLibrary"))->trigger();
+    EXPECT_EQ(asked(), 3);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleAnalysis")), 3);
+}

@@ -4,8 +4,10 @@
 #include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListModel.h"
 #include "browser/ui/SampleListView.h"
 #include "browser/ui/SampleListWidths.h"
+#include "browser/ui/WaveformCell.h"
 #include "core/CRUtils.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
@@ -18,7 +20,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -107,7 +111,8 @@ TEST_F(SampleListTest, CellTextsShowMissingValuesAsDashes) {
     const QString missing = QStringLiteral("---");
     for (int column : {scChannels, scBits, scSampleRate, scTempo, scTimeSignature, scRootNote, scDuration})
         EXPECT_EQ(SampleColumnText(emptyData, column), missing) << column;
-    for (int column = 0; column < SampleColumnCount; ++column) {
+    // The analysis's columns are another test's: this sample has not been analysed.
+    for (int column = 0; column < scDetectedTempo; ++column) {
         if (column != scComment) {
             EXPECT_NE(SampleColumnText(fullData, column), missing) << column;
         }
@@ -141,7 +146,7 @@ TEST_F(SampleListTest, OrderClausesPutDescOnEveryKey) {
     EXPECT_EQ(SampleOrderByClause(-1, false), QString());
     EXPECT_EQ(SampleOrderByClause(SampleColumnCount, true), QString());
     EXPECT_EQ(FList->SelectSQL(),
-              QStringLiteral("SELECT\n  ID\nFROM SampleView\n\nORDER BY Name COLLATE NATURALNAME"));
+              QStringLiteral("SELECT\n  ID\nFROM SampleInfoView\n\nORDER BY Name COLLATE NATURALNAME"));
 }
 
 TEST_F(SampleListTest, HeaderClicksSortByTheQueryBothWays) {
@@ -163,6 +168,104 @@ TEST_F(SampleListTest, HeaderClicksSortByTheQueryBothWays) {
     QTest::mouseClick(FList->List()->header()->viewport(), Qt::RightButton, {},
                       QPoint(FList->List()->header()->sectionViewportPosition(scName) + 5, 5));
     EXPECT_EQ(FList->SortColumn(), int(scChannels));
+}
+
+// The list shows the analysis's values as stored, the tempo the user's, the
+// file's or the detected one, and the waveform column from the stored outline.
+TEST_F(SampleListTest, AnalysisColumnsShowTheStoredValues) {
+    const QByteArray outline(256, '\x40');
+    const struct {
+        const char* Name;
+        double FileTempo;
+        bool Analysed;
+        std::optional<double> Tempo;
+        std::optional<int> Key;
+        std::optional<int> Pitch;
+        const char* Category;
+        std::optional<double> Loudness;
+        QStringList Texts; // Tempo, Detected BPM, Key, Loudness, Category
+    } rows[] = {
+        {"Loop", 0, true, 97.4, 21, {}, "", -8.26, {"97", "97", "A minor", "-8.3", "---"}},
+        {"Stored loop", 126, true, 63, 3, {}, "", -20, {"126", "63", "D# major", "-20.0", "---"}},
+        {"Hat", 0, true, {}, {}, 6, "hihat", -31.04, {"---", "---", "F#", "-31.0", "Hi-hat"}},
+        {"Silence", 0, true, {}, {}, {}, "other", {}, {"---", "---", "---", "silent", "Other"}},
+        {"Whisper", 0, true, {}, {}, {}, "other", -75.0, {"---", "---", "---", "silent", "Other"}},
+        {"Waiting", 0, false, {}, {}, {}, "", {}, {"---", "---", "---", "---", "---"}},
+    };
+    const int columns[] = {scTempo, scDetectedTempo, scKey, scLoudness, scCategory};
+    for (const auto& row : rows) {
+        TTestSample sample;
+        sample.Name = QString::fromUtf8(row.Name);
+        sample.Tempo = row.FileTempo;
+        const SampleId id(AddSample(sample));
+        if (!row.Analysed)
+            continue;
+        TStoredAnalysis analysis;
+        analysis.Sample = id;
+        analysis.Version = 1;
+        analysis.Tempo = row.Tempo;
+        analysis.KeyIndex = row.Key;
+        analysis.PitchClass = row.Pitch;
+        analysis.Category = QString::fromUtf8(row.Category);
+        analysis.Loudness = row.Loudness;
+        analysis.Thumbnail = outline;
+        analysis.Analysed = QDateTime::currentDateTime();
+        DM->DB->Analyses().Write({analysis});
+    }
+    FList->SetSmartGroup(nullptr);
+    FList->Load();
+    const QAbstractItemModel* model = FList->List()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString name = model->index(row, scName).data().toString();
+        for (const auto& expected : rows)
+            if (name == QString::fromUtf8(expected.Name)) {
+                QStringList texts;
+                for (const int column : columns)
+                    texts.append(model->index(row, column).data().toString());
+                EXPECT_EQ(texts, expected.Texts) << expected.Name;
+                EXPECT_EQ(model->index(row, scWaveform).data(TSampleListModel::ThumbnailRole).toByteArray(),
+                          expected.Analysed ? outline : QByteArray())
+                    << expected.Name;
+                EXPECT_EQ(model->index(row, scWaveform).data().toString(), QString());
+            }
+    }
+    ClickHeader(scCategory);
+    EXPECT_EQ(Names().mid(Names().size() - 3), QStringList({"Hat", "Silence", "Whisper"}));
+    ClickHeader(scWaveform); // the outline has no order: the list stays as it is
+    EXPECT_EQ(FList->SortColumn(), int(scCategory));
+    EXPECT_EQ(FList->List()->header()->sortIndicatorSection(), int(scCategory));
+}
+
+// The background analysis stores results on its own connection: a list that
+// selects by them fills as they come, keeping the user's focus.
+TEST_F(SampleListTest, AListSelectingByTheAnalysisFillsAsResultsAreStored) {
+    const TSmartGroup snares(riCategory, rcIs, QStringLiteral("snare"));
+    FList->SetSmartGroup(&snares);
+    FList->Load();
+    FList->show();
+    EXPECT_EQ(FList->Count(), 0);
+    TLibraryConnection writer;
+    writer.SetDatabaseName(DM->DB->DatabaseName());
+    writer.Open();
+    const auto store = [&](qint64 id, const char* category) {
+        TStoredAnalysis analysis;
+        analysis.Sample = SampleId(id);
+        analysis.Version = 1;
+        analysis.Category = QString::fromLatin1(category);
+        analysis.Analysed = QDateTime::currentDateTime();
+        TAnalysisTable(writer).Write({analysis});
+        DM->DB->NoteWrittenElsewhere({id});
+        FList->NoteAnalysisStored();
+    };
+    store(FIDs[1], "snare");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FList->Count() == 1; }, 5000));
+    FList->SelectByID(FIDs[1]);
+    store(FIDs[2], "snare");
+    store(FIDs[0], "kick");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FList->Count() == 2; }, 5000));
+    EXPECT_EQ(Names(), QStringList({"alpha", "Charlie"}));
+    ASSERT_NE(FList->FocusedSample(), nullptr);
+    EXPECT_EQ(FList->FocusedSample()->Name, QStringLiteral("alpha"));
 }
 
 TEST_F(SampleListTest, FilterSelectsRowsAndNothingMatchingGivesNoFocus) {
@@ -272,6 +375,29 @@ TEST_F(SampleListTest, ColumnChooserAndItsSettingsSurviveARestart) {
     FList->pmColumnsPopup(); // built anew
     EXPECT_EQ(FList->ColumnsMenu()->actions().size(), SampleColumnCount);
     EXPECT_TRUE(FList->ColumnsMenu()->actions()[scExtension]->isChecked());
+}
+
+// A new list shows the analysis's columns before the folder path; a layout saved
+// before they existed is kept, with them after its own columns.
+TEST_F(SampleListTest, AnalysisColumnsJoinALayoutSavedBeforeThem) {
+    QHeaderView* header = FList->List()->header();
+    EXPECT_EQ(header->visualIndex(scKey) + 1, header->visualIndex(scLoudness));
+    EXPECT_GT(header->visualIndex(scDetectedTempo), header->visualIndex(scComment));
+    EXPECT_EQ(header->visualIndex(scWaveform) + 1, header->visualIndex(scPath));
+    EXPECT_FALSE(header->isSectionHidden(scWaveform));
+    EXPECT_TRUE(header->isSectionHidden(scDetectedTempo));
+
+    const int earlierColumns = scPath + 1;
+    for (int column = 0; column < earlierColumns; ++column) // the earlier layout: its columns reversed
+        DM->RegIniFile.WriteInteger(QStringLiteral("Columns2"), QStringLiteral("Position%1").arg(column),
+                                    earlierColumns - 1 - column);
+    MakeList();
+    FList->LoadState();
+    header = FList->List()->header();
+    for (int column = 0; column < earlierColumns; ++column)
+        EXPECT_EQ(header->visualIndex(column), earlierColumns - 1 - column) << column;
+    for (int column = earlierColumns; column < SampleColumnCount; ++column)
+        EXPECT_EQ(header->visualIndex(column), column) << column;
 }
 
 TEST_F(SampleListTest, DamagedColumnSettingsAreIgnoredKeyByKey) {
@@ -521,4 +647,44 @@ TEST(ListColors, ReadInALightAndADarkScheme) {
             EXPECT_GE(ContrastRatio(pair.Ink, pair.Ground), pair.Least) << s.Scheme << " " << pair.What;
         EXPECT_NE(ListBandColor(p), p.color(QPalette::Base)) << s.Scheme;
     }
+}
+
+// The outline fills each pixel column between its lowest and highest value,
+// silence is a line through the middle, and bytes of no outline draw nothing.
+TEST(WaveformOutline, IsDrawnBetweenEachColumnsPeaks) {
+    const auto painted = [](const QByteArray& outline) {
+        QImage image(16, 22, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintWaveformOutline(painter, image.rect(), outline, Qt::black);
+        painter.end();
+        QStringList rows; // one text a pixel row, '#' for a drawn pixel
+        for (int y = 0; y < image.height(); ++y) {
+            QString row;
+            for (int x = 0; x < image.width(); ++x)
+                row += image.pixelColor(x, y) == Qt::black ? QLatin1Char('#') : QLatin1Char('.');
+            rows.append(row);
+        }
+        return rows;
+    };
+    QByteArray fullScale;
+    QByteArray silence;
+    QByteArray positiveHalf;
+    for (int column = 0; column < 128; ++column) {
+        fullScale.append(char(-127)).append(char(127));
+        silence.append('\0').append('\0');
+        positiveHalf.append('\0').append(char(127));
+    }
+    const QStringList full = painted(fullScale);
+    EXPECT_EQ(full.first(), QString(16, QLatin1Char('#')));
+    EXPECT_EQ(full.last(), QString(16, QLatin1Char('#')));
+    const QStringList flat = painted(silence);
+    EXPECT_EQ(flat.count(QString(16, QLatin1Char('#'))), 1);
+    EXPECT_EQ(flat[11], QString(16, QLatin1Char('#')));
+    const QStringList upper = painted(positiveHalf);
+    EXPECT_EQ(upper.first(), QString(16, QLatin1Char('#')));
+    EXPECT_EQ(upper.last(), QString(16, QLatin1Char('.')));
+    const QStringList blank(22, QString(16, QLatin1Char('.')));
+    EXPECT_EQ(painted(QByteArray("\x01", 1)), blank);
+    EXPECT_EQ(painted({}), blank);
 }

@@ -3,6 +3,7 @@
 // alphabets and empty values, before and after every kind of write.
 #include "LibraryFixture.h"
 
+#include "db/LibraryFixUps.h"
 #include "db/SampleListQuery.h"
 #include "db/Transaction.h"
 #include "smartgroups/SmartGroup.h"
@@ -17,6 +18,41 @@ namespace {
 
 class SampleListOrderTest : public TLibraryTest {
 protected:
+    void SetUp() override {
+        TLibraryTest::SetUp();
+        ApplyLibraryFixUps(FDB); // the analysis's and the corrections' tables
+    }
+
+    // Analyses for some samples and corrections for fewer, with few distinct
+    // values: tempi, keys, notes, categories and levels meet ties and gaps.
+    void AddVariedAnalyses(unsigned seed) {
+        std::mt19937 random(seed);
+        const QStringList categories = {QString(), QStringLiteral("kick"), QStringLiteral("snare"),
+                                        QStringLiteral("hihat")};
+        std::vector<TStoredAnalysis> analyses;
+        for (const qint64 id : SelectSampleIDs(FDB, SampleListSql(QString(), -1, false))) {
+            if (random() % 4 == 0)
+                continue;
+            TStoredAnalysis analysis;
+            analysis.Sample = SampleId(id);
+            analysis.Version = 1;
+            analysis.Analysed = QDateTime(QDate(2025, 1, 1), {});
+            if (random() % 2)
+                analysis.Tempo = std::array{120.0, 97.25, 128.5}[random() % 3];
+            if (random() % 2)
+                analysis.KeyIndex = int(random() % 3) * 7;
+            if (random() % 2)
+                analysis.PitchClass = int(random() % 3) * 4;
+            analysis.Category = categories[qsizetype(random() % categories.size())];
+            if (random() % 3)
+                analysis.Loudness = std::array{-14.5, -30.0, -6.25}[random() % 3];
+            analyses.push_back(analysis);
+            if (random() % 5 == 0)
+                FDB.Corrections().Set(SampleId(id), {140.0, 12, QStringLiteral("clap")});
+        }
+        FDB.Analyses().Write(analyses);
+    }
+
     // Few distinct values per column, so that every order meets ties.
     void AddVariedSamples(int count, unsigned seed) {
         const QStringList names = {
@@ -62,8 +98,9 @@ protected:
         QStringList equal;
         for (QString key : SampleOrderByClause(order, false).mid(9).split(QStringLiteral(", ")))
             equal << QStringLiteral("a.%1 = b.%1").arg(key);
-        return QueryInt(QStringLiteral("SELECT count(*) FROM SampleView a, SampleView b WHERE a.ID = %1 AND "
-                                       "b.ID = %2 AND ")
+        return QueryInt(QStringLiteral(
+                            "SELECT count(*) FROM SampleInfoView a, SampleInfoView b WHERE a.ID = %1 AND "
+                            "b.ID = %2 AND ")
                             .arg(a)
                             .arg(b) +
                         equal.join(QStringLiteral(" AND "))) == 1;
@@ -106,6 +143,7 @@ protected:
 
 TEST_F(SampleListOrderTest, EveryOrderAndDirectionIsTheStatementsOrder) {
     AddVariedSamples(80, 1);
+    AddVariedAnalyses(1);
     // A sample whose folder row is gone is not in the view, and not in the list.
     FDB.Execute("INSERT INTO Sample (Name, Extension, PathID, FileTypeID) VALUES ('orphan', 'wav', 999, 1)");
     ExpectEveryFilterAsTheStatement();
@@ -114,12 +152,22 @@ TEST_F(SampleListOrderTest, EveryOrderAndDirectionIsTheStatementsOrder) {
 
 TEST_F(SampleListOrderTest, OrdersStayInStepWithEveryKindOfWrite) {
     AddVariedSamples(60, 2);
+    AddVariedAnalyses(2);
     ExpectEveryFilterAsTheStatement(); // the keys are read now, and followed from here
     const std::pair<const char*, std::function<void()>> writes[] = {
         {"rating and comment",
          [&] { FDB.Samples().UpdateRatingAndComment(SampleId(3), 5, QStringLiteral("Élan")); }},
         {"rename", [&] { FDB.Execute("UPDATE Sample SET Name = 'aardvark', Tempo = 128.5 WHERE ID = 7"); }},
         {"new samples", [&] { AddVariedSamples(15, 3); }},
+        {"correction",
+         [&] {
+             FDB.Corrections().Set(SampleId(4), {60.0, 3, QStringLiteral("bass")});
+         }},
+        {"correction removed", [&] { FDB.Corrections().Set(SampleId(4), {}); }},
+        {"analysis asked again",
+         [&] {
+             FDB.Analyses().Requeue({SampleId(5), SampleId(6)});
+         }},
         {"deleted sample", [&] { FDB.Samples().CascadeDelete(SampleId(10)); }},
         {"new folder name", [&] { FDB.Execute("UPDATE Path SET Name = '/zz/' WHERE ID = 1"); }},
         {"file type rename", [&] { FDB.FileTypes().RenameCustom(FileTypeId(2), QStringLiteral("aaa")); }},
@@ -154,7 +202,11 @@ TEST_F(SampleListOrderTest, OrdersFollowWritesMadeOnAnotherConnection) {
         written(
             "INSERT INTO Sample (Name, Extension, PathID, FileTypeID, Rating) VALUES ('Aaa new', 'wav', 1, "
             "1, 4)"),
-        (written("UPDATE Sample SET Name = 'zzz renamed', Rating = 2 WHERE ID = 5"), 5)};
+        (written("UPDATE Sample SET Name = 'zzz renamed', Rating = 2 WHERE ID = 5"), 5),
+        // What the background analysis writes: rows keyed by their sample.
+        (written("INSERT OR REPLACE INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version, "
+                 "Tempo, KeyIndex, Category, Loudness) VALUES (7, 1, 0, 1, 99.5, 4, 'tom', -3)"),
+         7)};
     FDB.NoteWrittenElsewhere(reported);
     ExpectEveryFilterAsTheStatement();
     EXPECT_EQ(FDB.Samples().Data(SampleId(5))->Name, QStringLiteral("zzz renamed"));

@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 
+#include "db/LibraryFixUps.h"
 #include "db/SQLite3Error.h"
+#include "db/SampleDB.h"
 #include "db/SampleStatistics.h"
 
 namespace {
@@ -24,6 +26,32 @@ TEST_F(SampleStatisticsTest, CountsEachValueInOrder) {
     EXPECT_EQ(rows[1].Value, QStringLiteral("44100"));
     EXPECT_EQ(rows[2].Value, QStringLiteral("48000"));
     EXPECT_EQ(rows[2].Count, 2);
+}
+
+// The analysis's charts list the samples without a value last, as the remainder.
+TEST_F(SampleStatisticsTest, AnalysisChartsCountSamplesWithoutAValueLast) {
+    ApplyLibraryFixUps(FDB);
+    const char* categories[] = {"snare", "", "kick", "snare"};
+    std::vector<TStoredAnalysis> analyses;
+    for (const char* category : categories) {
+        TStoredAnalysis analysis;
+        analysis.Sample = SampleId(AddSample());
+        analysis.Version = 1;
+        analysis.Category = QLatin1String(category);
+        if (*category)
+            analysis.KeyIndex = 21;
+        analyses.push_back(analysis);
+    }
+    AddSample(); // not analysed yet
+    FDB.Analyses().Write(analyses);
+    const auto counted = [&](const char* column) {
+        QStringList texts;
+        for (const TStatisticsRow& row : TSampleStatisticsQuery(FDB, QLatin1String(column)).Run())
+            texts.append(row.Value + QLatin1Char('=') + QString::number(row.Count));
+        return texts;
+    };
+    EXPECT_EQ(counted("Category"), QStringList({"kick=1", "snare=2", "=2"}));
+    EXPECT_EQ(counted("KeyIndex"), QStringList({"21=3", "-1=2"}));
 }
 
 // The column is put into the statement's text, so only the chart's own columns may be.

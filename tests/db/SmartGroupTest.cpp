@@ -54,6 +54,13 @@ const TClauseCase ClauseCases[] = {
     {riPath, rcIsNotEmpty, "", "", "Path <> \"\""},
     {riGroupID, rcIsNot, "3", "", "ID in (SELECT SampleID FROM SampleGroupSample WHERE SampleGroupID = 3)"},
     {riTagID, rcIs, "7", "", "ID in (SELECT SampleID FROM SampleTag WHERE TagID = 7)"},
+    // The analysis's values, as SampleInfoView gives them: numbers compare as numbers.
+    {riKey, rcIs, "21", "", "KeyIndex = 21"},
+    {riRootNote, rcIsNot, "9", "", "RootPitch <> 9"},
+    {riCategory, rcIs, "snare", "", "Category = 'snare'"},
+    {riLoudness, rcIsGreaterThan, "-20", "", "Loudness > -20"},
+    {riLoudness, rcIsInTheRange, "-6", "-30", "Loudness BETWEEN -30 AND -6"},
+    {riAnyTempo, rcIsLessThan, "100", "", "(Bpm < 100 and Bpm > 0)"},
 };
 
 // Keeps the session start of the run intact for other tests.
@@ -129,6 +136,8 @@ TEST(SmartGroupNames, DisplayNamesMapBothWaysIgnoringCase) {
     EXPECT_EQ(StringToRuleComparison(QStringLiteral("")), rcIs);
     // Stored ordinals: the last of each list and a few in between.
     EXPECT_EQ(int(riTempo), 18);
+    EXPECT_EQ(int(riKey), 19);
+    EXPECT_EQ(int(riRootNote), 23);
     EXPECT_EQ(int(riTagID), 17);
     EXPECT_EQ(int(rcIsNotEmpty), 21);
     EXPECT_EQ(int(rcIsDuringThisSession), 19);

@@ -15,7 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -145,6 +147,25 @@ TEST_F(OptionsFormTest, OkSavesTheListInOrderTheEditorTrimmedAndClearsADatabaseP
     EXPECT_TRUE(FSettings.UseCustomWavEditor());
     EXPECT_EQ(FSettings.CustomWavEditor(), editor);
     EXPECT_EQ(FSettings.DatabasePath(), QString());
+}
+
+// The background analysis uses one core to all of them; a setting beyond the
+// machine's (a settings file from a larger one) shows and saves as all of them.
+TEST_F(OptionsFormTest, TheAnalysisCoresAreKeptToTheMachinesAndSavedOnOk) {
+    const int cores = std::max(1, QThread::idealThreadCount());
+    for (const auto& [stored, shown] : {std::pair{1, 1}, std::pair{cores + 8, cores}, std::pair{0, 1}}) {
+        FSettings.SetAnalysisWorkers(stored);
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        EXPECT_EQ(form.edtAnalysisWorkers->value(), shown) << stored;
+        EXPECT_EQ(form.edtAnalysisWorkers->maximum(), cores);
+        form.btnOK->click();
+        EXPECT_EQ(FSettings.AnalysisWorkers(), shown) << stored;
+    }
+    FSettings.SetAnalysisWorkers(1);
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.edtAnalysisWorkers->setValue(cores);
+    form.btnCancel->click();
+    EXPECT_EQ(FSettings.AnalysisWorkers(), 1);
 }
 
 TEST_F(OptionsFormTest, FolderNamesWithQuotesPercentAndNonAsciiLettersReachTheSettingsFileUnchanged) {

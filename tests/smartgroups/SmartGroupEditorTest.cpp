@@ -102,6 +102,39 @@ TEST(SmartGroupEditor, ColumnAndComparisonChooseTheEditors) {
     EXPECT_EQ(rule.cbbColumn->count(), EditableRuleItems().size());
 }
 
+// Keys, notes and categories are picked by name and stored as the library
+// keeps them; loudness takes levels below zero and no "is".
+TEST(SmartGroupEditor, AnalysisItemsOfferTheirValuesByName) {
+    TSmartGroupRuleFrame rule;
+    const auto visible = [&rule](QWidget* editor) { return editor->isVisibleTo(&rule); };
+    rule.cbbColumn->setCurrentText(QStringLiteral("Category"));
+    EXPECT_EQ(rule.cbbComparison->count(), 2);
+    EXPECT_TRUE(visible(rule.cbbChoiceValue));
+    EXPECT_FALSE(visible(rule.edtStrValue) || visible(rule.edtIntValue1) || visible(rule.cbbRatingValue1));
+    EXPECT_EQ(rule.cbbChoiceValue->count(), 10);
+    rule.cbbChoiceValue->setCurrentText(QStringLiteral("Hi-hat"));
+    EXPECT_EQ(rule.Value1(), QStringLiteral("hihat"));
+    rule.cbbComparison->setCurrentText(QStringLiteral("is not")); // the value stays
+    EXPECT_EQ(rule.Value1(), QStringLiteral("hihat"));
+
+    rule.SetItem(riKey);
+    rule.SetValue1(QStringLiteral("21"));
+    EXPECT_EQ(rule.cbbChoiceValue->currentText(), QStringLiteral("A minor"));
+    EXPECT_EQ(rule.cbbChoiceValue->count(), 24);
+    rule.SetItem(riRootNote);
+    rule.SetValue1(QStringLiteral("1"));
+    EXPECT_EQ(rule.cbbChoiceValue->currentText(), QStringLiteral("C#"));
+
+    rule.SetItem(riLoudness);
+    EXPECT_EQ(rule.cbbComparison->findText(QStringLiteral("is")), -1);
+    EXPECT_TRUE(visible(rule.edtIntValue1));
+    EXPECT_FALSE(visible(rule.cbbChoiceValue));
+    EXPECT_EQ(rule.edtIntValue1->minimum(), -70);
+    EXPECT_EQ(rule.edtIntValue1->maximum(), 0);
+    rule.edtIntValue1->setValue(-20);
+    EXPECT_EQ(rule.Value1(), QStringLiteral("-20"));
+}
+
 // Stored units and shown units: milliseconds as seconds, bytes as KB, and
 // values beyond 32 bits (file sizes) kept whole.
 TEST(SmartGroupEditor, ValuesAreShownInTheirUnitsAndStoredInTheLibrarys) {

@@ -4,6 +4,7 @@
 #include "analysis/queue/StoredAnalysis.h"
 #include "core/DetachedWork.h"
 #include "db/AnalysisTable.h"
+#include "db/CorrectionTable.h"
 #include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 
@@ -77,6 +78,7 @@ void TBackgroundAnalysis::TShared::Run(const std::shared_ptr<TShared>& self) {
         db.PrepareForBackgroundWriting();
         TAnalysisTable table(db);
         table.DeleteOrphans();
+        TCorrectionTable(db).DeleteOrphans();
         if (self->StartWorkers(self, table.Pending(AnalysisVersion)))
             self->WriteResults(db);
         db.Execute("PRAGMA wal_checkpoint(PASSIVE)");

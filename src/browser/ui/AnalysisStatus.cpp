@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "core/ChLog.h"
 #include "db/SampleDB.h"
+#include "db/Transaction.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -42,6 +43,7 @@ void TAnalysisStatus::Resume() {
     FAnalysis = std::make_unique<TBackgroundAnalysis>(TBackgroundAnalysis::TSetup{
         FDB.DatabaseName(), TBackgroundAnalysis::WorkersFor(FSettings.AnalysisWorkers()), BatchSize, BatchMs,
         [](const QString& path) { return AnalyseSample(path); }});
+    FAnalysis->SetPaused(FPaused);
     FPollTimer.start();
 }
 
@@ -54,8 +56,36 @@ void TAnalysisStatus::Stop() {
 }
 
 void TAnalysisStatus::SetPaused(bool paused) {
+    FPaused = paused;
     if (FAnalysis)
         FAnalysis->SetPaused(paused);
+    if (FAnalysis)
+        ShowProgress();
+}
+
+void TAnalysisStatus::AnalyseAgain(const std::vector<qint64>& sampleIDs) {
+    if (sampleIDs.empty())
+        return;
+    std::vector<SampleId> samples;
+    samples.reserve(sampleIDs.size());
+    for (const qint64 id : sampleIDs)
+        samples.push_back(SampleId(id));
+    Requeue([&] { FDB.Analyses().Requeue(samples); });
+}
+
+void TAnalysisStatus::AnalyseAgainWhere(const QString& whereClause) {
+    Requeue([&] { FDB.Analyses().RequeueWhere(whereClause); });
+}
+
+// One transaction: many samples are marked in one commit, not one each.
+void TAnalysisStatus::Requeue(const std::function<void()>& mark) {
+    if (FDB.ReadOnly())
+        return;
+    TTransaction transaction(FDB);
+    mark();
+    transaction.Commit();
+    FStarted = true;
+    Resume();
 }
 
 void TAnalysisStatus::Poll() {
@@ -82,7 +112,10 @@ void TAnalysisStatus::ShowProgress() {
 bool TAnalysisStatus::PassOnCommittedSamples(TBackgroundAnalysis& analysis) {
     const bool ended = analysis.Progress().Finished; // read first: its last commit comes before
     const std::vector<qint64> committed = analysis.TakeCommittedSampleIDs();
-    if (!committed.empty())
+    if (!committed.empty()) {
         FDB.NoteWrittenElsewhere(committed);
+        if (OnStored)
+            OnStored();
+    }
     return ended;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,14 +29,25 @@ public:
     // Asks it to stop (a scan is about to write); Resume begins it again.
     // What it still commits while it ends is passed on all the same.
     void Stop();
+    // A paused analysis stays paused when it begins again after a scan.
     void SetPaused(bool paused);
+    bool Paused() const { return FPaused; }
     bool Running() const { return FAnalysis != nullptr; }
+    // Has these samples analysed again, before the others: re-queued, then begun anew.
+    void AnalyseAgain(const std::vector<qint64>& sampleIDs);
+    // The same for the samples a filter clause selects (all when it is empty).
+    void AnalyseAgainWhere(const QString& whereClause);
+
+    // Runs after the window's connection has taken in samples the analysis stored.
+    std::function<void()> OnStored;
 
 private:
     void Poll();
     void ShowProgress();
     // Hands the samples it committed to the window's connection; true once it has ended.
     bool PassOnCommittedSamples(TBackgroundAnalysis& analysis);
+    // Marks samples for analysing again in one transaction, then begins anew.
+    void Requeue(const std::function<void()>& mark);
 
     TSamplesDatabase& FDB;
     const TAppSettings& FSettings;
@@ -44,4 +56,5 @@ private:
     std::unique_ptr<TBackgroundAnalysis> FAnalysis;
     std::vector<std::unique_ptr<TBackgroundAnalysis>> FEnding; // stopped, not yet ended
     bool FStarted = false;
+    bool FPaused = false;
 };

@@ -102,6 +102,8 @@ private:
     void LoadFileTypes(TFolderNode* AFormatNode);
     void LoadSampleRates(TFolderNode* AFormatNode);
     void LoadTempos(TFolderNode* AFormatNode);
+    void LoadKeys();
+    void LoadCategories();
     void LoadRatings();
     void LoadHistory();
     void LoadTags();

@@ -3,6 +3,7 @@
 
 #include "browser/ui/FolderTreeModel.h"
 #include "browser/ui/LocationIndex.h"
+#include "core/AnalysisTexts.h"
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
 #include "db/NavigatorQueries.h"
@@ -35,6 +36,8 @@ void TFolderTreeFrame::Load() {
         FLibraryNode = AddChild(FModel->Root(), ftRoot, 0, QStringLiteral("Library"), nullptr, 6, 6);
         LoadLocations();
         LoadFormats();
+        LoadKeys();
+        LoadCategories();
         LoadRatings();
         LoadHistory();
         LoadTags();
@@ -144,20 +147,43 @@ void TFolderTreeFrame::LoadSampleRates(TFolderNode* AFormatNode) {
 
 // Tempi are real numbers, so each band runs from its lower bound up to, but not
 // including, the next band's: 99.5 lies in "80 - 99" rather than in no band.
+// A band holds the tempo the list shows: the user's, else the file's, else the
+// detected one.
 void TFolderTreeFrame::LoadTempos(TFolderNode* AFormatNode) {
     TFolderNode* parentNode = AddChild(AFormatNode, ftFormatTempo, 0, QStringLiteral("Tempo"), nullptr, 10);
     static const int Bounds[] = {80, 100, 120, 140, 160, 180, 200};
-    AddChild(parentNode, ftFormatTempoItem, 0, QStringLiteral("Below 80"), Filter(riTempo, rcIsLessThan, 80),
-             10);
+    AddChild(parentNode, ftFormatTempoItem, 0, QStringLiteral("Below 80"),
+             Filter(riAnyTempo, rcIsLessThan, 80), 10);
     for (size_t i = 0; i + 1 < std::size(Bounds); ++i) {
         auto filter = std::make_unique<TSmartGroup>();
-        filter->AddRule(riTempo, rcIsGreaterThanOrEqual, QString::number(Bounds[i]), {});
-        filter->AddRule(riTempo, rcIsLessThan, QString::number(Bounds[i + 1]), {});
+        filter->AddRule(riAnyTempo, rcIsGreaterThanOrEqual, QString::number(Bounds[i]), {});
+        filter->AddRule(riAnyTempo, rcIsLessThan, QString::number(Bounds[i + 1]), {});
         AddChild(parentNode, ftFormatTempoItem, 0,
                  QStringLiteral("%1 - %2").arg(Bounds[i]).arg(Bounds[i + 1] - 1), std::move(filter), 10);
     }
     AddChild(parentNode, ftFormatTempoItem, 0, QStringLiteral("200 and above"),
-             Filter(riTempo, rcIsGreaterThanOrEqual, 200), 10);
+             Filter(riAnyTempo, rcIsGreaterThanOrEqual, 200), 10);
+}
+
+// Every key and note has its node from the start, so that the branch keeps its
+// shape while the background analysis fills the lists.
+void TFolderTreeFrame::LoadKeys() {
+    TFolderNode* keys = AddChild(FLibraryNode, ftKeyRoot, 0, QStringLiteral("Key"), nullptr, 6);
+    TFolderNode* byKey = AddChild(keys, ftKeyByKey, 0, QStringLiteral("By key"), nullptr, 6);
+    for (int key = 0; key < KeyCount; ++key)
+        AddChild(byKey, ftKeyByKeyItem, key, KeyIndexToText(key), Filter(riKey, rcIs, key), 6);
+    TFolderNode* byRoot = AddChild(keys, ftKeyByRootNote, 0, QStringLiteral("By root note"), nullptr, 6);
+    for (int note = 0; note < 12; ++note)
+        AddChild(byRoot, ftKeyByRootNoteItem, note, PitchClassToText(note), Filter(riRootNote, rcIs, note),
+                 6);
+}
+
+void TFolderTreeFrame::LoadCategories() {
+    TFolderNode* categories =
+        AddChild(FLibraryNode, ftCategoryRoot, 0, QStringLiteral("Category"), nullptr, 7);
+    for (const QString& name : SoundCategoryNames())
+        AddChild(categories, ftCategoryItem, 0, SoundCategoryCaption(name), Filter(riCategory, rcIs, name),
+                 7);
 }
 
 void TFolderTreeFrame::LoadRatings() {

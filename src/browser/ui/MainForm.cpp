@@ -149,6 +149,7 @@ void TMainForm::CreatePanes() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(lblStatus, 1);
     FAnalysisStatus = std::make_unique<TAnalysisStatus>(FContext.DB, FContext.AppSettings, statusBar());
+    FAnalysisStatus->OnStored = [this] { FraSampleList->NoteAnalysisStored(); };
 
     FraSampleList->List()->installEventFilter(this);
     FraFolderTree->Tree()->installEventFilter(this);

@@ -125,6 +125,11 @@ private:
 
     // MainFormCommands.cpp: library, navigator and program commands
     void ScanFromSelectedFolder();
+    // MainFormAnalysis.cpp
+    void AnalyseSelection();
+    void AnalyseSelectedFolder();
+    void AnalyseLibrary();
+    void PauseAnalysis(bool paused);
     void PurgeSamples();
     void ManageFileTypes();
     void EditOptions(bool atFoldersPage);

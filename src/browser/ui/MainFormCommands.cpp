@@ -104,11 +104,15 @@ void TMainForm::ManageFileTypes() {
 
 void TMainForm::EditOptions(bool atFoldersPage) {
     TAppSettings& settings = FContext.AppSettings;
+    const int analysisWorkers = settings.AnalysisWorkers();
     const bool confirmed =
         atFoldersPage ? TOptionsForm::ExecuteAtFoldersTab(settings, FContext.Audio, FContext.DataPath, this)
                       : TOptionsForm::Execute(settings, FContext.Audio, FContext.DataPath, this);
-    if (confirmed)
-        ApplyOptions();
+    if (!confirmed)
+        return;
+    ApplyOptions();
+    if (settings.AnalysisWorkers() != analysisWorkers && FAnalysisStatus->Running())
+        FAnalysisStatus->Resume(); // begins again with the new number of workers
 }
 
 void TMainForm::NewGroup() {

@@ -79,7 +79,8 @@ void TMainForm::CreateMenus() {
     pmBookmarks = AddMenu("pmBookmarks", QStringLiteral("Bookmarks"),
                           {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
     QMenu* tools = AddMenu("mnuTools", QStringLiteral("&Tools"),
-                           {a("actFileTypes"), a("actScreenSizeVideo"), nullptr, a("actOptions")});
+                           {a("actFileTypes"), a("actScreenSizeVideo"), nullptr, a("actAnalyseLibrary"),
+                            a("actPauseAnalysis"), nullptr, a("actOptions")});
     QMenu* help =
         AddMenu("mnuHelp", QStringLiteral("&Help"), {a("actHelp"), a("actWebSite"), nullptr, a("actAbout")});
     for (QMenu* menu : {file, edit, view, play, bookmarks, tools, help})
@@ -104,13 +105,15 @@ void TMainForm::CreateContextMenus() {
     pmSamples->addMenu(pmRatings);
     pmSamples->addMenu(FSampleMenus->SetTagsMenu());
     pmSamples->addSeparator();
-    pmSamples->addActions({a("actScanFromFolder"), a("actLocateInNavigator"), a("actShowInExplorer"),
-                           a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"), a("actProperties")});
+    pmSamples->addActions({a("actScanFromFolder"), a("actAnalyse"), a("actLocateInNavigator"),
+                           a("actShowInExplorer"), a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"),
+                           a("actProperties")});
     pmSamples->setDefaultAction(actPlay);
     connect(pmSamples, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
     FraSampleList->SetRowPopupMenu(pmSamples);
 
     FNavigatorEntries = {a("actScanFromFolder"),
+                         a("actAnalyseFolder"),
                          nullptr,
                          a("actNewGroup"),
                          a("actNewSmartGroup"),

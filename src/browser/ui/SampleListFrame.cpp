@@ -68,6 +68,12 @@ void TSampleListFrame::CreateControls() {
     FListingRest = new QTimer(this);
     FListingRest->setInterval(0);
     connect(FListingRest, &QTimer::timeout, this, &TSampleListFrame::ContinueListing);
+    FAnalysisRefresh = new QTimer(this);
+    FAnalysisRefresh->setSingleShot(true);
+    connect(FAnalysisRefresh, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Refresh();
+    });
     pnlSamplesContainer = new QFrame(this);
     pnlSamplesContainer->setObjectName(QStringLiteral("pnlSamplesContainer"));
     pnlSamplesContainer->setFrameShape(QFrame::StyledPanel);
@@ -110,6 +116,9 @@ void TSampleListFrame::CreateControls() {
         header->resizeSection(column, width);
         header->setSectionHidden(column, !SampleColumnInfo(column).Visible);
     }
+    // What the analysis finds follows the comment, before the long folder path.
+    for (const int column : {scDetectedTempo, scKey, scLoudness, scCategory, scWaveform})
+        header->moveSection(header->visualIndex(column), header->visualIndex(scPath));
     pmColumns = new QMenu(this);
     pmColumns->setObjectName(QStringLiteral("pmColumns"));
     ApplySortIndicator();
@@ -138,6 +147,7 @@ void TSampleListFrame::CreateControls() {
 
 void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
     FWhereClause = ASmartGroup ? ASmartGroup->AsWhereClause() : QString();
+    FFilterReadsAnalysis = ASmartGroup && ASmartGroup->ReadsContentAnalysis();
     FSearch = ASmartGroup ? TTextSearch::FromSmartGroup(*ASmartGroup) : std::nullopt;
 }
 
@@ -254,6 +264,25 @@ void TSampleListFrame::CompleteListing() {
 void TSampleListFrame::Repaint() {
     update();
     vtSamples->viewport()->update();
+}
+
+void TSampleListFrame::Refresh() {
+    if (FComplete)
+        CompleteListing();
+}
+
+void TSampleListFrame::NoteAnalysisStored() {
+    constexpr int RefreshMs = 1500;
+    Repaint();
+    if (!ReadsContentAnalysis() || FAnalysisRefresh->isActive())
+        return;
+    FAnalysisRefresh->start(RefreshMs);
+}
+
+bool TSampleListFrame::ReadsContentAnalysis() const {
+    static constexpr int AnalysisColumns[] = {scTempo, scDetectedTempo, scKey, scLoudness, scCategory};
+    return FFilterReadsAnalysis || std::find(std::begin(AnalysisColumns), std::end(AnalysisColumns),
+                                             FSortColumn) != std::end(AnalysisColumns);
 }
 
 int TSampleListFrame::Count() const {

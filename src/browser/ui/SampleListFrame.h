@@ -50,6 +50,16 @@ public:
         FListingSliceBudget = slice;
     }
     void Repaint();
+    // Runs the list's query again, keeping the selection, the focused sample and
+    // the scroll position: samples the background analysis just stored may now
+    // belong to the list, or sort elsewhere in it. A list still being read is left
+    // to finish.
+    void Refresh();
+    // Whether the list's filter or order reads what the background analysis stores.
+    bool ReadsContentAnalysis() const;
+    // The background analysis stored results: the rows show them at once, and a
+    // list that selects or sorts by them is refreshed, at most every 1.5 seconds.
+    void NoteAnalysisStored();
     int Count() const;
     int SelectedCount() const;
     PSampleData FocusedSample() const;
@@ -120,6 +130,7 @@ private:
     QMenu* pmColumns = nullptr;
     QMenu* FRowPopupMenu = nullptr;
     QString FWhereClause;
+    bool FFilterReadsAnalysis = false;
     std::optional<TTextSearch> FSearch; // set when the filter only looks for a text
     int FSortColumn = 0;
     bool FSortDescending = false;
@@ -128,8 +139,9 @@ private:
     size_t FGetNextSelectedNode = 0;
     bool FIsMini = false;
     bool FComplete = true;
-    QTimer* FListingRest = nullptr;  // reads the keys between events until the list is whole
-    bool FListingAfterPaint = false; // the reading waits for the list to be painted
+    QTimer* FListingRest = nullptr;     // reads the keys between events until the list is whole
+    QTimer* FAnalysisRefresh = nullptr; // gathers the analysis's commits into one refresh
+    bool FListingAfterPaint = false;    // the reading waits for the list to be painted
     // Keys of this many samples are read in about the time a first screenful takes.
     qint64 FWholeAtOnceSamples = 10000;
     // A slice of key reading between events: short enough that the window keeps

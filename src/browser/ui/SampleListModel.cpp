@@ -30,7 +30,7 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
     const int column = AIndex.column();
     switch (ARole) {
     case Qt::DisplayRole:
-        if (column == scRating)
+        if (column == scRating || column == scWaveform)
             return QString();
         if (PSampleData sample = Sample(AIndex.row()))
             return SampleColumnText(*sample, column);
@@ -47,6 +47,12 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
         return AIndex.row() % 2 == 0 && FBandColor.isValid() ? QVariant(FBandColor) : QVariant();
     case SampleIDRole:
         return FIDs[size_t(AIndex.row())];
+    case ThumbnailRole: // the stored outline bytes, read with the rest of the record
+        if (column != scWaveform)
+            return {};
+        if (PSampleData sample = Sample(AIndex.row()))
+            return sample->Thumbnail;
+        return {};
     case RatingRole:
         if (column != scRating)
             return {};

@@ -15,7 +15,7 @@ class TSamplesDatabase;
 class TSampleListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum TRole { SampleIDRole = Qt::UserRole + 1, RatingRole };
+    enum TRole { SampleIDRole = Qt::UserRole + 1, RatingRole, ThumbnailRole };
 
     TSampleListModel(TSamplesDatabase& ADB, TExtensionIconCache& AIcons, QObject* AParent = nullptr);
 

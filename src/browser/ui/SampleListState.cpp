@@ -33,6 +33,10 @@ void TSampleListFrame::SetSortOrder(int AColumn, bool ADescending) {
 }
 
 void TSampleListFrame::vtSamplesHeaderClick(int AColumn) {
+    if (!IsSortableColumn(AColumn)) {
+        ApplySortIndicator(); // the header moved its arrow to the column all the same
+        return;
+    }
     if (AColumn == FSortColumn) {
         FSortDescending = !FSortDescending;
     } else {
@@ -67,9 +71,15 @@ void TSampleListFrame::LoadState() {
     const TRegIniFile& store = FStore;
     QHeaderView* header = vtSamples->header();
     std::vector<int> positions(SampleColumnCount);
+    int unplaced = 0; // columns newer than the settings go after the ones they place, in design order
+    for (int column = 0; column < SampleColumnCount; ++column)
+        unplaced += store.ValueExists(ColumnsSection, Key("Position", column)) ? 0 : 1;
+    const bool newerColumns = unplaced > 0 && unplaced < SampleColumnCount;
+    int nextNewPosition = SampleColumnCount - unplaced;
     for (int column = 0; column < SampleColumnCount; ++column) {
-        positions[size_t(column)] =
-            store.ReadInteger(ColumnsSection, Key("Position", column), header->visualIndex(column));
+        const bool placed = store.ValueExists(ColumnsSection, Key("Position", column));
+        const int fallback = newerColumns && !placed ? nextNewPosition++ : header->visualIndex(column);
+        positions[size_t(column)] = store.ReadInteger(ColumnsSection, Key("Position", column), fallback);
         const int width = store.ReadInteger(ColumnsSection, Key("Width", column), FWidths[size_t(column)]);
         const int minimum = column == scRating ? RatingColumnMinWidth : 1;
         if (width >= minimum && width <= 10000) {

@@ -1,6 +1,7 @@
 #include "browser/ui/SampleListView.h"
 
 #include "browser/ui/SampleListModel.h"
+#include "browser/ui/WaveformCell.h"
 #include "widgets/PaletteColors.h"
 
 #include <QApplication>
@@ -68,6 +69,15 @@ void TSampleListDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& 
     const QVariant rating = AIndex.data(TSampleListModel::RatingRole);
     if (rating.isValid())
         APainter->drawPixmap(AOption.rect.topLeft() + QPoint(5, 3), RatingPicture(rating.toInt()));
+    const QVariant outline = AIndex.data(TSampleListModel::ThumbnailRole);
+    if (outline.isValid()) {
+        const bool selected = AOption.state & QStyle::State_Selected;
+        const QPalette& palette = AOption.palette;
+        const QColor color = selected
+                                 ? palette.color(QPalette::HighlightedText)
+                                 : Mix(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.3);
+        PaintWaveformOutline(*APainter, AOption.rect.adjusted(3, 2, -3, -2), outline.toByteArray(), color);
+    }
 }
 
 QSize TSampleListDelegate::sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {

@@ -37,8 +37,8 @@ private:
     bool FPickingCurrent = false;
 };
 
-// Draws the sample list's cells: rows 20 pixels high and the rating picture in
-// the rating column.
+// Draws the sample list's cells: rows 20 pixels high, the rating picture in
+// the rating column and the stored outline in the waveform column.
 class TSampleListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

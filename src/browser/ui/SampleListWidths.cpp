@@ -1,6 +1,7 @@
 #include "browser/ui/SampleListWidths.h"
 
 #include "browser/SampleListColumns.h"
+#include "core/AnalysisTexts.h"
 #include "core/CRUtils.h"
 
 #include <QDateTime>
@@ -24,7 +25,14 @@ QString TypicalValue(int column) {
     case scSampleRate:
         return SampleRateToText(192000);
     case scTempo:
+    case scDetectedTempo:
         return TempoToText(174.25);
+    case scKey:
+        return KeyIndexToText(13);
+    case scLoudness:
+        return LoudnessToText(-44.4, true);
+    case scCategory:
+        return SoundCategoryCaption(QStringLiteral("percussion"));
     case scTimeSignature:
         return TimeSignatureToText(12, 8);
     case scRootNote:

@@ -3,6 +3,7 @@
 #include "browser/CommandRules.h"
 #include "browser/SampleListColumns.h"
 #include "browser/TagSummary.h"
+#include "browser/ui/AnalysisPropertiesPage.h"
 #include "core/CRUtils.h"
 #include "core/MessageBoxes.h"
 #include "db/SampleDB.h"
@@ -72,6 +73,8 @@ TSamplePropertiesForm::TSamplePropertiesForm(TSamplesDatabase& db, const TSample
     pgcProperties->setObjectName(QStringLiteral("pgcProperties"));
     pgcProperties->addTab(CreateGeneralPage(sample), QStringLiteral("General"));
     pgcProperties->addTab(CreateTagsPage(), QStringLiteral("Tags"));
+    pgAnalysis = new TAnalysisPropertiesPage(db, sample, pgcProperties);
+    pgcProperties->addTab(pgAnalysis, QStringLiteral("Analysis"));
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(QStringLiteral(":/images/crateon.svg")).pixmap(48, 48));
     auto* top = new QHBoxLayout;
@@ -91,6 +94,7 @@ void TSamplePropertiesForm::ShowReadOnly() {
         editor->setEnabled(false);
         editor->setToolTip(ReadOnlyLibraryText(FDB.ReadOnlyReason()));
     }
+    pgAnalysis->SetEditable(false, ReadOnlyLibraryText(FDB.ReadOnlyReason()));
 }
 
 QWidget* TSamplePropertiesForm::CreateGeneralPage(const TSampleData& sample) {
@@ -217,6 +221,8 @@ void TSamplePropertiesForm::Save() {
             else if (had && !has)
                 FDB.Tags().DeleteSampleTag(SampleId(FSampleID), tag);
         }
+        if (pgAnalysis->Changed())
+            FDB.Corrections().Set(SampleId(FSampleID), pgAnalysis->Correction());
         transaction.Commit();
     }
     FDB.Samples().ClearCacheFor(SampleId(FSampleID));

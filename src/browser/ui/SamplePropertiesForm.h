@@ -8,12 +8,13 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
+class TAnalysisPropertiesPage;
 class TSamplesDatabase;
 struct TSampleData;
 
-// Everything the library knows about one sample, and the three things that are
-// the user's to change: rating, comment and tags. Nothing is written until OK,
-// and then all of it in one transaction.
+// Everything the library knows about one sample, and what is the user's to
+// change: rating, comment, tags, and corrections of the analysis's tempo, key
+// and category. Nothing is written until OK, and then all of it in one transaction.
 class TSamplePropertiesForm : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ public:
     QLabel* lblTagSummary;
     QListWidget* lstTags;
     QLabel* lblTags;
+    TAnalysisPropertiesPage* pgAnalysis;
 
 private:
     QWidget* CreateGeneralPage(const TSampleData& sample);

@@ -18,7 +18,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,8 +116,26 @@ QWidget* TOptionsForm::CreateGeneralPage() {
     groupLayout->addLayout(editorRow);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
+    layout->addWidget(CreateAnalysisGroup(page));
     layout->addStretch();
     return page;
+}
+
+// The workers run at the lowest priority, so more cores cost the desktop little;
+// one leaves the others to whatever else the machine does.
+QGroupBox* TOptionsForm::CreateAnalysisGroup(QWidget* page) {
+    auto* group = new QGroupBox(QStringLiteral("Background Analysis"), page);
+    auto* label = new QLabel(
+        QStringLiteral("&Cores the analysis of tempo, key, loudness and category may use:"), group);
+    edtAnalysisWorkers = new QSpinBox(group);
+    edtAnalysisWorkers->setObjectName(QStringLiteral("edtAnalysisWorkers"));
+    edtAnalysisWorkers->setRange(1, std::max(1, QThread::idealThreadCount()));
+    label->setBuddy(edtAnalysisWorkers);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(label);
+    row->addWidget(edtAnalysisWorkers);
+    row->addStretch();
+    return group;
 }
 
 QWidget* TOptionsForm::CreateFoldersPage() {
@@ -176,6 +196,7 @@ QLayout* TOptionsForm::CreateButtons() {
 void TOptionsForm::LoadSettings() {
     (FSettings.UseCustomWavEditor() ? rbCustomWavEditor : rbDefaultWavEditor)->setChecked(true);
     edtCustomWavEditor->setText(FSettings.CustomWavEditor());
+    edtAnalysisWorkers->setValue(FSettings.AnalysisWorkers()); // the spin box keeps it to the cores there are
     lstScanDirectories->addItems(FSettings.ScanDirectories());
     LoadDevices();
     rbWavEditorClick();
@@ -205,6 +226,7 @@ void TOptionsForm::SaveSettings() {
     FSettings.ScanDirectories() = directories;
     const int selected = cbbAudioDevices->currentIndex();
     FSettings.SetAudioDeviceIndex(selected < 0 ? -1 : cbbAudioDevices->itemData(selected).toInt());
+    FSettings.SetAnalysisWorkers(edtAnalysisWorkers->value());
 }
 
 void TOptionsForm::SelectPage(TPage page) {

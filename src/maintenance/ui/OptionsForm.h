@@ -3,11 +3,13 @@
 #include <QDialog>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TAppSettings;
@@ -44,6 +46,7 @@ public:
     QPushButton* btnEditScanDirectory;
     QPushButton* btnRemoveScanDirectory;
     QComboBox* cbbAudioDevices;
+    QSpinBox* edtAnalysisWorkers; // cores the background analysis may use
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* btnHelp;
@@ -53,6 +56,7 @@ protected:
 
 private:
     QWidget* CreateGeneralPage();
+    QGroupBox* CreateAnalysisGroup(QWidget* page);
     QWidget* CreateFoldersPage();
     QWidget* CreateAudioPage();
     QLayout* CreateButtons();

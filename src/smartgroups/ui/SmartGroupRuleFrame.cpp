@@ -64,6 +64,7 @@ TSmartGroupRuleFrame::TSmartGroupRuleFrame(QWidget* owner) : QWidget(owner) {
         rating->addItems(RatingTexts);
         rating->setCurrentIndex(-1); // chosen when the list is first shown
     }
+    cbbChoiceValue = NewList(this, "cbbChoiceValue");
     btnDeleteRule = new QToolButton(this);
     btnDeleteRule->setObjectName(QStringLiteral("btnDeleteRule"));
     btnDeleteRule->setText(QStringLiteral("\u2715"));
@@ -78,7 +79,7 @@ TSmartGroupRuleFrame::TSmartGroupRuleFrame(QWidget* owner) : QWidget(owner) {
     row->setContentsMargins(2, 2, 2, 2);
     for (QWidget* widget :
          std::initializer_list<QWidget*>{cbbColumn, cbbComparison, edtStrValue, edtIntValue1, cbbRatingValue1,
-                                         lblBetween, edtIntValue2, cbbRatingValue2})
+                                         cbbChoiceValue, lblBetween, edtIntValue2, cbbRatingValue2})
         row->addWidget(widget);
     row->addStretch();
     row->addWidget(btnDeleteRule);
@@ -133,8 +134,9 @@ void TSmartGroupRuleFrame::cbbColumnChange() {
 }
 
 void TSmartGroupRuleFrame::cbbComparisonChange() {
-    for (QWidget* editor : std::initializer_list<QWidget*>{edtStrValue, edtIntValue1, edtIntValue2,
-                                                           lblBetween, cbbRatingValue1, cbbRatingValue2})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{edtStrValue, edtIntValue1, edtIntValue2, lblBetween, cbbRatingValue1,
+                                         cbbRatingValue2, cbbChoiceValue})
         editor->hide();
     const TRuleValueEditor editor = ValueEditorFor(Item(), Comparison());
     switch (editor.Kind) {
@@ -146,6 +148,9 @@ void TSmartGroupRuleFrame::cbbComparisonChange() {
         break;
     case TRuleValueEditor::TKind::Rating:
         ShowRatingLists(editor.Range);
+        break;
+    case TRuleValueEditor::TKind::Choice:
+        ShowChoices(editor.Choices);
         break;
     case TRuleValueEditor::TKind::None:
         break;
@@ -181,6 +186,19 @@ void TSmartGroupRuleFrame::ShowRatingLists(bool range) {
     }
 }
 
+// The choice stays when the new list offers it too (a key rule becoming "is not").
+void TSmartGroupRuleFrame::ShowChoices(const QList<TRuleChoice>& choices) {
+    const QVariant remembered = cbbChoiceValue->currentData();
+    cbbChoiceValue->clear();
+    for (const TRuleChoice& choice : choices)
+        cbbChoiceValue->addItem(choice.Caption, choice.Stored);
+    const int kept = cbbChoiceValue->findData(remembered);
+    cbbChoiceValue->setCurrentIndex(kept >= 0 ? kept : 0);
+    cbbChoiceValue->setMaxVisibleItems(std::max(10, int(choices.size())));
+    cbbChoiceValue->setMinimumWidth(TextValueWidth);
+    cbbChoiceValue->show();
+}
+
 QString TSmartGroupRuleFrame::ValueOf(QSpinBox* number, QComboBox* rating) const {
     if (number->isVisibleTo(this))
         return StoredValue(Item(), number->cleanText());
@@ -208,12 +226,16 @@ void TSmartGroupRuleFrame::SetValueOf(QSpinBox* number, QComboBox* rating, const
 QString TSmartGroupRuleFrame::Value1() const {
     if (edtStrValue->isVisibleTo(this))
         return edtStrValue->text();
+    if (cbbChoiceValue->isVisibleTo(this))
+        return cbbChoiceValue->currentData().toString();
     return ValueOf(edtIntValue1, cbbRatingValue1);
 }
 
 void TSmartGroupRuleFrame::SetValue1(const QString& value) {
     if (edtStrValue->isVisibleTo(this))
         edtStrValue->setText(value);
+    else if (cbbChoiceValue->isVisibleTo(this))
+        cbbChoiceValue->setCurrentIndex(std::max(0, cbbChoiceValue->findData(value)));
     else
         SetValueOf(edtIntValue1, cbbRatingValue1, value);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smartgroups/SmartGroupRule.h"
+#include "smartgroups/RuleEditing.h"
 
 #include <QWidget>
 #include <functional>
@@ -42,6 +42,7 @@ public:
     QLabel* lblBetween;
     QComboBox* cbbRatingValue1;
     QComboBox* cbbRatingValue2;
+    QComboBox* cbbChoiceValue; // keys, notes, categories: shows captions, keeps stored values
     QToolButton* btnDeleteRule;
     QFrame* shpInvalidIndicator;
 
@@ -50,6 +51,7 @@ private:
     void cbbComparisonChange();
     void ShowNumberEditors(qint64 minimum, qint64 maximum, bool range);
     void ShowRatingLists(bool range);
+    void ShowChoices(const QList<TRuleChoice>& choices);
     QString ValueOf(QSpinBox* number, QComboBox* rating) const;
     void SetValueOf(QSpinBox* number, QComboBox* rating, const QString& value);
 };

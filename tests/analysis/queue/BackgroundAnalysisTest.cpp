@@ -9,6 +9,7 @@
 #include "db/LibraryFixUps.h"
 #include "db/SampleListIndex.h"
 #include "db/SampleListQuery.h"
+#include "smartgroups/SmartGroup.h"
 #include "support/ScopedLocale.h"
 
 #include <QElapsedTimer>
@@ -262,4 +263,47 @@ TEST(AnalysisProgressText, SaysHowFarItIsAndHowLongItHasLeft) {
     };
     for (const TCase& c : cases)
         EXPECT_EQ(AnalysisProgressText(c.Progress), QString::fromUtf8(c.Text)) << c.Text;
+}
+
+// From the files to what the user sees: the real analysis's results, and the
+// user's correction, select samples the way the navigator and smart groups ask.
+// Analysing again (asked for first) keeps the correction.
+TEST_F(BackgroundAnalysisTest, StoredResultsAndCorrectionsSelectThroughTheRules) {
+    const qint64 loop = AddSound(QStringLiteral("Loop 124"), ClickLoop(124, 8));
+    std::vector<float> quietNote = Note(MidiHz(69), 1.5);
+    for (float& value : quietNote)
+        value *= 0.02f; // about 34 dB down
+    const qint64 loud = AddSound(QStringLiteral("Loud A"), Note(MidiHz(69), 1.5));
+    const qint64 quiet = AddSound(QStringLiteral("Quiet A"), quietNote);
+    ASSERT_TRUE(RunToEnd(Setup()).Failure.isEmpty());
+    ASSERT_TRUE(FDB.Analyses().Of(SampleId(loud))->Loudness.value_or(-100) > -20);
+    ASSERT_TRUE(FDB.Analyses().Of(SampleId(quiet))->Loudness.value_or(0) < -20);
+    FDB.Corrections().Set(SampleId(loud), {{}, {}, QStringLiteral("snare")});
+    FDB.Corrections().Set(SampleId(quiet), {{}, {}, QStringLiteral("snare")});
+    const auto selected = [&](std::initializer_list<TSmartGroupRule> rules) {
+        TSmartGroup group;
+        for (const TSmartGroupRule& rule : rules)
+            group.AddRule(rule.Item(), rule.Comparison(), rule.Value1(), rule.Value2());
+        std::vector<qint64> ids = SelectSampleIDs(FDB, SampleListSql(group.AsWhereClause(), -1, false));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const TSmartGroupRule snare(riCategory, rcIs, QStringLiteral("snare"));
+    const TSmartGroupRule aboveMinus20(riLoudness, rcIsGreaterThan, QStringLiteral("-20"));
+    EXPECT_EQ(selected({snare, aboveMinus20}), std::vector<qint64>{loud});
+    EXPECT_EQ(selected({snare}), (std::vector<qint64>{loud, quiet}));
+    EXPECT_EQ(selected({{riAnyTempo, rcIsGreaterThanOrEqual, QStringLiteral("120")},
+                        {riAnyTempo, rcIsLessThan, QStringLiteral("140")}}),
+              std::vector<qint64>{loop});
+    EXPECT_EQ(selected({{riRootNote, rcIs, QStringLiteral("9")}}), (std::vector<qint64>{loud, quiet}))
+        << "loud: " << FDB.Analyses().Of(SampleId(loud))->PitchClass.value_or(-1) << " key "
+        << FDB.Analyses().Of(SampleId(loud))->KeyIndex.value_or(-1)
+        << "; quiet: " << FDB.Analyses().Of(SampleId(quiet))->PitchClass.value_or(-1) << " key "
+        << FDB.Analyses().Of(SampleId(quiet))->KeyIndex.value_or(-1);
+
+    FDB.Analyses().Requeue({SampleId(quiet)});
+    EXPECT_EQ(FDB.Analyses().Pending(AnalysisVersion).front().Sample, SampleId(quiet));
+    ASSERT_EQ(RunToEnd(Setup()).Done, 1);
+    EXPECT_EQ(FDB.Analyses().Of(SampleId(quiet))->Version, AnalysisVersion);
+    EXPECT_EQ(selected({snare}), (std::vector<qint64>{loud, quiet}));
 }
