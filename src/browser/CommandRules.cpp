@@ -36,6 +36,8 @@ struct TRule {
 // clang-format off
 const TRule Rules[] = {
     {"actScanFromFolder", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftLocation}); }},
+    {"actFindDuplicatesInFolder", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftLocation}); }},
+    {"actFindSimilar", &OneSampleFocused},
     {"actPurgeSamples", [](const TCommandFacts& f) { return f.FirstScanCompleted; }},
     {"actEditGroup", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftGroup}); }},
     {"actDeleteGroup", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftGroup}); }},
@@ -84,6 +86,7 @@ struct TMenuEntry {
 
 const TMenuEntry NavigatorMenu[] = {
     {"actScanFromFolder", Kinds({ftLocation})},
+    {"actFindDuplicatesInFolder", Kinds({ftLocation})},
     {"actNewGroup", Kinds({ftGroupsRoot, ftGroup})},
     {"actNewSmartGroup", Kinds({ftSmartGroupsRoot, ftSmartGroup})},
     {"actNewTagCategory", Kinds({ftTagsRoot, ftTagCategory, ftTag})},

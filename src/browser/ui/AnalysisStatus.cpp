@@ -82,7 +82,10 @@ void TAnalysisStatus::ShowProgress() {
 bool TAnalysisStatus::PassOnCommittedSamples(TBackgroundAnalysis& analysis) {
     const bool ended = analysis.Progress().Finished; // read first: its last commit comes before
     const std::vector<qint64> committed = analysis.TakeCommittedSampleIDs();
-    if (!committed.empty())
+    if (!committed.empty()) {
         FDB.NoteWrittenElsewhere(committed);
+        if (OnCommitted)
+            OnCommitted();
+    }
     return ended;
 }

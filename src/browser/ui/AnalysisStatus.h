@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void Stop();
     void SetPaused(bool paused);
     bool Running() const { return FAnalysis != nullptr; }
+    // Runs after new results were committed and passed on.
+    std::function<void()> OnCommitted;
 
 private:
     void Poll();

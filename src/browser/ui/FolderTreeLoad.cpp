@@ -40,6 +40,7 @@ void TFolderTreeFrame::Load() {
         LoadTags();
         LoadGroups();
         LoadSmartGroups();
+        LoadSimilarPlaces();
     } catch (...) {
         FModel->EndLoad();
         throw;

@@ -22,6 +22,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class TBookmarkMenus;
+class TFindSimilar;
 class TFolderTreeFrame;
 class TInfoPanelFrame;
 class TSampleCommands;
@@ -44,6 +45,7 @@ public:
     ~TMainForm() override;
 
     void ShowSmartGroup(const TSmartGroup* AFilter);
+    void ShowSampleFilter(const QString& whereClause);
     void ReloadNavigator();
     void ClearHistory();
     void ApplyOptions();
@@ -125,6 +127,12 @@ private:
 
     // MainFormCommands.cpp: library, navigator and program commands
     void ScanFromSelectedFolder();
+    // The focused Locations folder; empty when another node is focused.
+    QString SelectedFolder() const;
+    // Opens the duplicates window on the folder (empty: the whole library).
+    void FindDuplicates(const QString& folder);
+    // Samples left the library through another window: the navigator and the list show it.
+    void SamplesRemoved();
     void PurgeSamples();
     void ManageFileTypes();
     void EditOptions(bool atFoldersPage);
@@ -152,6 +160,7 @@ private:
     void NavigatorFocusChanged(TNodeData& AData);
     void ShowNodeHelp(const TNodeData& AData);
     void ShowListOrInfo(bool AShowList);
+    void LoadSampleList();
     void InfoPanelLinkClick(const QString& ALink);
     void FolderTreeClosed();
     void lblPathAnchorClick(const QString& ALink);
@@ -177,6 +186,7 @@ private:
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
     std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
+    TFindSimilar* FFindSimilar = nullptr;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;
     QLabel* lblPath = nullptr;
