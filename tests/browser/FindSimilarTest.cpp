@@ -36,6 +36,7 @@ protected:
         FForm = std::make_unique<TMainForm>(DM->BrowserContext());
     }
     QAction* Action(const char* name) const { return FForm->Action(QLatin1String(name)); }
+    QAction* Option(const char* name) const { return FForm->findChild<QAction*>(QLatin1String(name)); }
     TNavigatorPlace Current() const { return FForm->FolderTree()->SelectedPlace(); }
     void FindSimilarTo(SampleId sample) {
         FForm->SampleList()->SelectByID(sample.Value());
@@ -58,8 +59,8 @@ protected:
 };
 
 TEST_F(FindSimilarTest, ListsTheOtherAnalysedSamplesAsAPlaceTheHistoryAndTheNextStartFind) {
-    EXPECT_TRUE(Action("actSimilarSameCategory")->isChecked()); // on until the user says otherwise
-    Action("actSimilarSameCategory")->setChecked(false); // the generated hits need not share a category
+    EXPECT_TRUE(Option("mnuSimilarSameCategory")->isChecked()); // on until the user says otherwise
+    Option("mnuSimilarSameCategory")->setChecked(false); // the generated hits need not share a category
     FindSimilarTo(FSnare);
     const TNavigatorPlace similar = TNavigatorPlace::Library().Child(QStringLiteral("Similar to Snare 03"));
     ASSERT_EQ(Current(), similar);
@@ -67,7 +68,7 @@ TEST_F(FindSimilarTest, ListsTheOtherAnalysedSamplesAsAPlaceTheHistoryAndTheNext
     EXPECT_TRUE(FForm->PathBar()->text().contains(QStringLiteral("Similar to Snare 03")));
 
     // An option changed while the place is shown makes the place again with it.
-    Action("actSimilarOtherFolders")->setChecked(true);
+    Option("mnuSimilarOtherFolders")->setChecked(true);
     EXPECT_EQ(Current(), similar);
     EXPECT_EQ(Listed(), QStringList({"Snare 05"}));
 
@@ -79,7 +80,7 @@ TEST_F(FindSimilarTest, ListsTheOtherAnalysedSamplesAsAPlaceTheHistoryAndTheNext
     EXPECT_EQ(Listed(), QStringList({"Snare 05"}));
 
     OpenWindow(); // as the next start, or a bookmark, would open it
-    EXPECT_TRUE(Action("actSimilarOtherFolders")->isChecked());
+    EXPECT_TRUE(Option("mnuSimilarOtherFolders")->isChecked());
     FForm->FolderTree()->Select(similar);
     EXPECT_EQ(Current(), similar);
     EXPECT_EQ(Listed(), QStringList({"Snare 05"}));

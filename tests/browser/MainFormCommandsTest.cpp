@@ -100,7 +100,8 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
         Captions(FForm->SamplesMenu()),
         QStringList({"&Play", "&Stop", "-", "Add to &Group", "Re&move from Group", "Set &Rating", "Set &Tags",
                      "-", "Resca&n from here", "&Locate in Library Navigator", "Show in &File Manager",
-                     "C&opy sample path to Clipboard", "Launch associated &editor", "Propert&ies..."}));
+                     "C&opy sample path to Clipboard", "Launch associated &editor", "Propert&ies...", "-",
+                     "Fin&d Similar", "Simil&ar Options"}));
     EXPECT_EQ(FForm->SamplesMenu()->defaultAction(), Action("actPlay"));
     EXPECT_FALSE(Action("actScreenSizeVideo")->isVisible());
     EXPECT_EQ(Action("actScan")->shortcut(), QKeySequence(Qt::Key_F9));
@@ -205,9 +206,11 @@ TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
             .Child(QStringLiteral("Drums"));
     FForm->FolderTree()->Select(drums);
     ASSERT_EQ(FForm->FolderTree()->SelectedPlace(), drums);
-    EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actScanFromFolder", "actAddBookmark"}));
+    EXPECT_EQ(VisibleNavigatorEntries(),
+              QStringList({"actScanFromFolder", "actFindDuplicatesInFolder", "actAddBookmark"}));
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actScanFromFolder")->isEnabled());
+    EXPECT_TRUE(Action("actFindDuplicatesInFolder")->isEnabled());
     EXPECT_TRUE(FForm->findChild<QAction*>(QStringLiteral("mnuFileScanFromFolder"))->isEnabled());
     Select({0});
     FForm->UpdateActions();

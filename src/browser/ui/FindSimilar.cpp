@@ -26,7 +26,7 @@ const QString OtherFoldersKey = QStringLiteral("OtherFoldersOnly");
 TFindSimilar::TFindSimilar(TSamplesDatabase& db, TRegIniFile& store, TFolderTreeFrame& tree,
                            TSampleListFrame& list, QWidget* window)
     : QObject(window), FDB(db), FStore(store), FTree(tree), FList(list) {
-    FFind = new QAction(QStringLiteral("Find S&imilar"), window);
+    FFind = new QAction(QStringLiteral("Fin&d Similar"), window);
     FFind->setObjectName(QStringLiteral("actFindSimilar"));
     FFind->setStatusTip(QStringLiteral("List the samples that sound most like this one"));
     FFind->setIcon(QIcon(QStringLiteral(":/images/commands/find.svg")));
@@ -48,9 +48,9 @@ TFindSimilar::TFindSimilar(TSamplesDatabase& db, TRegIniFile& store, TFolderTree
     };
     // The features alone mix kicks with toms and snares; within the analysis's
     // category nearly every neighbour is of the same kind.
-    FSameCategory = option("actSimilarSameCategory", QStringLiteral("Similar: Same &Category Only"),
+    FSameCategory = option("mnuSimilarSameCategory", QStringLiteral("Similar: Same &Category Only"),
                            SameCategoryKey, true);
-    FOtherFolders = option("actSimilarOtherFolders", QStringLiteral("Similar: &Other Folders Only"),
+    FOtherFolders = option("mnuSimilarOtherFolders", QStringLiteral("Similar: &Other Folders Only"),
                            OtherFoldersKey, false);
 }
 

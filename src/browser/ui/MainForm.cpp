@@ -53,9 +53,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     CreatePanes();
     FFindSimilar = new TFindSimilar(FContext.DB, FContext.Store, *FraFolderTree, *FraSampleList, this);
     FAnalysisStatus->OnCommitted = [this] { FFindSimilar->ForgetVectors(); };
-    for (QAction* action :
-         {FFindSimilar->FindAction(), FFindSimilar->SameCategoryAction(), FFindSimilar->OtherFoldersAction()})
-        FCommands.append(action);
+    FCommands.append(FFindSimilar->FindAction());
     FSampleCommands = std::make_unique<TSampleCommands>(FContext.DB, FContext.AppSettings, *FraSampleList);
     FSampleCommands->StopPlayback = [this] { StopSample(); };
     CreateMenus();

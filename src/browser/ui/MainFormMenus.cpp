@@ -110,7 +110,7 @@ void TMainForm::CreateContextMenus() {
                            a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"), a("actProperties")});
     pmSamples->addSeparator();
     pmSamples->addAction(FFindSimilar->FindAction());
-    QMenu* similarOptions = pmSamples->addMenu(QStringLiteral("Similar O&ptions"));
+    QMenu* similarOptions = pmSamples->addMenu(QStringLiteral("Simil&ar Options"));
     similarOptions->setObjectName(QStringLiteral("pmSimilarOptions"));
     similarOptions->addActions({FFindSimilar->SameCategoryAction(), FFindSimilar->OtherFoldersAction()});
     pmSamples->setDefaultAction(actPlay);
