@@ -225,6 +225,8 @@ void TDuplicatesForm::ShowGroups() {
         FillGroupItem(item, group);
         item->setExpanded(true);
     }
+    if (FTree->topLevelItemCount() > 0)
+        FTree->setCurrentItem(FTree->topLevelItem(0)); // "Remove the Others" is ready for the first group
     UpdateButtons();
 }
 
@@ -239,7 +241,8 @@ void TDuplicatesForm::FillGroupItem(QTreeWidgetItem* item, int group) {
     FFilling = true;
     qDeleteAll(item->takeChildren());
     const TGroupView& view = FGroups[size_t(group)];
-    item->setText(colName, QStringLiteral("%1 files").arg(view.Rows.size()));
+    item->setText(
+        colName, QStringLiteral("%1 files, keeping %2").arg(view.Rows.size()).arg(view.Rows[view.Keep].Name));
     for (size_t i = 0; i < view.Rows.size(); ++i) {
         const TDuplicateRow& row = view.Rows[i];
         auto* child = new QTreeWidgetItem(item);
