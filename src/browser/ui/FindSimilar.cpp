@@ -60,10 +60,15 @@ void TFindSimilar::ForgetVectors() {
     FIndex.reset();
 }
 
-const TSimilarIndex& TFindSimilar::Index() {
-    if (!FIndex) {
+const TSimilarIndex& TFindSimilar::IndexFor(qint64 sample) {
+    constexpr qint64 OutOfDateForMs = 60000;
+    const bool readAgain =
+        !FIndex || (FOutOfDate && (!FIndex->Find(sample) || FRead.elapsed() > OutOfDateForMs));
+    if (readAgain) {
         const TWaitCursor waiting;
         FIndex = std::make_unique<TSimilarIndex>(SimilarIndexOf(AnalysedSamples(FDB, AnalysisVersion)));
+        FOutOfDate = false;
+        FRead.start();
     }
     return *FIndex;
 }
@@ -78,7 +83,7 @@ void TFindSimilar::FindForFocusedSample() {
 }
 
 void TFindSimilar::FindFor(qint64 sample, const QString& name) {
-    const TSimilarIndex& index = Index();
+    const TSimilarIndex& index = IndexFor(sample);
     const std::optional<size_t> row = index.Find(sample);
     if (!row) {
         ShowInfo(

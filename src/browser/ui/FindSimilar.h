@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <memory>
 
@@ -14,9 +15,10 @@ struct TSimilarPlace;
 
 // "Find Similar": the sounds nearest to the list's focused sample as a navigator
 // place of their own, by the analysis's feature vectors. The vectors are read
-// once and kept (a search then takes milliseconds on the window's thread); new
-// analysis results make them be read again at the next search. Its two options
-// are checkable commands, kept in the settings file.
+// once and kept (a search then takes milliseconds on the window's thread). New
+// analysis results make them be read again, but not at every search while the
+// analysis goes on: only for a sample they do not hold yet, or once they are a
+// minute old. Its two options are checkable menu entries, kept in the settings file.
 class TFindSimilar : public QObject {
     Q_OBJECT
 public:
@@ -32,14 +34,17 @@ public:
 
     // The list's focused sample: says so when there is none or it has no analysis yet.
     void FindForFocusedSample();
-    // The analysis committed results: the vectors are read again at the next search.
+    // The analysis committed results: the vectors are out of date.
+    void VectorsOutOfDate() { FOutOfDate = true; }
+    // Samples left the library: the next search reads the vectors again.
     void ForgetVectors();
 
 private:
     void FindFor(qint64 sample, const QString& name);
     // An option changed: a similar place in view is made again with it.
     void OptionsChanged();
-    const TSimilarIndex& Index();
+    // The vectors, read again when they are out of date and lack the sample or are old.
+    const TSimilarIndex& IndexFor(qint64 sample);
 
     TSamplesDatabase& FDB;
     TRegIniFile& FStore;
@@ -49,4 +54,6 @@ private:
     QAction* FSameCategory;
     QAction* FOtherFolders;
     std::unique_ptr<TSimilarIndex> FIndex;
+    bool FOutOfDate = false;
+    QElapsedTimer FRead; // since the vectors were read
 };

@@ -52,7 +52,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     CreateActions();
     CreatePanes();
     FFindSimilar = new TFindSimilar(FContext.DB, FContext.Store, *FraFolderTree, *FraSampleList, this);
-    FAnalysisStatus->OnCommitted = [this] { FFindSimilar->ForgetVectors(); };
+    FAnalysisStatus->OnCommitted = [this] { FFindSimilar->VectorsOutOfDate(); };
     FCommands.append(FFindSimilar->FindAction());
     FSampleCommands = std::make_unique<TSampleCommands>(FContext.DB, FContext.AppSettings, *FraSampleList);
     FSampleCommands->StopPlayback = [this] { StopSample(); };
