@@ -89,7 +89,8 @@ void TFindSimilar::FindFor(qint64 sample, const QString& name) {
         ShowInfo(
             QStringLiteral("\"%1\" has not been analysed yet, so there is nothing to compare it with.\n\n"
                            "The library is analysed in the background; try again once the status bar "
-                           "no longer shows the analysis, or after a scan has found the file.")
+                           "no longer shows the analysis. A file the analysis could not read, or one "
+                           "changed since, is not compared until it has been analysed again.")
                 .arg(name));
         return;
     }
