@@ -7,6 +7,9 @@
 // pmTags, pmBookmarks) or "none". CRATEON_SHOT_SCHEME=dark shows it in a dark
 // colour scheme. CRATEON_SHOT_ANALYSE_MS=N starts the background analysis and
 // lets it run for N milliseconds before the node is selected.
+// CRATEON_SHOT_ACTIONS names commands (actFindSimilar, …, by commas) to run
+// after the first sample is focused, each given CRATEON_SHOT_WAIT_MS (default
+// 300) to show its outcome.
 #include "app/CrateonApplication.h"
 #include "app/DataModule.h"
 #include "browser/ui/FolderTreeFrame.h"
@@ -59,6 +62,22 @@ bool OpenMenu(TMainForm& form, const QString& name) {
     return true;
 }
 
+void RunCommands(TMainForm& form) {
+    const int waitMs = qEnvironmentVariableIsSet("CRATEON_SHOT_WAIT_MS")
+                           ? qEnvironmentVariableIntValue("CRATEON_SHOT_WAIT_MS")
+                           : 300;
+    for (const QString& name :
+         qEnvironmentVariable("CRATEON_SHOT_ACTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (QAction* command = form.Action(name)) {
+            form.UpdateActions();
+            command->trigger();
+            QTest::qWait(waitMs);
+        } else {
+            QTextStream(stderr) << "no command " << name << "\n";
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +109,7 @@ int main(int argc, char** argv) {
     FocusFirstSample(form);
     form.UpdateActions();
     QTest::qWait(300);
+    RunCommands(form);
     // A menu's own event loop would block here: the picture is taken from inside it.
     QTimer::singleShot(600, [&] {
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);

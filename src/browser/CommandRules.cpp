@@ -40,6 +40,8 @@ const TRule Rules[] = {
     {"actAnalyseFolder", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftLocation, ftAllFromHereLocation}); }},
     {"actAnalyse", [](const TCommandFacts& f) { return f.SampleFocused; }},
     {"actAnalyseLibrary", [](const TCommandFacts& f) { return f.FirstScanCompleted; }},
+    {"actFindDuplicatesInFolder", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftLocation}); }},
+    {"actFindSimilar", &OneSampleFocused},
     {"actPurgeSamples", [](const TCommandFacts& f) { return f.FirstScanCompleted; }},
     {"actEditGroup", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftGroup}); }},
     {"actDeleteGroup", [](const TCommandFacts& f) { return NodeIs(f.Node, {ftGroup}); }},
@@ -90,6 +92,7 @@ struct TMenuEntry {
 const TMenuEntry NavigatorMenu[] = {
     {"actScanFromFolder", Kinds({ftLocation})},
     {"actAnalyseFolder", Kinds({ftLocation, ftAllFromHereLocation})},
+    {"actFindDuplicatesInFolder", Kinds({ftLocation})},
     {"actNewGroup", Kinds({ftGroupsRoot, ftGroup})},
     {"actNewSmartGroup", Kinds({ftSmartGroupsRoot, ftSmartGroup})},
     {"actNewTagCategory", Kinds({ftTagsRoot, ftTagCategory, ftTag})},

@@ -4,6 +4,8 @@ QString EmptyListText(const TNodeData& node) {
     switch (node.FolderType) {
     case ftSearchResults:
         return QStringLiteral("No samples match this search");
+    case ftSimilar:
+        return QStringLiteral("No other analysed sample is like this one with these options");
     case ftLocation:
         return QStringLiteral(
             "No samples in this folder itself.\nIts \"All from here\" item lists the samples of "

@@ -42,6 +42,7 @@ enum TFolderType : std::uint8_t {
     ftKeyByRootNoteItem,
     ftCategoryRoot,
     ftCategoryItem,
+    ftSimilar,
 };
 
 // Which text columns a search looks in; the index is the scope box's item index.
@@ -56,5 +57,8 @@ struct TNodeData {
     int ImageIndex = 0;
     int SelectedImageIndex = 0;
     std::unique_ptr<TSmartGroup> SmartGroup;
+    // The samples a node lists that no rule describes (the sounds similar to one
+    // sample), as a condition on the list's query; empty for the others.
+    QString SampleFilter;
 };
 using PNodeData = TNodeData*;

@@ -99,11 +99,12 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
                            "Pa&use Analysis", "-", "&Options..."}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuHelp"))),
               QStringList({"Crateon &Help", "Crateon &Web Site", "-", "&About Crateon"}));
-    EXPECT_EQ(Captions(FForm->SamplesMenu()),
-              QStringList({"&Play", "&Stop", "-", "Add to &Group", "Re&move from Group", "Set &Rating",
-                           "Set &Tags", "-", "Resca&n from here", "Anal&yse", "&Locate in Library Navigator",
-                           "Show in &File Manager", "C&opy sample path to Clipboard",
-                           "Launch associated &editor", "Propert&ies..."}));
+    EXPECT_EQ(
+        Captions(FForm->SamplesMenu()),
+        QStringList({"&Play", "&Stop", "-", "Add to &Group", "Re&move from Group", "Set &Rating", "Set &Tags",
+                     "-", "Resca&n from here", "Anal&yse", "&Locate in Library Navigator",
+                     "Show in &File Manager", "C&opy sample path to Clipboard", "Launch associated &editor",
+                     "Propert&ies...", "-", "Fin&d Similar", "Simil&ar Options"}));
     EXPECT_EQ(FForm->SamplesMenu()->defaultAction(), Action("actPlay"));
     EXPECT_FALSE(Action("actScreenSizeVideo")->isVisible());
     EXPECT_EQ(Action("actScan")->shortcut(), QKeySequence(Qt::Key_F9));
@@ -208,10 +209,11 @@ TEST_F(MainFormCommandsTest, NavigatorMenuFollowsTheFocusedNode) {
             .Child(QStringLiteral("Drums"));
     FForm->FolderTree()->Select(drums);
     ASSERT_EQ(FForm->FolderTree()->SelectedPlace(), drums);
-    EXPECT_EQ(VisibleNavigatorEntries(),
-              QStringList({"actScanFromFolder", "actAnalyseFolder", "actAddBookmark"}));
+    EXPECT_EQ(VisibleNavigatorEntries(), QStringList({"actScanFromFolder", "actAnalyseFolder",
+                                                      "actFindDuplicatesInFolder", "actAddBookmark"}));
     FForm->UpdateActions();
     EXPECT_TRUE(Action("actScanFromFolder")->isEnabled());
+    EXPECT_TRUE(Action("actFindDuplicatesInFolder")->isEnabled());
     EXPECT_TRUE(FForm->findChild<QAction*>(QStringLiteral("mnuFileScanFromFolder"))->isEnabled());
     Select({0});
     FForm->UpdateActions();

@@ -6,6 +6,7 @@
 #include "analysis/CategoryFeatures.h"
 #include "analysis/SampleAnalyser.h"
 #include "db/AnalysisTable.h"
+#include "duplicates/DuplicateSearch.h"
 #include "duplicates/LibraryDuplicates.h"
 
 #include <QDir>
@@ -129,6 +130,28 @@ TEST_F(LibraryDuplicatesTest, ASecondSearchUsesWhatTheFirstLearntWhileTheRowsAre
                             "= X'01' WHERE SampleID = %1")
                  .arg(copy.Value()));
     EXPECT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// "Find duplicates in this folder": the folder's own files and its sub-folders',
+// never those of a sibling whose name starts the same.
+TEST(SamplesUnderTest, KeepsTheFolderAndItsSubFoldersOnly) {
+    std::vector<TAnalysedSample> samples;
+    for (const char* path :
+         {"/s/Kits/a.wav", "/s/Kits/808/b.wav", "/s/Kits2/c.wav", "/s/d.wav", "/s/Kit/e.wav"}) {
+        TAnalysedSample sample;
+        sample.Path = QLatin1String(path);
+        samples.push_back(sample);
+    }
+    for (const QString& folder : {QStringLiteral("/s/Kits"), QStringLiteral("/s/Kits/")}) {
+        QStringList kept;
+        for (const TAnalysedSample& sample : SamplesUnder(samples, folder))
+            kept.append(sample.Path);
+        EXPECT_EQ(kept, QStringList({"/s/Kits/a.wav", "/s/Kits/808/b.wav"})) << folder.toStdString();
+    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "browser/NavigatorPlace.h"
 #include "browser/NodeData.h"
+#include "browser/SimilarPlace.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -43,6 +46,12 @@ public:
     bool NewGroup(const TNameEditor& AEditor, int& GroupID, bool SelectNewNode);
     bool NewSmartGroup(const TSmartGroupEditor& AEditor);
     void NewSearch(const QString& ASearchText, TSearchScope ASearchScope);
+    // Shows the place under "Library", in place of one of the same caption. The
+    // last MaxSimilarPlaces of them stay, in the settings file too.
+    void ShowSimilar(const TSimilarPlace& place);
+    static constexpr int MaxSimilarPlaces = 8;
+    // The focused node's similar place; nothing when another kind of node is focused.
+    std::optional<TSimilarPlace> SelectedSimilarPlace() const;
     void DeleteSelectedGroup();
     void DeleteSelectedTag();
     void DeleteSelectedSmartGroup();
@@ -109,6 +118,9 @@ private:
     void LoadTags();
     void LoadGroups();
     void LoadSmartGroups();
+    void LoadSimilarPlaces();
+    TFolderNode* AddSimilarNode(const TSimilarPlace& place);
+    void SaveSimilarPlaces();
     void SaveExpandedNodes(TFolderNode* node);
 
     // The node's identifier is a row of the table its folder type names.
@@ -132,5 +144,6 @@ private:
     QMenu* FPopupMenu = nullptr;
     TFolderNode* FLibraryNode = nullptr;
     TFolderNode* FSearchResultsNode = nullptr;
+    std::vector<TSimilarPlace> FSimilarPlaces;  // oldest first
     std::unique_ptr<TLocationIndex> FLocations; // of the last load
 };

@@ -43,6 +43,7 @@ void TFolderTreeFrame::Load() {
         LoadTags();
         LoadGroups();
         LoadSmartGroups();
+        LoadSimilarPlaces();
     } catch (...) {
         FModel->EndLoad();
         throw;

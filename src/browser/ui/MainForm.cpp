@@ -8,6 +8,7 @@
 #include "browser/NodeHelp.h"
 #include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
+#include "browser/ui/FindSimilar.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/InfoPanelFrame.h"
 #include "browser/ui/NavigatorEditors.h"
@@ -50,6 +51,8 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     resize(1024, 700);
     CreateActions();
     CreatePanes();
+    FFindSimilar = new TFindSimilar(FContext.DB, FContext.Store, *FraFolderTree, *FraSampleList, this);
+    FCommands.append(FFindSimilar->FindAction());
     FSampleCommands = std::make_unique<TSampleCommands>(FContext.DB, FContext.AppSettings, *FraSampleList);
     FSampleCommands->StopPlayback = [this] { StopSample(); };
     CreateMenus();
@@ -149,7 +152,10 @@ void TMainForm::CreatePanes() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(lblStatus, 1);
     FAnalysisStatus = std::make_unique<TAnalysisStatus>(FContext.DB, FContext.AppSettings, statusBar());
-    FAnalysisStatus->OnStored = [this] { FraSampleList->NoteAnalysisStored(); };
+    FAnalysisStatus->OnStored = [this] {
+        FraSampleList->NoteAnalysisStored();
+        FFindSimilar->VectorsOutOfDate();
+    };
 
     FraSampleList->List()->installEventFilter(this);
     FraFolderTree->Tree()->installEventFilter(this);
@@ -168,9 +174,12 @@ void TMainForm::NavigatorFocusChanged(TNodeData& AData) {
         FHistoryForward.clear();
     FNextFolderTreeFocusChangeKeepsForwardHistory = false;
     StopSample();
-    if (AData.SmartGroup) {
+    if (AData.SmartGroup || !AData.SampleFilter.isEmpty()) {
         FraSampleList->List()->SetEmptyText(EmptyListText(AData));
-        ShowSmartGroup(AData.SmartGroup.get());
+        if (AData.SmartGroup)
+            ShowSmartGroup(AData.SmartGroup.get());
+        else
+            ShowSampleFilter(AData.SampleFilter);
         ShowListOrInfo(true);
     } else if (AData.FolderType == ftRoot && AData.Name == QLatin1String("Library") &&
                FContext.AppSettings.FirstScanCompleted()) {
@@ -208,8 +217,17 @@ void TMainForm::ShowListOrInfo(bool AShowList) {
 }
 
 void TMainForm::ShowSmartGroup(const TSmartGroup* AFilter) {
-    FInfoPanel->SetStatsColumn({}); // the list's load must not wait for a chart's count
     FraSampleList->SetSmartGroup(AFilter);
+    LoadSampleList();
+}
+
+void TMainForm::ShowSampleFilter(const QString& whereClause) {
+    FraSampleList->SetSampleFilter(whereClause);
+    LoadSampleList();
+}
+
+void TMainForm::LoadSampleList() {
+    FInfoPanel->SetStatsColumn({}); // the list's load must not wait for a chart's count
     FraSampleList->Load();
     FraSamplePreview->Clear();
     StopSample();

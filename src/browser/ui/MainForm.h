@@ -22,6 +22,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class TBookmarkMenus;
+class TFindSimilar;
 class TFolderTreeFrame;
 class TInfoPanelFrame;
 class TSampleCommands;
@@ -44,6 +45,7 @@ public:
     ~TMainForm() override;
 
     void ShowSmartGroup(const TSmartGroup* AFilter);
+    void ShowSampleFilter(const QString& whereClause);
     void ReloadNavigator();
     void ClearHistory();
     void ApplyOptions();
@@ -130,6 +132,12 @@ private:
     void AnalyseSelectedFolder();
     void AnalyseLibrary();
     void PauseAnalysis(bool paused);
+    // The focused Locations folder; empty when another node is focused.
+    QString SelectedFolder() const;
+    // Opens the duplicates window on the folder (empty: the whole library).
+    void FindDuplicates(const QString& folder);
+    // Samples left the library through another window: the navigator and the list show it.
+    void SamplesRemoved();
     void PurgeSamples();
     void ManageFileTypes();
     void EditOptions(bool atFoldersPage);
@@ -157,6 +165,7 @@ private:
     void NavigatorFocusChanged(TNodeData& AData);
     void ShowNodeHelp(const TNodeData& AData);
     void ShowListOrInfo(bool AShowList);
+    void LoadSampleList();
     void InfoPanelLinkClick(const QString& ALink);
     void FolderTreeClosed();
     void lblPathAnchorClick(const QString& ALink);
@@ -182,6 +191,7 @@ private:
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
     std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
+    TFindSimilar* FFindSimilar = nullptr;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;
     QLabel* lblPath = nullptr;

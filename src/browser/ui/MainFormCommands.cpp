@@ -7,6 +7,7 @@
 #include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
 #include "browser/ui/EditBookmarksForm.h"
+#include "browser/ui/FindSimilar.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/NameForms.h"
 #include "browser/ui/NavigatorEditors.h"
@@ -19,6 +20,7 @@
 #include "core/RegIniFile.h"
 #include "core/SettingsFailure.h"
 #include "db/SampleDB.h"
+#include "duplicates/ui/DuplicatesForm.h"
 #include "maintenance/ui/FileTypesForm.h"
 #include "maintenance/ui/OptionsForm.h"
 #include "maintenance/ui/PurgeSamplesForm.h"
@@ -78,15 +80,33 @@ void TMainForm::SaveSettingsNow() {
     }
 }
 
-void TMainForm::ScanFromSelectedFolder() {
+QString TMainForm::SelectedFolder() const {
     const PNodeData node = FraFolderTree->Selected();
     if (!node || node->FolderType != ftLocation || !node->SmartGroup || node->SmartGroup->RuleCount() == 0)
-        return;
-    const QString folder = node->SmartGroup->GetRule(0)->Value1();
+        return {};
+    return node->SmartGroup->GetRule(0)->Value1();
+}
+
+void TMainForm::ScanFromSelectedFolder() {
+    const QString folder = SelectedFolder();
     if (folder.isEmpty())
         return;
     ScanForSamples(folder);
     ClearHistory();
+}
+
+void TMainForm::FindDuplicates(const QString& folder) {
+    auto* form = new TDuplicatesForm(FContext.DB, folder, this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->OnSamplesRemoved = [this] { SamplesRemoved(); };
+    form->show();
+    form->Start();
+}
+
+void TMainForm::SamplesRemoved() {
+    FContext.DB.Samples().ClearCache();
+    FFindSimilar->ForgetVectors();
+    ReloadNavigator();
 }
 
 void TMainForm::PurgeSamples() {

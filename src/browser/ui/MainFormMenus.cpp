@@ -2,6 +2,7 @@
 #include "browser/ui/MainForm.h"
 
 #include "browser/ui/BookmarkMenu.h"
+#include "browser/ui/FindSimilar.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
@@ -78,9 +79,10 @@ void TMainForm::CreateMenus() {
                                {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
     pmBookmarks = AddMenu("pmBookmarks", QStringLiteral("Bookmarks"),
                           {a("actAddBookmark"), a("actEditBookmarks"), nullptr});
-    QMenu* tools = AddMenu("mnuTools", QStringLiteral("&Tools"),
-                           {a("actFileTypes"), a("actScreenSizeVideo"), nullptr, a("actAnalyseLibrary"),
-                            a("actPauseAnalysis"), nullptr, a("actOptions")});
+    QMenu* tools =
+        AddMenu("mnuTools", QStringLiteral("&Tools"),
+                {a("actFindDuplicates"), nullptr, a("actFileTypes"), a("actScreenSizeVideo"), nullptr,
+                 a("actAnalyseLibrary"), a("actPauseAnalysis"), nullptr, a("actOptions")});
     QMenu* help =
         AddMenu("mnuHelp", QStringLiteral("&Help"), {a("actHelp"), a("actWebSite"), nullptr, a("actAbout")});
     for (QMenu* menu : {file, edit, view, play, bookmarks, tools, help})
@@ -108,12 +110,18 @@ void TMainForm::CreateContextMenus() {
     pmSamples->addActions({a("actScanFromFolder"), a("actAnalyse"), a("actLocateInNavigator"),
                            a("actShowInExplorer"), a("actCopyPathToClipboard"), a("actLaunchAssociatedApp"),
                            a("actProperties")});
+    pmSamples->addSeparator();
+    pmSamples->addAction(FFindSimilar->FindAction());
+    QMenu* similarOptions = pmSamples->addMenu(QStringLiteral("Simil&ar Options"));
+    similarOptions->setObjectName(QStringLiteral("pmSimilarOptions"));
+    similarOptions->addActions({FFindSimilar->SameCategoryAction(), FFindSimilar->OtherFoldersAction()});
     pmSamples->setDefaultAction(actPlay);
     connect(pmSamples, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
     FraSampleList->SetRowPopupMenu(pmSamples);
 
     FNavigatorEntries = {a("actScanFromFolder"),
                          a("actAnalyseFolder"),
+                         a("actFindDuplicatesInFolder"),
                          nullptr,
                          a("actNewGroup"),
                          a("actNewSmartGroup"),

@@ -151,6 +151,11 @@ void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
     FSearch = ASmartGroup ? TTextSearch::FromSmartGroup(*ASmartGroup) : std::nullopt;
 }
 
+void TSampleListFrame::SetSampleFilter(const QString& whereClause) {
+    FWhereClause = whereClause;
+    FSearch = std::nullopt;
+}
+
 QString TSampleListFrame::SelectSQL() const {
     return SampleListSql(FWhereClause, FSortColumn, FSortDescending);
 }

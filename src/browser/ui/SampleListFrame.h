@@ -39,6 +39,8 @@ public:
     // The filter for the next loads; none lists every sample. The list keeps its
     // own copy of the condition, so the group may go away before the next load.
     void SetSmartGroup(const TSmartGroup* ASmartGroup);
+    // A condition on SampleView for the next loads, as a node without rules has it.
+    void SetSampleFilter(const QString& whereClause);
     void Load();
     // False while a large library's list shows its first screenful and the rest is on its way.
     bool IsComplete() const { return FComplete; }

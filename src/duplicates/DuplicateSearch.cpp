@@ -1,0 +1,38 @@
+#include "duplicates/DuplicateSearch.h"
+
+#include "analysis/AnalysisBytes.h"
+#include "db/SqliteConnection.h"
+#include "duplicates/LibraryDuplicates.h"
+
+#include <QDir>
+
+std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, const QString& folder) {
+    QString prefix = QDir::cleanPath(folder);
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    std::erase_if(samples, [&](const TAnalysedSample& sample) { return !sample.Path.startsWith(prefix); });
+    return samples;
+}
+
+TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& request,
+                                                const std::atomic<bool>& cancel) {
+    TDuplicateSearchOutcome outcome;
+    try {
+        TLibraryConnection connection;
+        connection.SetDatabaseName(request.LibraryPath);
+        connection.Open();
+        if (request.Remember)
+            connection.PrepareForBackgroundWriting(); // waits for the window's short writes
+        outcome.Samples = AnalysedSamples(connection, AnalysisVersion);
+        if (!request.Folder.isEmpty())
+            outcome.Samples = SamplesUnder(std::move(outcome.Samples), request.Folder);
+        const auto cancelled = [&cancel] { return cancel.load(std::memory_order_relaxed); };
+        outcome.Groups =
+            FindLibraryDuplicates(outcome.Samples, request.Remember ? &connection : nullptr, cancelled);
+        outcome.Cancelled = cancelled();
+    } catch (const std::exception& error) {
+        outcome.Groups.clear();
+        outcome.Error = QString::fromUtf8(error.what());
+    }
+    return outcome;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/AnalysedSamples.h"
+#include "duplicates/DuplicateFinder.h"
+
+#include <QString>
+#include <atomic>
+#include <vector>
+
+// What a duplicate search of a library asks for.
+struct TDuplicateSearchRequest {
+    QString LibraryPath;
+    // Keep what the search learns of unchanged files for the next one; only for a
+    // library this program may write.
+    bool Remember = false;
+    // Only the samples in this folder and its sub-folders; empty for the whole library.
+    QString Folder;
+};
+
+struct TDuplicateSearchOutcome {
+    std::vector<TAnalysedSample> Samples; // the groups' files index these
+    std::vector<TDuplicateGroup> Groups;
+    bool Cancelled = false;
+    QString Error; // empty when the search ran
+};
+
+// The duplicate groups among the library's analysed samples, through a
+// connection of its own so that it can run on a worker thread while the window
+// goes on. cancel is read between comparisons; a cancelled search returns the
+// groups found so far. Never throws: a failure comes back as its text.
+TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& request,
+                                                const std::atomic<bool>& cancel);
+
+// The samples at or below the folder.
+std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, const QString& folder);

@@ -1,0 +1,98 @@
+#include "AnalysedLibrary.h"
+
+#include "app/DataModule.h"
+#include "browser/SampleListColumns.h"
+#include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/MainForm.h"
+#include "browser/ui/SampleListFrame.h"
+#include "browser/ui/SampleListView.h"
+#include "core/AppSettings.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+class FindSimilarTest : public TAnalysedLibraryTest {
+protected:
+    void SetUp() override {
+        TAnalysedLibraryTest::SetUp();
+        using SoundFixtures::Hit;
+        FSnare = AddAnalysed(QStringLiteral("kit"), QStringLiteral("Snare 03"), Hit({}));
+        AddAnalysed(QStringLiteral("kit"), QStringLiteral("Snare 04"), Hit({.Seed = 2}));
+        AddAnalysed(QStringLiteral("kit"), QStringLiteral("Tom"), Hit({110, 0.8, 7, 0.3, 60, 13, 0.6}));
+        AddAnalysed(QStringLiteral("other"), QStringLiteral("Snare 05"), Hit({.ToneHz = 190, .Seed = 3}));
+        FFresh = AddUnanalysed(QStringLiteral("other"), QStringLiteral("Fresh"), Hit({.Seed = 4}));
+        DM->AppSettings->SetFirstScanCompleted(true);
+        OpenWindow();
+    }
+    void TearDown() override {
+        FForm.reset();
+        TAnalysedLibraryTest::TearDown();
+    }
+    void OpenWindow() {
+        FForm.reset();
+        FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    }
+    QAction* Action(const char* name) const { return FForm->Action(QLatin1String(name)); }
+    QAction* Option(const char* name) const { return FForm->findChild<QAction*>(QLatin1String(name)); }
+    TNavigatorPlace Current() const { return FForm->FolderTree()->SelectedPlace(); }
+    void FindSimilarTo(SampleId sample) {
+        FForm->SampleList()->SelectByID(sample.Value());
+        FForm->UpdateActions();
+        ASSERT_TRUE(Action("actFindSimilar")->isEnabled());
+        Action("actFindSimilar")->trigger();
+    }
+    QStringList Listed() const {
+        const QAbstractItemModel* model = FForm->SampleList()->List()->model();
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, scName).data().toString());
+        names.sort();
+        return names;
+    }
+
+    SampleId FSnare;
+    SampleId FFresh;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(FindSimilarTest, ListsTheOtherAnalysedSamplesAsAPlaceTheHistoryAndTheNextStartFind) {
+    EXPECT_TRUE(Option("mnuSimilarSameCategory")->isChecked()); // on until the user says otherwise
+    Option("mnuSimilarSameCategory")->setChecked(false); // the generated hits need not share a category
+    FindSimilarTo(FSnare);
+    const TNavigatorPlace similar = TNavigatorPlace::Library().Child(QStringLiteral("Similar to Snare 03"));
+    ASSERT_EQ(Current(), similar);
+    EXPECT_EQ(Listed(), QStringList({"Snare 04", "Snare 05", "Tom"})); // never itself, never the unanalysed
+    EXPECT_TRUE(FForm->PathBar()->text().contains(QStringLiteral("Similar to Snare 03")));
+
+    // An option changed while the place is shown makes the place again with it.
+    Option("mnuSimilarOtherFolders")->setChecked(true);
+    EXPECT_EQ(Current(), similar);
+    EXPECT_EQ(Listed(), QStringList({"Snare 05"}));
+
+    Action("actNavigateBack")->trigger();
+    EXPECT_EQ(Current(), TNavigatorPlace::Library());
+    EXPECT_EQ(FForm->SampleList()->Count(), 5);
+    Action("actNavigateForward")->trigger();
+    EXPECT_EQ(Current(), similar);
+    EXPECT_EQ(Listed(), QStringList({"Snare 05"}));
+
+    OpenWindow(); // as the next start, or a bookmark, would open it
+    EXPECT_TRUE(Option("mnuSimilarOtherFolders")->isChecked());
+    FForm->FolderTree()->Select(similar);
+    EXPECT_EQ(Current(), similar);
+    EXPECT_EQ(Listed(), QStringList({"Snare 05"}));
+}
+
+TEST_F(FindSimilarTest, ASampleNotAnalysedYetIsToldSoAndTheListStays) {
+    const TMessageBoxRecorder boxes;
+    FindSimilarTo(FFresh);
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_TRUE(boxes.Boxes()[0].Text.contains(QStringLiteral("\"Fresh\" has not been analysed yet")));
+    EXPECT_EQ(Current(), TNavigatorPlace::Library());
+    EXPECT_EQ(FForm->SampleList()->Count(), 5);
+}
+
+} // namespace
