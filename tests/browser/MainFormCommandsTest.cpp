@@ -95,8 +95,8 @@ TEST_F(MainFormCommandsTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuEdit"))),
               QStringList({"Add to &Group", "Re&move from Group", "-", "Set &Rating", "Set &Tags"}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuTools"))),
-              QStringList({"File &types...", "Set screen si&ze for video", "-", "Analyse the &Library",
-                           "Pa&use Analysis", "-", "&Options..."}));
+              QStringList({"Find &Duplicates...", "-", "File &types...", "Set screen si&ze for video", "-",
+                           "Analyse the &Library", "Pa&use Analysis", "-", "&Options..."}));
     EXPECT_EQ(Captions(FForm->findChild<QMenu*>(QStringLiteral("mnuHelp"))),
               QStringList({"Crateon &Help", "Crateon &Web Site", "-", "&About Crateon"}));
     EXPECT_EQ(
