@@ -8,6 +8,15 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+namespace {
+
+// The user's edits wait this long for a background writer's batch (a few
+// milliseconds on ordinary storage, much longer on a slow disk or a share)
+// before their retries, rather than fail as busy at once.
+constexpr int EditBusyTimeoutMs = 250;
+
+} // namespace
+
 TSamplesDatabase::TSamplesDatabase() = default;
 
 TSamplesDatabase::~TSamplesDatabase() {
@@ -21,6 +30,7 @@ void TSamplesDatabase::AfterConnect() {
     TLibraryConnection::AfterConnect();
     // The sample list reads every row of a large library through SampleView.
     UseLargePageCache();
+    SetBusyTimeout(EditBusyTimeoutMs);
     InstallUnicodeLike(Handle());
     SetAutoCheckpoint(false);
     FSamples.OpenCache();
@@ -63,7 +73,7 @@ QString TSamplesDatabase::WriteProblem() {
         problem = QString::fromUtf8(sqlite3_errmsg(Handle()));
     if (!sqlite3_get_autocommit(Handle()))
         sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(Handle(), 0);
+    SetBusyTimeout(EditBusyTimeoutMs);
     return problem;
 }
 
