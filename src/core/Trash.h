@@ -13,8 +13,8 @@ struct TTrashOutcome {
 // The user's own Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
 QString HomeTrashFolder();
 
-// Moves a file to the desktop's Trash as the freedesktop.org Trash specification
-// describes: a .trashinfo with its original path (URL-encoded) and the deletion
+// Moves a file to the desktop's Trash the way freedesktop.org desktops share it:
+// a .trashinfo with its original path (URL-encoded) and the deletion
 // date goes into the Trash's info folder, the file into its files folder. A file
 // on the home's volume goes to the home Trash; one on another volume to that
 // volume's $topdir/.Trash/$uid or $topdir/.Trash-$uid, and where neither can be
