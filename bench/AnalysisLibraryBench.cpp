@@ -11,7 +11,6 @@
 #include "audio/AudioEngine.h"
 #include "browser/ui/AnalysisStatus.h"
 #include "core/AppSettings.h"
-#include "core/ChLog.h"
 #include "db/LibraryFixUps.h"
 #include "db/SampleDB.h"
 #include "db/SampleTable.h"
@@ -19,7 +18,6 @@
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -133,14 +131,3 @@ void BM_AnalyseLibrary(benchmark::State& state) {
 BENCHMARK(BM_AnalyseLibrary)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Log.SetEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
