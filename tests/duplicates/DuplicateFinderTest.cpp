@@ -16,6 +16,13 @@ using namespace SoundFixtures;
 
 namespace {
 
+TDuplicateFile FileOfSize(const QString& path, qint64 size) {
+    TDuplicateFile file;
+    file.Path = path;
+    file.Size = size;
+    return file;
+}
+
 constexpr int Wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 // Every file of the set with the group it must fall in ("" for none) and its relation.
@@ -111,7 +118,7 @@ TEST(ByteIdenticalSets, ReadsOnlyFilesThatShareTheirSize) {
         QFile file(folder.filePath(QString::fromUtf8(name)));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-        return TDuplicateFile{file.fileName(), bytes.size()};
+        return FileOfSize(file.fileName(), bytes.size());
     };
     const std::vector<TDuplicateFile> files = {write("a", "12345"),
                                                write("b", "12345"),
@@ -119,7 +126,7 @@ TEST(ByteIdenticalSets, ReadsOnlyFilesThatShareTheirSize) {
                                                write("unique", "123"),
                                                write("empty 1", ""),
                                                write("empty 2", ""),
-                                               TDuplicateFile{folder.filePath(QStringLiteral("gone")), 5}};
+                                               FileOfSize(folder.filePath(QStringLiteral("gone")), 5)};
     std::set<size_t> hashed;
     const auto sets = ByteIdenticalSets(files, [&](size_t index) {
         hashed.insert(index);
