@@ -246,14 +246,17 @@ std::vector<TDuplicateFile> AnalysedLibrary(size_t count) {
     return files;
 }
 
+// The second search of an unchanged library: every file was compared with its
+// candidates before, and the library remembers the near copies found.
 void BM_FindDuplicatesRemembered(benchmark::State& state) {
     const std::vector<TDuplicateFile> files = AnalysedLibrary(size_t(state.range(0)));
-    std::map<std::pair<size_t, size_t>, bool> verdicts;
+    std::vector<std::pair<size_t, size_t>> nearCopies;
+    for (size_t i = 3; i < files.size(); i += 100)
+        nearCopies.emplace_back(i - 3, i);
     TDuplicateSources sources;
     sources.HashOf = [&](size_t i) { return QByteArray::number(files[i].Size) + files[i].AudioHash; };
-    sources.KnownVerdict = [&](size_t a, size_t b) {
-        return std::optional<bool>(files[a].Thumbnail == files[b].Thumbnail);
-    };
+    sources.Searched = [](size_t) { return true; };
+    sources.RememberedNearPairs = [&] { return nearCopies; };
     size_t groups = 0;
     for (auto _ : state)
         groups = FindDuplicates(files, sources).size();
@@ -281,8 +284,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     BENCHMARK(BM_FindDuplicatesRemembered)
         ->ArgName("samples")
-        ->Arg(10000)
         ->Arg(100000)
+        ->Arg(1000000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,25 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// A row of one of the tables keyed by sample, with the file it was made from and its value.
+template <typename Value>
+void WriteStamped(TSqliteConnection& connection, const char* table, const char* column, SampleId sample,
+                  const TFileStamp& file, const Value& value) {
+    TLibraryStatement s = connection.PrepareEx(
+        QStringLiteral(
+            "INSERT OR REPLACE INTO %1 (SampleID, FileSize, ModifiedDateTime, %2) VALUES (?, ?, ?, ?)")
+            .arg(QLatin1String(table), QLatin1String(column)));
+    s.BindByIndex(1, sample);
+    s.BindByIndex(2, file.Size);
+    s.BindByIndex(3, file.Modified);
+    s.BindByIndex(4, value);
+    s.StepAndReset();
+}
+
+} // namespace
+
 void TDuplicateChecks::CreateIfMissing(TSqliteConnection& connection) {
     connection.Execute("CREATE TABLE IF NOT EXISTS SampleContentHash (\n"
                        "  SampleID INTEGER PRIMARY KEY,\n"
@@ -20,18 +39,24 @@ void TDuplicateChecks::CreateIfMissing(TSqliteConnection& connection) {
                        "  SecondModified REAL NOT NULL,\n"
                        "  Near BOOLEAN NOT NULL,\n"
                        "  PRIMARY KEY (FirstID, SecondID));");
+    connection.Execute("CREATE TABLE IF NOT EXISTS SampleNearSearch (\n"
+                       "  SampleID INTEGER PRIMARY KEY,\n"
+                       "  FileSize INTEGER NOT NULL,\n"
+                       "  ModifiedDateTime REAL NOT NULL,\n"
+                       "  Version INTEGER NOT NULL);");
 }
 
-bool TDuplicateChecks::Exists() {
-    TLibraryStatement statement =
-        FConnection.PrepareEx(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'\n"
-                                             "  AND name IN ('SampleContentHash', 'SampleNearVerdict')"));
-    return statement.Step() == SQLITE_ROW && statement.Column_Int(0) == 2;
+// A library that never had a search, or one from before a table was added, reads as having learnt nothing.
+bool TDuplicateChecks::Exists(const char* table) {
+    TLibraryStatement statement = FConnection.PrepareEx(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    statement.BindByIndex(1, QString::fromLatin1(table));
+    return statement.Step() == SQLITE_ROW && statement.Column_Int(0) == 1;
 }
 
 QHash<qint64, QByteArray> TDuplicateChecks::CurrentHashes() {
     QHash<qint64, QByteArray> hashes;
-    if (!Exists())
+    if (!Exists("SampleContentHash"))
         return hashes;
     TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
         "SELECT h.SampleID, h.Hash FROM SampleContentHash h JOIN Sample s ON s.ID = h.SampleID\n"
@@ -43,7 +68,7 @@ QHash<qint64, QByteArray> TDuplicateChecks::CurrentHashes() {
 
 QHash<QPair<qint64, qint64>, bool> TDuplicateChecks::CurrentVerdicts() {
     QHash<QPair<qint64, qint64>, bool> verdicts;
-    if (!Exists())
+    if (!Exists("SampleNearVerdict"))
         return verdicts;
     TLibraryStatement s = FConnection.PrepareEx(
         QStringLiteral("SELECT v.FirstID, v.SecondID, v.Near FROM SampleNearVerdict v\n"
@@ -55,15 +80,21 @@ QHash<QPair<qint64, qint64>, bool> TDuplicateChecks::CurrentVerdicts() {
     return verdicts;
 }
 
-void TDuplicateChecks::WriteHash(SampleId sample, const TFileStamp& file, const QByteArray& hash) {
+QSet<qint64> TDuplicateChecks::CurrentSearched(int version) {
+    QSet<qint64> searched;
+    if (!Exists("SampleNearSearch"))
+        return searched;
     TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
-        "INSERT OR REPLACE INTO SampleContentHash (SampleID, FileSize, ModifiedDateTime, Hash)\n"
-        "VALUES (?, ?, ?, ?)"));
-    s.BindByIndex(1, sample);
-    s.BindByIndex(2, file.Size);
-    s.BindByIndex(3, file.Modified);
-    s.BindByIndex(4, hash);
-    s.StepAndReset();
+        "SELECT n.SampleID FROM SampleNearSearch n JOIN Sample s ON s.ID = n.SampleID\n"
+        "WHERE s.FileSize = n.FileSize AND s.ModifiedDateTime = n.ModifiedDateTime AND n.Version = ?"));
+    s.BindByIndex(1, version);
+    while (s.Step() == SQLITE_ROW)
+        searched.insert(s.Column_Int64(0));
+    return searched;
+}
+
+void TDuplicateChecks::WriteHash(SampleId sample, const TFileStamp& file, const QByteArray& hash) {
+    WriteStamped(FConnection, "SampleContentHash", "Hash", sample, file, hash);
 }
 
 void TDuplicateChecks::WriteVerdict(SampleId first, const TFileStamp& firstFile, SampleId second,
@@ -83,4 +114,8 @@ void TDuplicateChecks::WriteVerdict(SampleId first, const TFileStamp& firstFile,
     s.BindByIndex(6, secondFile.Modified);
     s.BindByIndex(7, near);
     s.StepAndReset();
+}
+
+void TDuplicateChecks::WriteSearched(SampleId sample, const TFileStamp& file, int version) {
+    WriteStamped(FConnection, "SampleNearSearch", "Version", sample, file, version);
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 
 class TSqliteConnection;
 
@@ -16,7 +17,8 @@ struct TFileStamp {
 
 // What earlier duplicate searches learnt about the library's files, so that the
 // next one reads and decodes only what changed: each file's content hash, and
-// whether two files were found to be one recording. An entry counts while the
+// whether two files were found to be one recording, and which files were compared
+// with all their candidates. An entry counts while the
 // sample rows still describe the files it was made from (size and time). The
 // tables live beside the schema's and are made on first use; until then every
 // method here takes them as empty.
@@ -30,12 +32,17 @@ public:
     // Keyed by the two samples, the lower identifier first.
     QHash<QPair<qint64, qint64>, bool> CurrentVerdicts();
 
+    // The samples an earlier search compared with all their candidates, by the
+    // candidate rule of that version.
+    QSet<qint64> CurrentSearched(int version);
+
     void WriteHash(SampleId sample, const TFileStamp& file, const QByteArray& hash);
     void WriteVerdict(SampleId first, const TFileStamp& firstFile, SampleId second,
                       const TFileStamp& secondFile, bool near);
+    void WriteSearched(SampleId sample, const TFileStamp& file, int version);
 
 private:
-    bool Exists();
+    bool Exists(const char* table);
 
     TSqliteConnection& FConnection;
 };

@@ -22,7 +22,7 @@ public:
             Build(0, FOrder.size());
     }
 
-    // Calls found(j) for every j > i within radius of point i.
+    // Calls found(j) for every j != i within radius of point i.
     template <typename Found> void Near(size_t i, float radius, Found&& found) const {
         if (!FNodes.empty())
             Visit(0, FPoints.Row(i), i, radius, radius * radius, found);
@@ -86,7 +86,7 @@ private:
         if (node.SplitDim < 0) {
             for (size_t k = node.Begin; k < node.End; ++k) {
                 const size_t j = FOrder[k];
-                if (j > i && Within(query, FPoints.Row(j), limit))
+                if (j != i && Within(query, FPoints.Row(j), limit))
                     found(j);
             }
             return;
@@ -105,17 +105,31 @@ private:
 
 } // namespace
 
-void ForEachClosePair(const TPointRows& points, float radius,
-                      const std::function<bool(size_t, size_t)>& visit) {
+void ForEachClosePairOf(const TPointRows& points, float radius, const std::vector<bool>& query,
+                        const std::function<bool(size_t, size_t)>& visit) {
+    if (std::find(query.begin(), query.end(), true) == query.end())
+        return; // nothing to look for: the tree is not worth building
     const TKdTree tree(points);
     std::vector<size_t> near;
     for (size_t i = 0; i < points.Count(); ++i) {
+        if (!query[i])
+            continue;
         near.clear();
-        tree.Near(i, radius, [&](size_t j) { near.push_back(j); });
+        // A pair of two queried points is handed over once, from its lower one.
+        tree.Near(i, radius, [&](size_t j) {
+            if (!query[j] || j > i)
+                near.push_back(j);
+        });
+        std::sort(near.begin(), near.end());
         for (const size_t j : near)
             if (!visit(i, j))
                 return;
     }
+}
+
+void ForEachClosePair(const TPointRows& points, float radius,
+                      const std::function<bool(size_t, size_t)>& visit) {
+    ForEachClosePairOf(points, radius, std::vector<bool>(points.Count(), true), visit);
 }
 
 std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius) {

@@ -21,5 +21,11 @@ struct TPointRows {
 void ForEachClosePair(const TPointRows& points, float radius,
                       const std::function<bool(size_t, size_t)>& visit);
 
+// The pairs within radius that hold at least one point marked in query, from
+// each marked point in turn (its partners ascending): those of unmarked points
+// among themselves are left out, as a search that remembers them needs.
+void ForEachClosePairOf(const TPointRows& points, float radius, const std::vector<bool>& query,
+                        const std::function<bool(size_t, size_t)>& visit);
+
 // The same pairs, collected.
 std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius);

@@ -91,13 +91,15 @@ std::vector<size_t> Representatives(const std::vector<TDuplicateFile>& files, TU
     return representatives;
 }
 
-bool Confirmed(size_t a, size_t b, const TDuplicateSources& sources, TAudioCache& audio) {
+// Whether a and b are one recording; nothing when one cannot be decoded (not
+// remembered: the file may be readable next time).
+std::optional<bool> Confirmed(size_t a, size_t b, const TDuplicateSources& sources, TAudioCache& audio) {
     if (const std::optional<bool> known = sources.KnownVerdict(a, b))
         return *known;
     const auto first = audio.Of(a);
     const auto second = audio.Of(b);
     if (!first || !second)
-        return false; // not remembered: the file may be readable next time
+        return std::nullopt;
     const TAlignment alignment = AlignSounds(*first, *second);
     const bool near = alignment.Correlation >= LeastNearCorrelation &&
                       alignment.SlopeCorrelation >= LeastNearSlopeCorrelation;
@@ -107,14 +109,32 @@ bool Confirmed(size_t a, size_t b, const TDuplicateSources& sources, TAudioCache
 
 void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateSources& sources,
                      TUnionFind& sets) {
+    // Chosen before the remembered pairs join sets, so that each file not yet searched is compared.
+    const std::vector<size_t> representatives = Representatives(files, sets);
+    for (const auto& [a, b] : sources.RememberedNearPairs())
+        sets.Merge(a, b);
     TAudioCache audio(sources);
-    ForEachNearCandidate(files, Representatives(files, sets), OutlineRadius, [&](size_t a, size_t b) {
-        if (sources.Cancelled())
+    std::vector<bool> undecided(files.size(), false);
+    bool finished = true;
+    ForEachNearCandidate(files, representatives, OutlineRadius, sources.Searched, [&](size_t a, size_t b) {
+        if (sources.Cancelled()) {
+            finished = false;
             return false;
-        if (!sets.Together(a, b) && Confirmed(a, b, sources, audio))
+        }
+        if (sets.Together(a, b))
+            return true;
+        const std::optional<bool> near = Confirmed(a, b, sources, audio);
+        undecided[a] = undecided[a] || !near;
+        undecided[b] = undecided[b] || !near;
+        if (near.value_or(false))
             sets.Merge(a, b);
         return true;
     });
+    if (!finished)
+        return;
+    for (const size_t file : representatives)
+        if (!sources.Searched(file) && !undecided[file])
+            sources.NoteSearched(file);
 }
 
 TDuplicateRelation RelationBetween(size_t a, size_t b, const TExactClasses& classes) {

@@ -37,6 +37,15 @@ struct TDuplicateSources {
         return std::optional<bool>();
     };
     std::function<void(size_t, size_t, bool)> NoteVerdict = [](size_t, size_t, bool) {};
+    // Whether an earlier search already compared a file with all its candidates,
+    // and the pairs it found to be one recording: two searched files are not
+    // compared again, their remembered pairs stand for it.
+    std::function<bool(size_t)> Searched = [](size_t) { return false; };
+    std::function<std::vector<std::pair<size_t, size_t>>()> RememberedNearPairs = [] {
+        return std::vector<std::pair<size_t, size_t>>();
+    };
+    // Told of each file this search compared with all its candidates, each decided.
+    std::function<void(size_t)> NoteSearched = [](size_t) {};
     // Asked between comparisons; true ends the search early with what it has.
     std::function<bool()> Cancelled = [] { return false; };
 };

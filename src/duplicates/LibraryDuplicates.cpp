@@ -26,6 +26,10 @@ TFileStamp StampOf(const TAnalysedSample& sample) {
     return {sample.Size, sample.ModifiedDay};
 }
 
+// Which files a search compares with which: a change here makes earlier searches'
+// "compared with all its candidates" void.
+constexpr int NearCandidateRule = 1;
+
 // The checks a library remembers from earlier searches, and those this one adds.
 class TRememberedChecks {
 public:
@@ -36,6 +40,12 @@ public:
         TDuplicateChecks checks(*FConnection);
         FHashes = checks.CurrentHashes();
         FVerdicts = checks.CurrentVerdicts();
+        const QSet<qint64> searched = checks.CurrentSearched(NearCandidateRule);
+        FSearched.resize(samples.size());
+        for (size_t index = 0; index < samples.size(); ++index) {
+            FIndexOf.insert(samples[index].Sample.Value(), index);
+            FSearched[index] = searched.contains(samples[index].Sample.Value());
+        }
     }
 
     template <typename Read> QByteArray Hash(size_t index, Read read) {
@@ -56,9 +66,24 @@ public:
 
     void NoteVerdict(size_t a, size_t b, bool near) { FNewVerdicts.push_back({a, b, near}); }
 
+    bool Searched(size_t index) const { return index < FSearched.size() && FSearched[index]; }
+    void NoteSearched(size_t index) { FNewSearched.push_back(index); }
+
+    // The remembered pairs of one recording among the samples searched.
+    std::vector<std::pair<size_t, size_t>> NearPairs() const {
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (auto verdict = FVerdicts.cbegin(); verdict != FVerdicts.cend(); ++verdict) {
+            const auto first = FIndexOf.constFind(verdict.key().first);
+            const auto second = FIndexOf.constFind(verdict.key().second);
+            if (verdict.value() && first != FIndexOf.cend() && second != FIndexOf.cend())
+                pairs.emplace_back(*first, *second);
+        }
+        return pairs;
+    }
+
     // Keeps what was learnt; a library that cannot be written (read-only, locked) keeps nothing.
     void Store() {
-        if (!FConnection || (FNewHashes.empty() && FNewVerdicts.empty()))
+        if (!FConnection || (FNewHashes.empty() && FNewVerdicts.empty() && FNewSearched.empty()))
             return;
         try {
             TDuplicateChecks::CreateIfMissing(*FConnection);
@@ -69,6 +94,8 @@ public:
             for (const auto& [a, b, near] : FNewVerdicts)
                 checks.WriteVerdict(FSamples[a].Sample, StampOf(FSamples[a]), FSamples[b].Sample,
                                     StampOf(FSamples[b]), near);
+            for (const size_t index : FNewSearched)
+                checks.WriteSearched(FSamples[index].Sample, StampOf(FSamples[index]), NearCandidateRule);
             transaction.Commit();
         } catch (const Exception&) {
             // Only time is lost: the next search reads and compares these files again.
@@ -85,6 +112,9 @@ private:
     TSqliteConnection* FConnection;
     QHash<qint64, QByteArray> FHashes;
     QHash<QPair<qint64, qint64>, bool> FVerdicts;
+    QHash<qint64, size_t> FIndexOf;
+    std::vector<bool> FSearched;
+    std::vector<size_t> FNewSearched;
     std::vector<std::pair<size_t, QByteArray>> FNewHashes;
     std::vector<std::tuple<size_t, size_t, bool>> FNewVerdicts;
 };
@@ -123,6 +153,9 @@ std::vector<TDuplicateGroup> FindLibraryDuplicates(const std::vector<TAnalysedSa
     sources.AudioOf = [&](size_t index) { return ComparableAudioOf(files[index].Path); };
     sources.KnownVerdict = [&](size_t a, size_t b) { return checks.Verdict(a, b); };
     sources.NoteVerdict = [&](size_t a, size_t b, bool near) { checks.NoteVerdict(a, b, near); };
+    sources.Searched = [&](size_t index) { return checks.Searched(index); };
+    sources.NoteSearched = [&](size_t index) { checks.NoteSearched(index); };
+    sources.RememberedNearPairs = [&] { return checks.NearPairs(); };
     sources.Cancelled = cancelled;
     std::vector<TDuplicateGroup> groups = FindDuplicates(files, sources);
     checks.Store();

@@ -4,8 +4,10 @@
 #include "duplicates/SoundOutline.h"
 
 void ForEachNearCandidate(const std::vector<TDuplicateFile>& files, const std::vector<size_t>& candidates,
-                          float radius, const std::function<bool(size_t, size_t)>& visit) {
+                          float radius, const std::function<bool(size_t)>& searched,
+                          const std::function<bool(size_t, size_t)>& visit) {
     std::vector<size_t> fileOf; // ascending, as candidates are
+    std::vector<bool> query;
     TPointRows points{OutlineDims, {}};
     for (const size_t index : candidates) {
         const std::optional<TSoundOutline> outline =
@@ -15,6 +17,8 @@ void ForEachNearCandidate(const std::vector<TDuplicateFile>& files, const std::v
         const auto point = OutlinePoint(*outline);
         points.Values.insert(points.Values.end(), point.begin(), point.end());
         fileOf.push_back(index);
+        query.push_back(!searched(index));
     }
-    ForEachClosePair(points, radius, [&](size_t i, size_t j) { return visit(fileOf[i], fileOf[j]); });
+    ForEachClosePairOf(points, radius, query,
+                       [&](size_t i, size_t j) { return visit(fileOf[i], fileOf[j]); });
 }

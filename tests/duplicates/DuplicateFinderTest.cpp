@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sndfile.h>
+#include <string_view>
 
 using namespace SoundFixtures;
 
@@ -110,6 +112,80 @@ TEST_F(DuplicateFinderTest, GroupsEveryFormOfOneSoundAndNoOtherLayerOrDrum) {
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groupOf[QStringLiteral("snare")].size(), 1u);
     EXPECT_EQ(groupOf[QStringLiteral("loop")].size(), 1u);
+}
+
+// What a library keeps between searches, by path, and what one search compared.
+struct TSearchMemory {
+    std::set<QString> Searched;
+    std::set<std::pair<QString, QString>> NearPairs;
+    std::vector<std::pair<QString, QString>> Compared; // this search's new comparisons
+    int Decoded = 0;
+
+    std::vector<TDuplicateGroup> Search(const std::vector<TDuplicateFile>& files) {
+        Compared.clear();
+        Decoded = 0;
+        TDuplicateSources sources;
+        sources.HashOf = [&](size_t index) { return ContentHash(files[index].Path); };
+        sources.AudioOf = [&](size_t index) {
+            ++Decoded;
+            return ComparableAudioOf(files[index].Path);
+        };
+        sources.NoteVerdict = [&](size_t a, size_t b, bool near) {
+            Compared.emplace_back(files[a].Path, files[b].Path);
+            if (near)
+                NearPairs.insert(std::minmax(files[a].Path, files[b].Path));
+        };
+        sources.Searched = [&](size_t index) { return Searched.count(files[index].Path) > 0; };
+        sources.NoteSearched = [&](size_t index) { Searched.insert(files[index].Path); };
+        sources.RememberedNearPairs = [&] {
+            std::vector<std::pair<size_t, size_t>> pairs;
+            for (size_t a = 0; a < files.size(); ++a)
+                for (size_t b = a + 1; b < files.size(); ++b)
+                    if (NearPairs.count(std::minmax(files[a].Path, files[b].Path)))
+                        pairs.emplace_back(a, b);
+            return pairs;
+        };
+        return FindDuplicates(files, sources);
+    }
+};
+
+std::set<std::set<QString>> NamesByGroup(const std::vector<TDuplicateFile>& files,
+                                         const std::vector<TDuplicateGroup>& groups) {
+    std::set<std::set<QString>> names;
+    for (const TDuplicateGroup& group : groups) {
+        std::set<QString> members;
+        for (const TDuplicateMember& member : group.Members)
+            members.insert(QFileInfo(files[member.File].Path).fileName());
+        names.insert(members);
+    }
+    return names;
+}
+
+// A search repeated over unchanged files decodes nothing and finds the same groups;
+// a file added since is compared, and only pairs that hold it are.
+TEST_F(DuplicateFinderTest, ARepeatedSearchComparesOnlyWhatIsNew) {
+    std::vector<TDuplicateFile> files;
+    for (const TExpected& expected : Expected)
+        if (std::string_view(expected.Name) != "snare.ogg")
+            files.push_back(ExamineFile(Path(expected.Name)));
+    TSearchMemory memory;
+    const auto first = NamesByGroup(files, memory.Search(files));
+    EXPECT_GT(memory.Decoded, 0);
+    ASSERT_EQ(first.size(), 2u);
+
+    EXPECT_EQ(NamesByGroup(files, memory.Search(files)), first);
+    EXPECT_EQ(memory.Decoded, 0);
+    EXPECT_TRUE(memory.Compared.empty());
+
+    const QString added = Path("snare.ogg");
+    files.push_back(ExamineFile(added));
+    const auto third = NamesByGroup(files, memory.Search(files));
+    EXPECT_FALSE(memory.Compared.empty());
+    for (const auto& [a, b] : memory.Compared)
+        EXPECT_TRUE(a == added || b == added) << qPrintable(a) << " with " << qPrintable(b);
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_TRUE(std::any_of(third.begin(), third.end(),
+                            [](const auto& group) { return group.count(QStringLiteral("snare.ogg")) > 0; }));
 }
 
 TEST(ByteIdenticalSets, ReadsOnlyFilesThatShareTheirSize) {

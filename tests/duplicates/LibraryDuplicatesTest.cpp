@@ -118,6 +118,7 @@ TEST_F(LibraryDuplicatesTest, ASecondSearchUsesWhatTheFirstLearntWhileTheRowsAre
     const SampleId copy = Analysed(QStringLiteral("b"), QStringLiteral("hit"), QStringLiteral("wav"));
     ASSERT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 1u);
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleContentHash")), 2);
+    EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleNearSearch")), 1); // one of the two copies
 
     // Another file of the same size behind an unchanged row is not read again...
     const qint64 size = QFileInfo(FilePath(QStringLiteral("b/hit.wav"))).size();
