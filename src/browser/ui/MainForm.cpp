@@ -250,6 +250,7 @@ void TMainForm::CreatePreview() {
         FPreviewer->SampleListFocusChanged(data);
     };
     FraSampleList->OnDblClick = [this](const TSampleData& data) { FPreviewer->PlaySample(data); };
+    FraSampleList->OnStatusMessage = [this](const QString& text) { statusBar()->showMessage(text, 6000); };
     FraSamplePreview->SetOnPlayRequested([this] { actPlay->trigger(); });
     FraSamplePreview->SetOnStopRequested([this] { actStop->trigger(); });
     FraSamplePreview->SetOnVolumeChanged([this](int position) { FContext.Audio.SetVolume(position); });

@@ -1,7 +1,9 @@
 #include "browser/ui/SampleListFrame.h"
 
 #include "audio/AudioEngine.h"
+#include "browser/SampleDrag.h"
 #include "browser/SampleListColumns.h"
+#include "browser/ui/DragPicture.h"
 #include "browser/ui/SampleListModel.h"
 #include "browser/ui/SampleListView.h"
 #include "browser/ui/SampleListWidths.h"
@@ -17,12 +19,11 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unordered_set>
@@ -383,17 +384,23 @@ QStringList TSampleListFrame::SelectedFileNames() const {
     return names;
 }
 
+// Files gone from disk stay behind with a word in the status bar, never a box:
+// a modal window in the middle of the gesture would swallow the drag.
 void TSampleListFrame::vtSamplesStartDrag() {
-    const QStringList names = SelectedFileNames();
-    if (names.isEmpty())
+    const TDraggedFiles files = SplitDraggedFiles(SelectedFileNames());
+    if (const QString missing = MissingFromDragText(files); !missing.isEmpty() && OnStatusMessage)
+        OnStatusMessage(missing);
+    if (files.Present.isEmpty())
         return;
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& name : names)
-        urls.append(QUrl::fromLocalFile(name));
-    data->setUrls(urls);
     auto* drag = new QDrag(vtSamples);
-    drag->setMimeData(data);
+    drag->setMimeData(DragDataFor(files.Present));
+    QList<TDragRow> rows;
+    for (const QString& path : files.Present.mid(0, MaxDragPictureRows)) {
+        const QFileInfo file(path);
+        rows.append({FExtensionImageIndexCache->Icon(file.suffix()), file.completeBaseName()});
+    }
+    drag->setPixmap(DragPicture(rows, int(files.Present.size()), *vtSamples));
+    drag->setHotSpot(QPoint(-12, -12)); // the picture beside the cursor, not under it
     if (drag->exec(Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction)
         DropFileSourceDrop();
 }

@@ -95,6 +95,8 @@ public:
 
     TFocusChangedEvent OnFocusChanged;
     TFocusChangedEvent OnDblClick;
+    // A passing word for the status bar (a drag that left missing files behind).
+    std::function<void(const QString&)> OnStatusMessage;
 
 protected:
     // A hidden list stops reading keys: the info panel's chart count, which takes
