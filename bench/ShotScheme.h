@@ -3,6 +3,7 @@
 #include "widgets/PaletteColors.h"
 
 #include <QApplication>
+#include <QPalette>
 
 // The screenshot tools show the windows in the desktop's own colours, or in a
 // dark scheme when CRATEON_SHOT_SCHEME=dark (for checking that every colour

@@ -4,6 +4,8 @@
 #include "core/InputQuery.h"
 #include "db/SQLite3Error.h"
 #include "maintenance/ui/LibraryChangeFailure.h"
+#include "preview/ui/AccessiblePreview.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/FileDialogHandler.h"
 #include "widgets/InputQueryHandler.h"
 #include "widgets/MessageBoxHandler.h"
@@ -36,6 +38,8 @@ TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(
     // No display name of its own: the window system would append it to every window title.
     setOrganizationName(QStringLiteral("Vellmark"));
     InitResources();
+    InstallWidgetAccessibility();
+    InstallPreviewAccessibility();
     setWindowIcon(QIcon(QStringLiteral(":/images/crateon.svg")));
 }
 

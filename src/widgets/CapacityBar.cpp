@@ -178,11 +178,23 @@ bool TCapacityBar::event(QEvent* event) {
         event->ignore();
         return true;
     }
+    QToolTip::showText(help->globalPos(), ShareText(index));
+    return true;
+}
+
+QString TCapacityBar::ShareText(int index) const {
     const bool remainder = index >= FSegments.size();
     const QString caption = remainder ? FRemainderCaption : FSegments[index].Caption;
     const qint64 value = remainder ? Remainder() : FSegments[index].Value;
-    QToolTip::showText(help->globalPos(), QStringLiteral("%1: %2 (%3 %)")
-                                              .arg(caption, IntegerToGroupedText(value))
-                                              .arg(100.0 * double(value) / double(FTotal), 0, 'f', 1));
-    return true;
+    return QStringLiteral("%1: %2 (%3 %)")
+        .arg(caption, IntegerToGroupedText(value))
+        .arg(FTotal > 0 ? 100.0 * double(value) / double(FTotal) : 0.0, 0, 'f', 1);
+}
+
+QStringList TCapacityBar::ShareTexts() const {
+    QStringList texts;
+    const int parts = int(FSegments.size()) + (!FRemainderCaption.isEmpty() || Remainder() > 0 ? 1 : 0);
+    for (int index = 0; index < parts; ++index)
+        texts.append(ShareText(index));
+    return texts;
 }

@@ -30,6 +30,9 @@ public:
     QString TotalText() const;
     // Each legend entry's text, segments first, then the remainder.
     QStringList LegendTexts() const;
+    // Each part with its value and share of the total ("Kick: 1,200 (12.0 %)"), as
+    // hovering tells it and a screen reader reads it.
+    QStringList ShareTexts() const;
     static QColor SegmentColor(int index);
 
     QSize sizeHint() const override;
@@ -52,6 +55,7 @@ private:
     QList<TLegendItem> LegendLayout(int width) const;
     QColor RemainderColor() const;
     int SegmentAt(const QPoint& position) const;
+    QString ShareText(int index) const;
 
     QList<TCapacitySegment> FSegments;
     QString FRemainderCaption;

@@ -68,6 +68,7 @@ TAnalysisPropertiesPage::TAnalysisPropertiesPage(TSamplesDatabase& db, const TSa
 void TAnalysisPropertiesPage::CreateEditors() {
     edtTempo = new QDoubleSpinBox(this);
     edtTempo->setObjectName(QStringLiteral("edtTempo"));
+    edtTempo->setAccessibleName(QStringLiteral("Tempo"));
     edtTempo->setRange(0, 999);
     edtTempo->setDecimals(2);
     edtTempo->setSpecialValueText(Missing);

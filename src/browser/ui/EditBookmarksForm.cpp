@@ -41,6 +41,7 @@ TEditBookmarksForm::TEditBookmarksForm(TSamplesDatabase& db, TPlaceExists placeE
     auto* group = new QGroupBox(QStringLiteral("Bookmarks"), this);
     lstBookmarks = new QListWidget(group);
     lstBookmarks->setObjectName(QStringLiteral("lstBookmarks"));
+    lstBookmarks->setAccessibleName(QStringLiteral("Bookmarks"));
     lstBookmarks->setTextElideMode(Qt::ElideRight);
     lstBookmarks->installEventFilter(this);
     edtPath = new QLineEdit(group);

@@ -75,6 +75,7 @@ void TFolderTreeFrame::CreateControls() {
     pnlFoldersContainer->setObjectName(QStringLiteral("pnlFoldersContainer"));
     vtFolders = new QTreeView(pnlFoldersContainer);
     vtFolders->setObjectName(QStringLiteral("vtFolders"));
+    vtFolders->setAccessibleName(QStringLiteral("Library navigator"));
     vtFolders->setModel(FModel);
     vtFolders->setHeaderHidden(true);
     // Deep pack folders keep their names whole: the column grows with them and

@@ -166,6 +166,7 @@ QToolButton* TMainForm::DropDownButton(const char* name, QMenu* menu, const char
     button->setPopupMode(QToolButton::InstantPopup);
     button->setIcon(QIcon(QStringLiteral(":/images/commands/%1.svg").arg(QLatin1String(picture))));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     button->setAutoRaise(true);
     return button;
 }
@@ -205,8 +206,10 @@ void TMainForm::CreateToolBars() {
 }
 
 void TMainForm::CreateSearchBox() {
-    MainToolBar->addWidget(new QLabel(QStringLiteral(" Find:  ")));
+    auto* caption = new QLabel(QStringLiteral(" Find:  "));
+    MainToolBar->addWidget(caption);
     edtSearch = new QLineEdit;
+    caption->setBuddy(edtSearch);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setClearButtonEnabled(true);
     // Narrow enough that the whole tool bar fits a laptop screen's window.

@@ -64,6 +64,7 @@ void TNameForm::ShowOriginalName(const QString& prompt) {
     edtOriginalName = new QLineEdit(edtName->text(), this);
     edtOriginalName->setObjectName(QStringLiteral("edtOriginalName"));
     edtOriginalName->setEnabled(false);
+    lblOriginalName->setBuddy(edtOriginalName);
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->insertWidget(0, lblOriginalName);
     layout->insertWidget(1, edtOriginalName);

@@ -83,6 +83,7 @@ void TSampleListFrame::CreateControls() {
 
     vtSamples = new TSampleTreeView(pnlSamplesContainer);
     vtSamples->setObjectName(QStringLiteral("vtSamples"));
+    vtSamples->setAccessibleName(QStringLiteral("Samples"));
     vtSamples->setModel(FModel);
     FModel->SetBandColor(ListBandColor(vtSamples->palette()));
     vtSamples->setRootIsDecorated(false);

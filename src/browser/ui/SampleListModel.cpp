@@ -23,6 +23,19 @@ PSampleData TSampleListModel::Sample(int ARow) const {
     return FDB.Samples().Data(SampleId(FIDs[size_t(ARow)]));
 }
 
+// The painted columns in words: "3 of 5 stars"; other cells read as they show.
+QVariant TSampleListModel::AccessibleText(const QModelIndex& index) const {
+    PSampleData sample = Sample(index.row());
+    if (!sample)
+        return {};
+    if (index.column() == scRating)
+        return sample->Rating > 0 ? QStringLiteral("%1 of 5 stars").arg(sample->Rating)
+                                  : QStringLiteral("Not rated");
+    if (index.column() == scWaveform)
+        return sample->Thumbnail.isEmpty() ? QStringLiteral("No waveform yet") : QStringLiteral("Waveform");
+    return SampleColumnText(*sample, index.column());
+}
+
 QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
     if (!AIndex.isValid() ||
         !checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -53,6 +66,8 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
         if (PSampleData sample = Sample(AIndex.row()))
             return sample->Thumbnail;
         return {};
+    case Qt::AccessibleTextRole:
+        return AccessibleText(AIndex);
     case RatingRole:
         if (column != scRating)
             return {};

@@ -71,6 +71,7 @@ TSamplePropertiesForm::TSamplePropertiesForm(TSamplesDatabase& db, const TSample
     setWindowTitle(QStringLiteral("Sample Properties"));
     pgcProperties = new QTabWidget(this);
     pgcProperties->setObjectName(QStringLiteral("pgcProperties"));
+    pgcProperties->setAccessibleName(QStringLiteral("Property pages"));
     pgcProperties->addTab(CreateGeneralPage(sample), QStringLiteral("General"));
     pgcProperties->addTab(CreateTagsPage(), QStringLiteral("Tags"));
     pgAnalysis = new TAnalysisPropertiesPage(db, sample, pgcProperties);
@@ -148,6 +149,7 @@ QWidget* TSamplePropertiesForm::CreateTagsPage() {
     auto* page = new QWidget(pgcProperties);
     lstTags = new QListWidget(page);
     lstTags->setObjectName(QStringLiteral("lstTags"));
+    lstTags->setAccessibleName(QStringLiteral("Tags"));
     lblTags = new QLabel(page);
     lblTags->setObjectName(QStringLiteral("lblTags"));
     lblTags->setWordWrap(true);

@@ -86,6 +86,7 @@ void TDuplicatesForm::CreateControls() {
 
     FTree = new QTreeWidget(this);
     FTree->setObjectName(QStringLiteral("tvDuplicates"));
+    FTree->setAccessibleName(QStringLiteral("Duplicate groups"));
     FTree->setHeaderLabels({QStringLiteral("Keep / File"), QStringLiteral("Relation"),
                             QStringLiteral("Format"), QStringLiteral("Size"), QStringLiteral("Rate"),
                             QStringLiteral("Bits"), QStringLiteral("Rating"), QStringLiteral("Tags"),

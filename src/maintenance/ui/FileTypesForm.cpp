@@ -32,6 +32,7 @@ const QString RemovalWarning = QStringLiteral("Your library contains %d %s of th
 QTreeWidget* CreateTypeList(const QString& objectName, const QStringList& columns, QWidget* parent) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(objectName);
+    list->setAccessibleName(QStringLiteral("File types"));
     list->setHeaderLabels(columns);
     list->setRootIsDecorated(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,6 +93,7 @@ TFileTypesForm::TFileTypesForm(TSamplesDatabase& db, QWidget* parent) : QDialog(
 
     pgcFileTypes = new QTabWidget(this);
     pgcFileTypes->setObjectName(QStringLiteral("pgcFileTypes"));
+    pgcFileTypes->setAccessibleName(QStringLiteral("File type pages"));
     pgcFileTypes->addTab(CreateBuiltInPage(), QStringLiteral("Built-in file types"));
     pgcFileTypes->addTab(CreateCustomPage(), QStringLiteral("Custom file types"));
 

@@ -75,6 +75,7 @@ TOptionsForm::TOptionsForm(TAppSettings& settings, const TAudioEngine& audio, co
 
     pgcOptions = new QTabWidget(this);
     pgcOptions->setObjectName(QStringLiteral("pgcOptions"));
+    pgcOptions->setAccessibleName(QStringLiteral("Option pages"));
     pgcOptions->addTab(CreateGeneralPage(), QStringLiteral("General"));
     pgcOptions->addTab(CreateFoldersPage(), QStringLiteral("Folders"));
     pgcOptions->addTab(CreateAudioPage(), QStringLiteral("Audio"));
@@ -143,6 +144,7 @@ QWidget* TOptionsForm::CreateFoldersPage() {
     auto* label = new QLabel(QStringLiteral("Directories to scan:"), page);
     lstScanDirectories = new QListWidget(page);
     lstScanDirectories->setObjectName(QStringLiteral("lstScanDirectories"));
+    lstScanDirectories->setAccessibleName(QStringLiteral("Scan folders"));
     label->setBuddy(lstScanDirectories);
     btnAddScanDirectory = new QPushButton(QStringLiteral("&Add..."), page);
     btnAddScanDirectory->setObjectName(QStringLiteral("btnAddScanDirectory"));

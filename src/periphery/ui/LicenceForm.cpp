@@ -17,6 +17,7 @@ TLicenceForm::TLicenceForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Licence"));
     memLicence = new QPlainTextEdit(this);
     memLicence->setObjectName(QStringLiteral("memLicence"));
+    memLicence->setAccessibleName(QStringLiteral("Licence"));
     memLicence->setReadOnly(true);
     // The text is laid out in fixed columns, as the licence is published.
     memLicence->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -139,6 +139,7 @@ QWidget* TSamplePreviewFrame::NewHeader() {
     close->setAutoRaise(true);
     close->setIcon(QIcon(SvgPicture(QStringLiteral(":/images/preview-close.svg"), QSize(12, 12))));
     close->setToolTip(QStringLiteral("Close"));
+    close->setAccessibleName(QStringLiteral("Close the preview"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (FOnClosed)
             FOnClosed();
@@ -213,6 +214,7 @@ QWidget* TSamplePreviewFrame::NewVolumePanel() {
     TrkVolume = Named(new QSlider(Qt::Vertical, pnlVolume), "TrkVolume");
     TrkVolume->setRange(0, 100);
     TrkVolume->setToolTip(QStringLiteral("Volume"));
+    TrkVolume->setAccessibleName(QStringLiteral("Volume"));
     connect(TrkVolume, &QSlider::valueChanged, this, [this] { TrkVolumeChange(); });
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(TrkVolume, 1, Qt::AlignHCenter);

@@ -53,9 +53,12 @@ TSmartGroupRuleFrame::TSmartGroupRuleFrame(QWidget* owner) : QWidget(owner) {
     cbbComparison = NewList(this, "cbbComparison");
     edtStrValue = new QLineEdit(this);
     edtStrValue->setObjectName(QStringLiteral("edtStrValue"));
+    edtStrValue->setAccessibleName(QStringLiteral("Value"));
     edtStrValue->setFixedWidth(TextValueWidth);
     edtIntValue1 = NewSpin(this, "edtIntValue1");
+    edtIntValue1->setAccessibleName(QStringLiteral("Value"));
     edtIntValue2 = NewSpin(this, "edtIntValue2");
+    edtIntValue2->setAccessibleName(QStringLiteral("Upper value"));
     lblBetween = new QLabel(QStringLiteral("to"), this);
     lblBetween->setObjectName(QStringLiteral("lblBetween"));
     cbbRatingValue1 = NewList(this, "cbbRatingValue1");

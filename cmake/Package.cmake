@@ -1,0 +1,31 @@
+# `cpack` (scripts/package.sh): a Debian package of the program, its desktop entry,
+# icons, AppStream metadata, help and licence. The runtime dependencies come from
+# dpkg-shlibdeps, so the package asks for exactly the libraries the program links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME crateon)
+set(CPACK_PACKAGE_VENDOR Vellmark)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "library manager for audio samples")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Crateon scans the folders where musicians and producers keep drum hits, loops and\n"
+    "one-shots into one library, and lets them browse it by location, format, rating,\n"
+    "history, tags, groups and smart groups, preview samples with a waveform and level\n"
+    "meters, and drag them into their audio workstation.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vellmark <crateon@vellmark.com>")
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # crateon_<version>_<arch>.deb
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# What Debian's policy asks of every package's documentation folder.
+set(crateon_package_doc ${CMAKE_INSTALL_DATADIR}/doc/crateon)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright DESTINATION ${crateon_package_doc})
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${CMAKE_BINARY_DIR}/package/changelog.Debian
+               @ONLY)
+file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
+     PATHS ${CMAKE_BINARY_DIR}/package/changelog.Debian FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+install(FILES ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz DESTINATION ${crateon_package_doc})
+include(CPack)

@@ -1,0 +1,6 @@
+#pragma once
+
+// Tells screen readers what the preview's custom-painted widgets show: each level
+// meter is a read-only bar with its level as its value. Installed once by the application; calling
+// it again changes nothing.
+void InstallPreviewAccessibility();
