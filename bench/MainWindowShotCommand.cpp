@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
     RunCommands(form);
     // A menu's own event loop would block here: the picture is taken from inside it.
     QTimer::singleShot(600, [&] {
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        if (screen.isNull()) // Wayland lets no program see the screen: the window draws itself
+            screen = form.grab();
         if (!screen.save(arguments[3]))
             QTextStream(stderr) << "cannot write " << arguments[3] << "\n";
         QCoreApplication::exit(0);
