@@ -107,17 +107,31 @@ std::unique_ptr<TAudioDecoder> TAudioEngine::OpenDecoder(const QString& Filename
     return OpenWith(*FDecoders, Filename);
 }
 
-bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying) {
+bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying, const TStreamShaping& Shaping) {
     if (!FEngineReady)
         throw EAudioEngine(QStringLiteral("Player is not ready"));
     Close();
     std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
-    FStream = OpenForPlaying ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop)
-                             : std::make_unique<TAudioStream>(std::move(decoder));
+    FStream = OpenForPlaying
+                  ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop, Shaping)
+                  : std::make_unique<TAudioStream>(std::move(decoder));
     FFilename = Filename;
     if (OpenForPlaying)
         FPlaying.store(FStream.get(), std::memory_order_release);
     return false;
+}
+
+void TAudioEngine::SetShaping(const TStreamShaping& Shaping) {
+    if (FStream)
+        FStream->Reshape(Shaping);
+}
+
+TStreamShaping TAudioEngine::Shaping() const {
+    return FStream ? FStream->Shaping() : TStreamShaping{};
+}
+
+uint64_t TAudioEngine::Underruns() const {
+    return FStream ? FStream->Underruns() : 0;
 }
 
 void TAudioEngine::Close() {
@@ -174,7 +188,8 @@ void TAudioEngine::SetPosition(float Value) {
 int TAudioEngine::PositionInSeconds() const {
     if (!FStream)
         return 0;
-    return int(std::lround(double(FStream->PositionInFrames()) / FStream->Decoder().SampleRate()));
+    const double seconds = double(FStream->PositionInFrames()) / FStream->Decoder().SampleRate();
+    return int(std::lround(seconds * FStream->Shaping().TimeRatio));
 }
 
 TStreamInfo TAudioEngine::StreamInfo() const {

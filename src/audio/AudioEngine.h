@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioOutput.h"
+#include "audio/StreamShaping.h"
 #include "core/Exception.h"
 
 #include <QString>
@@ -64,7 +65,14 @@ public:
 
     // Closes any open stream and opens Filename; raises EAudioEngine on failure.
     // The result is always false: callers rely on the exception.
-    bool Open(const QString& Filename, bool OpenForPlaying);
+    bool Open(const QString& Filename, bool OpenForPlaying, const TStreamShaping& Shaping = {});
+    // Shapes the playing stream anew: a new level ramps in, a new stretch or
+    // pitch restarts it where it stands with a short cross-fade.
+    void SetShaping(const TStreamShaping& Shaping);
+    // How the open stream plays; the plain shaping when none is open.
+    TStreamShaping Shaping() const;
+    // Times the output found the playing stream's feed behind since it was opened.
+    uint64_t Underruns() const;
     void Close();
     void Play(bool Restart);
     void Pause();
@@ -73,6 +81,7 @@ public:
 
     float Position() const;
     void SetPosition(float Value);
+    // Seconds played, in the stretched time when the stream is stretched.
     int PositionInSeconds() const;
     TStreamInfo StreamInfo() const;
     // ReadStreamInfo through the engine's decoders.
