@@ -107,11 +107,17 @@ TEST_F(DuplicateFinderTest, GroupsEveryFormOfOneSoundAndNoOtherLayerOrDrum) {
 
 TEST(ByteIdenticalSets, ReadsOnlyFilesThatShareTheirSize) {
     QTemporaryDir folder;
+    const auto fileAt = [](const QString& path, qint64 size) {
+        TDuplicateFile file;
+        file.Path = path;
+        file.Size = size;
+        return file;
+    };
     const auto write = [&](const char* name, const QByteArray& bytes) {
         QFile file(folder.filePath(QString::fromUtf8(name)));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-        return TDuplicateFile{file.fileName(), bytes.size()};
+        return fileAt(file.fileName(), bytes.size());
     };
     const std::vector<TDuplicateFile> files = {write("a", "12345"),
                                                write("b", "12345"),
@@ -119,7 +125,7 @@ TEST(ByteIdenticalSets, ReadsOnlyFilesThatShareTheirSize) {
                                                write("unique", "123"),
                                                write("empty 1", ""),
                                                write("empty 2", ""),
-                                               TDuplicateFile{folder.filePath(QStringLiteral("gone")), 5}};
+                                               fileAt(folder.filePath(QStringLiteral("gone")), 5)};
     std::set<size_t> hashed;
     const auto sets = ByteIdenticalSets(files, [&](size_t index) {
         hashed.insert(index);

@@ -3,10 +3,10 @@
 #include "core/AnalysisTexts.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -15,8 +15,13 @@
 
 namespace {
 
-QAction* NewToggle(const char* name, const QString& text, const QString& hint, QObject* parent) {
-    auto* action = new QAction(text, parent);
+QIcon Picture(const char* name) {
+    return QIcon(QStringLiteral(":/images/commands/%1.svg").arg(QLatin1String(name)));
+}
+
+QAction* NewToggle(const char* name, const char* picture, const QString& text, const QString& hint,
+                   QObject* parent) {
+    auto* action = new QAction(Picture(picture), text, parent);
     action->setObjectName(QLatin1String(name));
     action->setCheckable(true);
     action->setToolTip(hint);
@@ -80,36 +85,40 @@ TSongControls::TSongControls(QWidget* parent) : QWidget(parent) {
 }
 
 void TSongControls::CreateActions() {
-    actSync = NewToggle("actSyncToSongTempo", QStringLiteral("&Sync to Song Tempo"),
+    actSync = NewToggle("actSyncToSongTempo", "sync-tempo", QStringLiteral("&Sync to Song Tempo"),
                         QStringLiteral("Play loops at the song tempo"), this);
-    actMatchLoudness = NewToggle("actMatchLoudness", QStringLiteral("&Match Loudness"),
+    actMatchLoudness = NewToggle("actMatchLoudness", "match-loudness", QStringLiteral("&Match Loudness"),
                                  QStringLiteral("Play every sample at the same loudness"), this);
-    actOnlyTurnDown = NewToggle("actOnlyTurnDown", QStringLiteral("&Only Turn Loud Samples Down"),
-                                QStringLiteral("Match loudness by turning loud samples down only"), this);
+    actOnlyTurnDown =
+        NewToggle("actOnlyTurnDown", "only-turn-down", QStringLiteral("&Only Turn Loud Samples Down"),
+                  QStringLiteral("Match loudness by turning loud samples down only"), this);
 }
 
 void TSongControls::CreateMenu() {
-    FMenu = new QMenu(QStringLiteral("&Fit Preview to Song"), this);
+    FMenu = new QMenu(QStringLiteral("Fit Preview to &Song"), this);
     FMenu->setObjectName(QStringLiteral("mnuFitPreview"));
     FMenu->addAction(actSync);
-    FKeyMenu = FMenu->addMenu(QStringLiteral("Song &Key"));
-    FKeyMenu->setObjectName(QStringLiteral("mnuSongKey"));
-    auto* keys = new QActionGroup(FKeyMenu);
-    for (int item = 0; item < cbbSongKey->count(); ++item) {
-        QAction* key = FKeyMenu->addAction(cbbSongKey->itemText(item));
-        key->setCheckable(true);
-        key->setActionGroup(keys);
-        connect(key, &QAction::triggered, this, [this, item] { cbbSongKey->setCurrentIndex(item); });
-    }
-    QAction* up = FMenu->addAction(QStringLiteral("Transpose &Up"), this, [this] { spnTranspose->stepUp(); });
+    // Twenty-five keys are too many for access keys of their own: the menu steps through them.
+    QAction* nextKey =
+        FMenu->addAction(Picture("forward"), QStringLiteral("Next Song &Key"), this, [this] { StepKey(1); });
+    nextKey->setObjectName(QStringLiteral("actNextSongKey"));
+    QAction* previousKey = FMenu->addAction(Picture("back"), QStringLiteral("Pre&vious Song Key"), this,
+                                            [this] { StepKey(-1); });
+    previousKey->setObjectName(QStringLiteral("actPreviousSongKey"));
+    QAction* up = FMenu->addAction(Picture("transpose-up"), QStringLiteral("Transpose &Up"), this,
+                                   [this] { spnTranspose->stepUp(); });
     up->setObjectName(QStringLiteral("actTransposeUp"));
-    QAction* down =
-        FMenu->addAction(QStringLiteral("Transpose &Down"), this, [this] { spnTranspose->stepDown(); });
+    QAction* down = FMenu->addAction(Picture("transpose-down"), QStringLiteral("Transpose &Down"), this,
+                                     [this] { spnTranspose->stepDown(); });
     down->setObjectName(QStringLiteral("actTransposeDown"));
     FMenu->addSeparator();
     FMenu->addActions({actMatchLoudness, actOnlyTurnDown});
-    connect(FMenu, &QMenu::aboutToShow, this,
-            [this] { FKeyMenu->actions().at(cbbSongKey->currentIndex())->setChecked(true); });
+}
+
+// None, C major … B minor, and round again.
+void TSongControls::StepKey(int step) {
+    const int count = cbbSongKey->count();
+    cbbSongKey->setCurrentIndex((cbbSongKey->currentIndex() + step + count) % count);
 }
 
 void TSongControls::SetSettings(const TPreviewSettings& settings) {

@@ -25,7 +25,7 @@ public:
     const TPreviewSettings& Settings() const { return FSettings; }
     std::function<void(const TPreviewSettings&)> OnChanged;
 
-    // "Fit Preview to Song": sync, the song key, transpose and the level switches.
+    // "Fit Preview to Song": sync, stepping the song key, transpose and the level switches.
     QMenu* Menu() const { return FMenu; }
 
     QDoubleSpinBox* spnSongTempo;
@@ -39,10 +39,10 @@ public:
 private:
     void CreateActions();
     void CreateMenu();
+    void StepKey(int step);
     void Changed();
     void Show();
 
     TPreviewSettings FSettings;
     QMenu* FMenu;
-    QMenu* FKeyMenu;
 };
