@@ -87,12 +87,14 @@ void BM_FocusToFirstStretchedSound(benchmark::State& state) {
         facts.Tempo = 120;
         facts.Level = LevelOf(decoders, file, QuickLevelSeconds);
         facts.QuickLevel = true;
-        const TPreviewFit fit = FitToSong(settings, facts);
-        stream = std::make_unique<TAudioStream>(decoders.Open(file), Rate, loop, fit.Shaping);
+        TStreamShaping shaping = FitToSong(settings, facts).Shaping;
+        shaping.Engine = TStretchEngine(state.range(1));
+        stream = std::make_unique<TAudioStream>(decoders.Open(file), Rate, loop, shaping);
         stream->Play(true);
         if (stream->Render(block.data(), 512, 1.0f, 0) != 512)
             state.SkipWithError("the first block was not ready");
     }
+    state.SetLabel(state.range(1) == int(TStretchEngine::Finer) ? "finer engine" : "faster engine");
     state.counters["target_ms"] = 60;
 }
 
@@ -129,7 +131,7 @@ void BM_StretcherCpuShare(benchmark::State& state) {
         }
         cpu += ThreadSeconds() - start;
     }
-    state.SetLabel(engine == TStretchEngine::Finer ? "finer engine" : "faster engine (the preview's)");
+    state.SetLabel(engine == TStretchEngine::Finer ? "finer engine" : "faster engine");
     state.counters["cpu_share_percent"] = 100 * cpu / made;
     state.counters["target_percent"] = 25;
 }
@@ -207,7 +209,9 @@ int main(int argc, char** argv) {
         ScoreReferenceLevels();
     else
         std::printf("loudness references not found at ../shared/analysis/loudness; their levels skipped\n");
-    BENCHMARK(BM_FocusToFirstStretchedSound)->Arg(4)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_FocusToFirstStretchedSound)
+        ->ArgsProduct({{4, 15, 30}, {int(TStretchEngine::Finer), int(TStretchEngine::Faster)}})
+        ->Unit(benchmark::kMillisecond);
     BENCHMARK(BM_ReshapeWhilePlaying)->Unit(benchmark::kMillisecond);
     BENCHMARK(BM_StretcherCpuShare)
         ->Arg(int(TStretchEngine::Faster))

@@ -112,9 +112,9 @@ bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying, const TStr
         throw EAudioEngine(QStringLiteral("Player is not ready"));
     Close();
     std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
-    FStream = OpenForPlaying
-                  ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop, Shaping)
-                  : std::make_unique<TAudioStream>(std::move(decoder));
+    FStream = OpenForPlaying ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop,
+                                                              WithEngine(Shaping))
+                             : std::make_unique<TAudioStream>(std::move(decoder));
     FFilename = Filename;
     if (OpenForPlaying)
         FPlaying.store(FStream.get(), std::memory_order_release);
@@ -123,7 +123,22 @@ bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying, const TStr
 
 void TAudioEngine::SetShaping(const TStreamShaping& Shaping) {
     if (FStream)
-        FStream->Reshape(Shaping);
+        FStream->Reshape(WithEngine(Shaping));
+}
+
+TStreamShaping TAudioEngine::WithEngine(TStreamShaping shaping) const {
+    shaping.Engine = FStretchEngine;
+    return shaping;
+}
+
+// Polled with the meters: a stretcher that cannot keep up on this machine is
+// replaced by the faster one at once, for this stream and the ones after it.
+void TAudioEngine::FallBackIfBehind() {
+    if (!FStream || FStretchEngine == TStretchEngine::Faster || !FStream->FellBehind())
+        return;
+    Log.SendInfo(QStringLiteral("The finer stretcher cannot keep up; previews stretch with the faster one"));
+    FStretchEngine = TStretchEngine::Faster;
+    FStream->Reshape(WithEngine(FStream->Shaping()));
 }
 
 TStreamShaping TAudioEngine::Shaping() const {
@@ -210,6 +225,7 @@ TStreamInfo TAudioEngine::ReadStreamInfo(const QString& Filename) const {
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.
 void TAudioEngine::GetVULevel(int& L, int& R) {
+    FallBackIfBehind();
     if (!FStream) {
         FLevelL = FLevelR = 0;
     } else {

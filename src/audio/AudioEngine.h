@@ -67,8 +67,10 @@ public:
     // The result is always false: callers rely on the exception.
     bool Open(const QString& Filename, bool OpenForPlaying, const TStreamShaping& Shaping = {});
     // Shapes the playing stream anew: a new level ramps in, a new stretch or
-    // pitch restarts it where it stands with a short cross-fade.
+    // pitch restarts it where it stands with a short cross-fade. Streams stretch
+    // with the finer engine until one falls behind; from then on with the faster.
     void SetShaping(const TStreamShaping& Shaping);
+    TStretchEngine StretchEngine() const { return FStretchEngine; }
     // How the open stream plays; the plain shaping when none is open.
     TStreamShaping Shaping() const;
     // Times the output found the playing stream's feed behind since it was opened.
@@ -107,6 +109,8 @@ private:
     bool InitDevice(int device);
     void FreeDevice();
     std::unique_ptr<TAudioDecoder> OpenDecoder(const QString& Filename) const;
+    TStreamShaping WithEngine(TStreamShaping shaping) const;
+    void FallBackIfBehind();
 
     bool FEngineReady = false;
     QString FFileExtensions;
@@ -116,6 +120,7 @@ private:
     std::atomic<bool> FLoop = false;
     std::unique_ptr<TAudioStream> FStream;
     int FVolume = 0;
+    TStretchEngine FStretchEngine = TStretchEngine::Finer;
 
     std::shared_ptr<TAudioDecoders> FDecoders;
     std::unique_ptr<TPortAudio> FPortAudio;

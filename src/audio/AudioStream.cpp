@@ -21,6 +21,15 @@ uint32_t PeakValue(float level) {
     return uint32_t(std::min(level, 1.0f) * 32768.0f + 0.5f);
 }
 
+// The feeder has fallen behind a stretched stream when the output finds less than this.
+constexpr uint64_t LowWaterFrames = 1024;
+
+std::unique_ptr<TStretchStage> NewStretchStage(int rate, const TStreamShaping& shaping) {
+    if (!shaping.Stretches())
+        return nullptr;
+    return std::make_unique<TStretchStage>(rate, shaping.TimeRatio, shaping.PitchScale, shaping.Engine);
+}
+
 } // namespace
 
 // A stream that is never played needs no ring: the scanner opens thousands of them.
@@ -52,7 +61,8 @@ TAudioStream::TAudioStream(std::unique_ptr<TAudioDecoder> decoder, int outputRat
     FFadeOut.resize(FFadeFrames * 2);
     FFadeDone = FFadeFrames;
     if (shaping.Stretches())
-        FStretch = std::make_unique<TStretchStage>(FOutputRate, shaping.TimeRatio, shaping.PitchScale);
+        FStretch = NewStretchStage(FOutputRate, shaping);
+    FStretched = shaping.Stretches();
     Prefill();
     if (feeding == TFeeding::Thread)
         FFeeder = std::thread(&TAudioStream::RunFeeder, this);
@@ -91,9 +101,7 @@ void TAudioStream::Reshape(const TStreamShaping& shaping) {
     }
     std::lock_guard feed(FFeedLock);
     FShaping = shaping;
-    FStretch = shaping.Stretches()
-                   ? std::make_unique<TStretchStage>(FOutputRate, shaping.TimeRatio, shaping.PitchScale)
-                   : nullptr;
+    FStretch = NewStretchStage(FOutputRate, shaping);
     RestartLocked(PositionInFrames());
 }
 
@@ -132,6 +140,7 @@ void TAudioStream::RestartLocked(int64_t frame) {
     FBaseRing = FRing.ReadCount();
     FPosition = frame;
     FRenderRatio = FShaping.TimeRatio;
+    FStretched = FShaping.Stretches();
     FStretchRingBase = FRing.WriteCount();
     Prefill();
 }
@@ -279,11 +288,15 @@ int TAudioStream::Render(float* stereo, int frameCount, float gain, uint64_t clo
             }
             continue;
         }
+        if (FStretched && FRing.Available() < LowWaterFrames && !passEnd)
+            FFellBehind.store(true, std::memory_order_relaxed);
         uint64_t take = std::min<uint64_t>(uint64_t(frameCount - done), FRing.Available());
         if (passEnd)
             take = std::min(take, *passEnd - read);
         if (take == 0) {
             FUnderruns.fetch_add(1, std::memory_order_relaxed); // the rest is silence
+            if (FStretched)
+                FFellBehind.store(true, std::memory_order_relaxed);
             break;
         }
         for (uint64_t i = 0; i < take; ++i) {

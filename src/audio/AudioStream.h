@@ -57,6 +57,9 @@ public:
     void FeedAhead(uint64_t frames);
     // Times the output asked for frames that the feeder had not made yet.
     uint64_t Underruns() const { return FUnderruns.load(std::memory_order_relaxed); }
+    // Whether the feeder let the ring of a stretched stream run low: its stretcher
+    // cannot keep up on this machine.
+    bool FellBehind() const { return FFellBehind.load(std::memory_order_relaxed); }
 
     void Play(bool restart);
     void Pause() { FState = TState::Paused; }
@@ -104,10 +107,12 @@ private:
     std::array<std::atomic<uint64_t>, 16> FPeakSlots{};
     uint32_t FNextPeakSlot = 0;
     std::atomic<uint64_t> FUnderruns = 0;
+    std::atomic<bool> FFellBehind = false;
 
     // Shaping. The time ratio the output thread reads changes only under FRenderLock.
     TStreamShaping FShaping;
     double FRenderRatio = 1;
+    bool FStretched = false;
     std::atomic<float> FTargetGain = 1;
     float FGainNow = 1; // output thread: ramps to FTargetGain
     // The cross-fade after a restart while playing: what was about to play, faded

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/StreamShaping.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -7,10 +9,6 @@
 namespace RubberBand {
 class RubberBandStretcher;
 }
-
-// Which of Rubber Band's real-time engines stretches: the finer one sounds
-// better, the faster one takes a fraction of its processor time.
-enum class TStretchEngine { Faster, Finer };
 
 // Rubber Band's real-time stretcher for interleaved stereo frames, aligned so
 // that its output starts with the first frame it was given: output frame n

@@ -94,10 +94,13 @@ TEST_F(ShapedStream, AFourBarLoopAt120BpmPlayedAt100LastsFourBarsAt100) {
     // smear into the last frames, which are left out.
     const std::vector<double> clicks = ClickCentres(played, 0.2f, Rate / 20, 16 * beat - beat / 2);
     ASSERT_EQ(clicks.size(), 16u);
-    for (size_t b = 1; b < clicks.size(); ++b) {
-        const double bars = std::max(1.0, double(b) / 4);
-        EXPECT_NEAR(clicks[b] - clicks[0], double(b) * beat, bars * Rate / 1000.0) << "beat " << b;
-    }
+    // Each click's distance from its place at 100 BPM, from the second on within a
+    // millisecond a bar of the second's; the first, stretched out of silence, within two.
+    const auto offset = [&](size_t b) { return clicks[b] - double(b) * beat; };
+    const double millisecond = Rate / 1000.0;
+    EXPECT_NEAR(offset(0), offset(1), 2 * millisecond);
+    for (size_t b = 2; b < clicks.size(); ++b)
+        EXPECT_NEAR(offset(b), offset(1), std::max(1.0, double(b - 1) / 4) * millisecond) << "beat " << b;
     EXPECT_EQ(stream->Underruns(), 0u);
 }
 
@@ -142,4 +145,20 @@ TEST_F(ShapedStream, ReshapingWhilePlayingCrossFadesToTheNewSound) {
         largestStep = std::max(largestStep, double(std::fabs(played[2 * i] - played[2 * (i - 1)])));
     EXPECT_LT(largestStep, steepest * 1.5);
     EXPECT_EQ(stream->Underruns(), 0u);
+}
+
+// A stretched stream whose feed lags tells so (the engine then stretches with the
+// faster engine); a plain one has no stretcher to blame.
+TEST_F(ShapedStream, AStretchedStreamWhoseFeedLagsSaysSo) {
+    for (const bool stretched : {true, false}) {
+        SCOPED_TRACE(stretched);
+        const std::unique_ptr<TAudioStream> stream =
+            Open(Sine(441, 2), {.TimeRatio = stretched ? 1.1 : 1.0, .PitchScale = 1});
+        std::vector<float> block(512 * 2);
+        stream->Play(true);
+        for (int n = 0; n < 12; ++n) // past the prefilled frames, never fed
+            stream->Render(block.data(), 512, 1.0f, uint64_t(n) * 512);
+        EXPECT_EQ(stream->FellBehind(), stretched);
+        EXPECT_GT(stream->Underruns(), 0u);
+    }
 }
