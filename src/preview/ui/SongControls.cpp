@@ -48,8 +48,9 @@ TSongControls::TSongControls(QWidget* parent) : QWidget(parent) {
     spnSongTempo->setKeyboardTracking(false); // a tempo typed digit by digit takes effect once
     btnSync = new QToolButton(this);
     btnSync->setObjectName(QStringLiteral("btnSync"));
+    actSync->setIconText(QStringLiteral("Sync")); // the button's caption; the menu keeps the full one
     btnSync->setDefaultAction(actSync);
-    btnSync->setText(QStringLiteral("Sync"));
+    btnSync->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cbbSongKey = new QComboBox(this);
     cbbSongKey->setObjectName(QStringLiteral("cbbSongKey"));
     cbbSongKey->addItem(QStringLiteral("None"), -1);
