@@ -158,12 +158,12 @@ void TAudioEngine::Close() {
     FFilename.clear();
 }
 
-void TAudioEngine::Play(bool Restart) {
+void TAudioEngine::Play(bool Restart, uint64_t StartClock) {
     if (!FStream)
         return;
     if (FStream->IsDecodeOnly())
         RaiseAudioError(QStringLiteral("Error playing stream"), TAudioError::Decode);
-    FStream->Play(Restart);
+    FStream->Play(Restart, StartClock);
 }
 
 void TAudioEngine::Pause() {

@@ -76,7 +76,10 @@ public:
     // Times the output found the playing stream's feed behind since it was opened.
     uint64_t Underruns() const;
     void Close();
-    void Play(bool Restart);
+    // StartClock: the output clock's frame to start at (OutputClock), 0 for at once.
+    void Play(bool Restart, uint64_t StartClock = 0);
+    // Frames the output has played since the engine started: the preview's clock.
+    uint64_t OutputClock() const { return FClock.load(std::memory_order_acquire); }
     void Pause();
     void Stop();
     bool IsPlaying() const;

@@ -86,10 +86,11 @@ void TAudioStream::SetPositionInFrames(int64_t frame) {
     RestartAt(frame);
 }
 
-void TAudioStream::Play(bool restart) {
+void TAudioStream::Play(bool restart, uint64_t startClock) {
     // A stream that is not playing and stands at 0 already holds its opening frames.
     if (restart && (State() == TState::Playing || PositionInFrames() != 0))
         RestartAt(0);
+    FStartClock.store(startClock, std::memory_order_relaxed);
     FState = TState::Playing;
 }
 
@@ -269,6 +270,17 @@ int TAudioStream::Render(float* stereo, int frameCount, float gain, uint64_t clo
         return 0;
     }
     std::lock_guard render(FRenderLock, std::adopt_lock);
+    // Silence until the output's clock reaches the frame the stream starts at.
+    const uint64_t start = FStartClock.load(std::memory_order_relaxed);
+    const int wait = start > clock ? int(std::min<uint64_t>(start - clock, uint64_t(frameCount))) : 0;
+    std::fill_n(stereo, size_t(wait) * 2, 0.0f);
+    if (wait == frameCount)
+        return 0;
+    return RenderFromRing(stereo + 2 * wait, frameCount - wait, gain, clock + uint64_t(wait));
+}
+
+// Under FRenderLock.
+int TAudioStream::RenderFromRing(float* stereo, int frameCount, float gain, uint64_t clock) noexcept {
     const float level = FTargetGain.load(std::memory_order_relaxed);
     const float gainStep = GainStepAt44k * 44100.0f / float(FOutputRate);
     int done = 0;

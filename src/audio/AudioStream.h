@@ -61,7 +61,8 @@ public:
     // cannot keep up on this machine.
     bool FellBehind() const { return FFellBehind.load(std::memory_order_relaxed); }
 
-    void Play(bool restart);
+    // Plays from the output clock's frame startClock on (at once when it has passed).
+    void Play(bool restart, uint64_t startClock = 0);
     void Pause() { FState = TState::Paused; }
     void Stop() { FState = TState::Stopped; }
 
@@ -87,6 +88,7 @@ private:
     bool EmitPending();
     uint64_t PassEndInRing() const;
     void Prefill();
+    int RenderFromRing(float* stereo, int frameCount, float gain, uint64_t clock) noexcept;
     void ShapeFrame(float* out, const float* in) noexcept;
     void RecordPeak(uint64_t clock, float left, float right) noexcept;
 
@@ -108,6 +110,7 @@ private:
     uint32_t FNextPeakSlot = 0;
     std::atomic<uint64_t> FUnderruns = 0;
     std::atomic<bool> FFellBehind = false;
+    std::atomic<uint64_t> FStartClock = 0;
 
     // Shaping. The time ratio the output thread reads changes only under FRenderLock.
     TStreamShaping FShaping;

@@ -13,6 +13,7 @@ constexpr QLatin1String KeyMaxBoostDb("MaxBoostDb");
 constexpr QLatin1String KeyOnlyTurnDown("OnlyTurnDown");
 constexpr QLatin1String KeySync("Sync");
 constexpr QLatin1String KeySongTempo("SongTempo");
+constexpr QLatin1String KeyStartOnBeat("StartOnBeat");
 constexpr QLatin1String KeySongKey("SongKey");
 constexpr QLatin1String KeyTranspose("Transpose");
 
@@ -38,6 +39,7 @@ TPreviewSettings ReadPreviewSettings(const TRegIniFile& store) {
     s.OnlyTurnDown = store.ReadBool(Section, KeyOnlyTurnDown, defaults.OnlyTurnDown);
     s.Sync = store.ReadBool(Section, KeySync, defaults.Sync);
     s.SongTempo = std::clamp(ReadNumber(store, KeySongTempo, defaults.SongTempo), MinSongTempo, MaxSongTempo);
+    s.StartOnBeat = store.ReadBool(Section, KeyStartOnBeat, defaults.StartOnBeat);
     s.SongKey = std::clamp(store.ReadInteger(Section, KeySongKey, defaults.SongKey), -1, 23);
     s.Transpose = std::clamp(store.ReadInteger(Section, KeyTranspose, 0), -MaxTranspose, MaxTranspose);
     return s;
@@ -50,6 +52,7 @@ void WritePreviewSettings(TRegIniFile& store, const TPreviewSettings& s) {
     store.WriteBool(Section, KeyOnlyTurnDown, s.OnlyTurnDown);
     store.WriteBool(Section, KeySync, s.Sync);
     WriteNumber(store, KeySongTempo, s.SongTempo);
+    store.WriteBool(Section, KeyStartOnBeat, s.StartOnBeat);
     store.WriteInteger(Section, KeySongKey, s.SongKey);
     store.WriteInteger(Section, KeyTranspose, s.Transpose);
 }

@@ -14,6 +14,8 @@ struct TPreviewSettings {
     // Tempo sync: loops play at SongTempo (BPM) while Sync is on.
     bool Sync = false;
     double SongTempo = 120;
+    // With Sync on, a loop starts on the next beat of the loops before it.
+    bool StartOnBeat = false;
     // Key shift: SongKey as the analysis numbers keys (tonic 0..11, +12 for
     // minor), -1 for none; Transpose in semitones on top of it.
     int SongKey = -1;

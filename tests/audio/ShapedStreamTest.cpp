@@ -58,6 +58,13 @@ std::vector<double> ClickCentres(const std::vector<float>& stereo, float thresho
     return centres;
 }
 
+float Peak(const std::vector<float>& samples) {
+    float peak = 0;
+    for (const float x : samples)
+        peak = std::max(peak, std::fabs(x));
+    return peak;
+}
+
 // Frequency from the upward zero crossings of the left channel over [from, from + frames).
 double FrequencyOf(const std::vector<float>& stereo, size_t from, size_t frames) {
     std::vector<size_t> ups;
@@ -161,4 +168,25 @@ TEST_F(ShapedStream, AStretchedStreamWhoseFeedLagsSaysSo) {
         EXPECT_EQ(stream->FellBehind(), stretched);
         EXPECT_GT(stream->Underruns(), 0u);
     }
+}
+
+// A stream started at a frame of the output's clock is silent until then and begins
+// there exactly, also inside a block.
+TEST_F(ShapedStream, AStreamStartsAtTheClockFrameItIsGiven) {
+    const std::unique_ptr<TAudioStream> stream = Open(Sine(441, 1), {});
+    stream->Play(true, 1000);
+    std::vector<float> played;
+    std::vector<float> block(512 * 2);
+    std::vector<int> fromStream;
+    for (uint64_t clock = 0; clock < 4096; clock += 512) {
+        stream->FeedAhead(4096);
+        fromStream.push_back(stream->Render(block.data(), 512, 1.0f, clock));
+        played.insert(played.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(fromStream[0], 0);
+    EXPECT_EQ(fromStream[1], 24);
+    EXPECT_EQ(fromStream[2], 512);
+    EXPECT_EQ(Peak(std::vector<float>(played.begin(), played.begin() + 2 * 1000)), 0.0f);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_NEAR(played[2 * size_t(1000 + i)], 0.5 * std::sin(2 * M_PI * 441 * i / Rate), 1e-4) << i;
 }

@@ -39,7 +39,8 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
         QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
                        "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n\n["
                        "Audio]\nAudioDeviceIndex=0\n\n[Preview]\nMatchLoudness=1\nTargetLufs=-18\n"
-                       "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nSongKey=-1\nTranspose=0\n")
+                       "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nStartOnBeat=0\nSongKey=-1\n"
+                       "Transpose=0\n")
             .arg(documents));
 }
 
@@ -58,6 +59,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
                          .OnlyTurnDown = true,
                          .Sync = true,
                          .SongTempo = 97.25,
+                         .StartOnBeat = true,
                          .SongKey = 21,
                          .Transpose = -7});
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
@@ -86,6 +88,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_TRUE(preview.OnlyTurnDown);
     EXPECT_TRUE(preview.Sync);
     EXPECT_EQ(preview.SongTempo, 97.25);
+    EXPECT_TRUE(preview.StartOnBeat);
     EXPECT_EQ(preview.SongKey, 21);
     EXPECT_EQ(preview.Transpose, -7);
     EXPECT_EQ(reread.ReadSections(),

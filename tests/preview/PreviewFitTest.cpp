@@ -1,5 +1,6 @@
 #include "preview/PreviewFit.h"
 #include "core/AnalysisTexts.h"
+#include "preview/BeatClock.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -100,4 +101,23 @@ TEST(SongKeyText, NamesReadAsKeyIndexes) {
         EXPECT_EQ(KeyIndexFromText(QString::fromUtf8(c.Text)), c.Key) << c.Text;
     for (int key = 0; key < KeyCount; ++key)
         EXPECT_EQ(KeyIndexFromText(KeyIndexToText(key)), key) << key;
+}
+
+// Loops started on the beat keep to one grid from the first of them; a new tempo lays a new one.
+TEST(BeatClock, LoopsStartOnTheNextBeatOfTheFirst) {
+    TBeatClock clock;
+    const struct {
+        uint64_t Now;
+        double Tempo;
+        uint64_t Start;
+    } steps[] = {
+        {1000, 120, 1000},                 // the first starts at once: the grid's beat 0
+        {1000 + 10, 120, 1000 + 22050},    // half a second a beat at 44.1 kHz
+        {1000 + 22050, 120, 1000 + 22050}, // on a beat: that beat
+        {1000 + 100000, 120, 1000 + 110250},
+        {200000, 100, 200000}, // a new tempo: a new grid
+        {200001, 100, 200000 + 26460},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(clock.NextBeat(step.Now, step.Tempo, 44100), step.Start) << step.Now;
 }

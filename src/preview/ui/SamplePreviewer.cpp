@@ -115,7 +115,7 @@ void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
     name = PlayedFileName(Sample);
     try {
         FAudio.Open(name, true, FitOf(Sample).Shaping);
-        FAudio.Play(true);
+        FAudio.Play(true, StartClock());
     } catch (const EAudioEngine& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
         return;
@@ -131,6 +131,13 @@ void TSamplePreviewer::RecordPreview(qint64 sampleID) {
     } catch (const Exception& e) {
         Log.SendWarning(QStringLiteral("The preview date could not be recorded: ") + e.Message());
     }
+}
+
+uint64_t TSamplePreviewer::StartClock() {
+    const bool loop = FFacts.Rex || FFacts.Tempo > 0;
+    if (!FSettings.Sync || !FSettings.StartOnBeat || !loop)
+        return 0;
+    return FBeatClock.NextBeat(FAudio.OutputClock(), FSettings.SongTempo, FAudio.OutputSampleRate());
 }
 
 QString TSamplePreviewer::PlayedFileName(const TSampleData& Sample) const {

@@ -2,6 +2,7 @@
 
 #include "core/PreviewSettings.h"
 #include "db/SampleCache.h"
+#include "preview/BeatClock.h"
 #include "preview/PreviewFit.h"
 
 #include <QString>
@@ -57,6 +58,8 @@ private:
     TPreviewFit FitOf(const TSampleData& Sample);
     void Refit();
     void RerenderRexLoop();
+    // The output frame a sample starts at: a loop's on the beat when asked for, else at once.
+    uint64_t StartClock();
 
     TAudioEngine& FAudio;
     const TRex& FRex;
@@ -70,4 +73,5 @@ private:
     TSampleData FFitted;
     TSampleFacts FFacts;
     TPreviewFit FFit;
+    TBeatClock FBeatClock;
 };

@@ -79,7 +79,7 @@ TSongControls::TSongControls(QWidget* parent) : QWidget(parent) {
     connect(spnSongTempo, &QDoubleSpinBox::valueChanged, this, [this] { Changed(); });
     connect(cbbSongKey, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(spnTranspose, &QSpinBox::valueChanged, this, [this] { Changed(); });
-    for (QAction* action : {actSync, actMatchLoudness, actOnlyTurnDown})
+    for (QAction* action : {actSync, actStartOnBeat, actMatchLoudness, actOnlyTurnDown})
         connect(action, &QAction::toggled, this, [this] { Changed(); });
     CreateMenu();
     Show();
@@ -88,6 +88,9 @@ TSongControls::TSongControls(QWidget* parent) : QWidget(parent) {
 void TSongControls::CreateActions() {
     actSync = NewToggle("actSyncToSongTempo", "sync-tempo", QStringLiteral("&Sync to Song Tempo"),
                         QStringLiteral("Play loops at the song tempo"), this);
+    actStartOnBeat =
+        NewToggle("actStartOnBeat", "play", QStringLiteral("Start on the &Beat"),
+                  QStringLiteral("Start each loop on the next beat of the loops before it"), this);
     actMatchLoudness = NewToggle("actMatchLoudness", "match-loudness", QStringLiteral("&Match Loudness"),
                                  QStringLiteral("Play every sample at the same loudness"), this);
     actOnlyTurnDown =
@@ -98,7 +101,7 @@ void TSongControls::CreateActions() {
 void TSongControls::CreateMenu() {
     FMenu = new QMenu(QStringLiteral("Fit Preview to &Song"), this);
     FMenu->setObjectName(QStringLiteral("mnuFitPreview"));
-    FMenu->addAction(actSync);
+    FMenu->addActions({actSync, actStartOnBeat});
     // Twenty-five keys are too many for access keys of their own: the menu steps through them.
     QAction* nextKey =
         FMenu->addAction(Picture("forward"), QStringLiteral("Next Song &Key"), this, [this] { StepKey(1); });
@@ -129,9 +132,11 @@ void TSongControls::SetSettings(const TPreviewSettings& settings) {
 
 void TSongControls::Show() {
     const QSignalBlocker tempo(spnSongTempo), key(cbbSongKey), transpose(spnTranspose), sync(actSync),
-        match(actMatchLoudness), down(actOnlyTurnDown);
+        match(actMatchLoudness), down(actOnlyTurnDown), onBeat(actStartOnBeat);
     spnSongTempo->setValue(FSettings.SongTempo);
     actSync->setChecked(FSettings.Sync);
+    actStartOnBeat->setChecked(FSettings.StartOnBeat);
+    actStartOnBeat->setEnabled(FSettings.Sync);
     cbbSongKey->setCurrentIndex(std::max(0, cbbSongKey->findData(FSettings.SongKey)));
     spnTranspose->setValue(FSettings.Transpose);
     actMatchLoudness->setChecked(FSettings.MatchLoudness);
@@ -142,6 +147,8 @@ void TSongControls::Show() {
 void TSongControls::Changed() {
     FSettings.SongTempo = spnSongTempo->value();
     FSettings.Sync = actSync->isChecked();
+    FSettings.StartOnBeat = actStartOnBeat->isChecked();
+    actStartOnBeat->setEnabled(FSettings.Sync);
     FSettings.SongKey = cbbSongKey->currentData().toInt();
     FSettings.Transpose = spnTranspose->value();
     FSettings.MatchLoudness = actMatchLoudness->isChecked();

@@ -33,6 +33,7 @@ public:
     QComboBox* cbbSongKey;
     QSpinBox* spnTranspose;
     QAction* actSync;
+    QAction* actStartOnBeat;
     QAction* actMatchLoudness;
     QAction* actOnlyTurnDown;
 
