@@ -14,6 +14,8 @@ pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libswre
 pkg_check_modules(PortAudio REQUIRED IMPORTED_TARGET portaudio-2.0)
 pkg_check_modules(Soxr REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(Alsa REQUIRED IMPORTED_TARGET alsa)
+# The preview's time stretching and pitch shifting (src/audio).
+pkg_check_modules(RubberBand REQUIRED IMPORTED_TARGET rubberband)
 # The content analysis (src/analysis): onsets, pitch and MFCC; loudness; chroma for keys.
 pkg_check_modules(Aubio REQUIRED IMPORTED_TARGET aubio)
 pkg_check_modules(Ebur128 REQUIRED IMPORTED_TARGET libebur128)

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev
   libsndfile1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  portaudio19-dev libasound2-dev libsoxr-dev
+  portaudio19-dev libasound2-dev libsoxr-dev librubberband-dev
   libaubio-dev libebur128-dev libqm-dsp-dev
   libgtest-dev libbenchmark-dev
   clang-format

@@ -207,6 +207,24 @@ PICTURES = {
     "forward": arrow("right"),
     "up": arrow("up"),
     "find": magnifier(10, 10, 6.5),
+    # Fitting the preview to the song: a metronome, level bars, a note moved up or down.
+    "sync-tempo": (f'<path d="M8 21.5l3-18h2l3 18z" fill="{ORANGE}" stroke="{ORANGE_D}" stroke-linejoin="round"/>'
+                   f'<path d="M12 17L18.5 5" stroke="{INK}" stroke-width="1.6" stroke-linecap="round"/>'
+                   f'<circle cx="16.8" cy="8.2" r="1.6" fill="{GREY}" stroke="{INK}"/>'),
+    "match-loudness": (f'<path d="M3.5 9.5h4v11h-4zM10 9.5h4v11h-4zM16.5 9.5h4v11h-4z" fill="{GREEN}" '
+                       f'stroke="{GREEN_D}"/><path d="M2 6.5h20" stroke="{INK}" stroke-width="1.6" '
+                       'stroke-dasharray="2 1.5"/>'),
+    "only-turn-down": (f'<path d="M3.5 13.5h6v7h-6z" fill="{GREEN}" stroke="{GREEN_D}"/>'
+                       f'<path d="M16.5 3.5v14M12 13l4.5 4.5 4.5-4.5" fill="none" stroke="{RED_D}" '
+                       'stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>'),
+    "transpose-up": (f'<circle cx="7.5" cy="17.5" r="3" fill="{PURPLE}" stroke="{PURPLE_D}"/>'
+                     f'<path d="M10.5 17.5v-12" stroke="{PURPLE_D}" stroke-width="1.6"/>'
+                     f'<path d="M18 19V5.5M14.5 9l3.5-3.5L21.5 9" fill="none" stroke="{BLUE_D}" '
+                     'stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>'),
+    "transpose-down": (f'<circle cx="7.5" cy="17.5" r="3" fill="{PURPLE}" stroke="{PURPLE_D}"/>'
+                       f'<path d="M10.5 17.5v-12" stroke="{PURPLE_D}" stroke-width="1.6"/>'
+                       f'<path d="M18 5v13.5M14.5 15l3.5 3.5 3.5-3.5" fill="none" stroke="{BLUE_D}" '
+                       'stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>'),
     "screen-size": (f'<path d="M2.5 4.5h19v13h-19z" fill="#DDEBFA" stroke="{GREY_D}"/>'
                     f'<path d="M9 21.5h6M12 17.5v4" stroke="{GREY_D}" stroke-width="1.6"/>'),
 }

@@ -40,18 +40,22 @@ std::vector<float> TDecodedSample::Mono() const {
     return mono;
 }
 
-TDecodedSample DecodeSample(const TAudioDecoders& decoders, const QString& path) {
+namespace {
+
+// Whole, or only its opening when a file longer than maxSeconds may be cut there.
+TDecodedSample Decode(const TAudioDecoders& decoders, const QString& path, double maxSeconds, bool cut) {
     std::unique_ptr<TAudioDecoder> decoder = decoders.Open(path);
     CheckFormat(*decoder);
     TDecodedSample sample;
     sample.SampleRate = decoder->SampleRate();
     sample.Channels = decoder->Channels();
-    const int64_t maxFrames = int64_t(MaxDecodedSeconds * sample.SampleRate);
+    const int64_t maxFrames = int64_t(maxSeconds * sample.SampleRate);
     const int64_t expected = std::clamp<int64_t>(decoder->LengthInFrames(), 0, maxFrames);
     sample.Interleaved.reserve(size_t(expected * sample.Channels));
     std::vector<float> block(size_t(BlockFrames * sample.Channels));
     for (;;) {
-        const int64_t frames = decoder->Read(block.data(), BlockFrames);
+        const int64_t wanted = cut ? std::min(BlockFrames, maxFrames - sample.Frames()) : BlockFrames;
+        const int64_t frames = wanted > 0 ? decoder->Read(block.data(), wanted) : 0;
         if (frames <= 0)
             break;
         if (sample.Frames() + frames > maxFrames)
@@ -63,4 +67,14 @@ TDecodedSample DecodeSample(const TAudioDecoders& decoders, const QString& path)
         throw Exception(QStringLiteral("the file holds no audio"));
     CheckFinite(sample.Interleaved);
     return sample;
+}
+
+} // namespace
+
+TDecodedSample DecodeSample(const TAudioDecoders& decoders, const QString& path) {
+    return Decode(decoders, path, MaxDecodedSeconds, false);
+}
+
+TDecodedSample DecodeOpening(const TAudioDecoders& decoders, const QString& path, double seconds) {
+    return Decode(decoders, path, seconds, true);
 }

@@ -25,3 +25,7 @@ inline constexpr double MaxDecodedSeconds = 300;
 // the file, and Exception when it is empty, longer than MaxDecodedSeconds, or
 // its samples are not finite numbers.
 TDecodedSample DecodeSample(const TAudioDecoders& decoders, const QString& path);
+
+// The first seconds of path (all of a shorter file); raises what DecodeSample raises
+// but for the length.
+TDecodedSample DecodeOpening(const TAudioDecoders& decoders, const QString& path, double seconds);

@@ -107,17 +107,46 @@ std::unique_ptr<TAudioDecoder> TAudioEngine::OpenDecoder(const QString& Filename
     return OpenWith(*FDecoders, Filename);
 }
 
-bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying) {
+bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying, const TStreamShaping& Shaping) {
     if (!FEngineReady)
         throw EAudioEngine(QStringLiteral("Player is not ready"));
     Close();
     std::unique_ptr<TAudioDecoder> decoder = OpenDecoder(Filename);
-    FStream = OpenForPlaying ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop)
+    FStream = OpenForPlaying ? std::make_unique<TAudioStream>(std::move(decoder), OutputSampleRate(), FLoop,
+                                                              WithEngine(Shaping))
                              : std::make_unique<TAudioStream>(std::move(decoder));
     FFilename = Filename;
     if (OpenForPlaying)
         FPlaying.store(FStream.get(), std::memory_order_release);
     return false;
+}
+
+void TAudioEngine::SetShaping(const TStreamShaping& Shaping) {
+    if (FStream)
+        FStream->Reshape(WithEngine(Shaping));
+}
+
+TStreamShaping TAudioEngine::WithEngine(TStreamShaping shaping) const {
+    shaping.Engine = FStretchEngine;
+    return shaping;
+}
+
+// Polled with the meters: a stretcher that cannot keep up on this machine is
+// replaced by the faster one at once, for this stream and the ones after it.
+void TAudioEngine::FallBackIfBehind() {
+    if (!FStream || FStretchEngine == TStretchEngine::Faster || !FStream->FellBehind())
+        return;
+    Log.SendInfo(QStringLiteral("The finer stretcher cannot keep up; previews stretch with the faster one"));
+    FStretchEngine = TStretchEngine::Faster;
+    FStream->Reshape(WithEngine(FStream->Shaping()));
+}
+
+TStreamShaping TAudioEngine::Shaping() const {
+    return FStream ? FStream->Shaping() : TStreamShaping{};
+}
+
+uint64_t TAudioEngine::Underruns() const {
+    return FStream ? FStream->Underruns() : 0;
 }
 
 void TAudioEngine::Close() {
@@ -129,12 +158,12 @@ void TAudioEngine::Close() {
     FFilename.clear();
 }
 
-void TAudioEngine::Play(bool Restart) {
+void TAudioEngine::Play(bool Restart, uint64_t StartClock) {
     if (!FStream)
         return;
     if (FStream->IsDecodeOnly())
         RaiseAudioError(QStringLiteral("Error playing stream"), TAudioError::Decode);
-    FStream->Play(Restart);
+    FStream->Play(Restart, StartClock);
 }
 
 void TAudioEngine::Pause() {
@@ -174,7 +203,8 @@ void TAudioEngine::SetPosition(float Value) {
 int TAudioEngine::PositionInSeconds() const {
     if (!FStream)
         return 0;
-    return int(std::lround(double(FStream->PositionInFrames()) / FStream->Decoder().SampleRate()));
+    const double seconds = double(FStream->PositionInFrames()) / FStream->Decoder().SampleRate();
+    return int(std::lround(seconds * FStream->Shaping().TimeRatio));
 }
 
 TStreamInfo TAudioEngine::StreamInfo() const {
@@ -195,6 +225,7 @@ TStreamInfo TAudioEngine::ReadStreamInfo(const QString& Filename) const {
 
 // A peak meter: it jumps to a new peak at once and falls by a fixed step per call.
 void TAudioEngine::GetVULevel(int& L, int& R) {
+    FallBackIfBehind();
     if (!FStream) {
         FLevelL = FLevelR = 0;
     } else {

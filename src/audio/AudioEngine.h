@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioOutput.h"
+#include "audio/StreamShaping.h"
 #include "core/Exception.h"
 
 #include <QString>
@@ -64,15 +65,28 @@ public:
 
     // Closes any open stream and opens Filename; raises EAudioEngine on failure.
     // The result is always false: callers rely on the exception.
-    bool Open(const QString& Filename, bool OpenForPlaying);
+    bool Open(const QString& Filename, bool OpenForPlaying, const TStreamShaping& Shaping = {});
+    // Shapes the playing stream anew: a new level ramps in, a new stretch or
+    // pitch restarts it where it stands with a short cross-fade. Streams stretch
+    // with the finer engine until one falls behind; from then on with the faster.
+    void SetShaping(const TStreamShaping& Shaping);
+    TStretchEngine StretchEngine() const { return FStretchEngine; }
+    // How the open stream plays; the plain shaping when none is open.
+    TStreamShaping Shaping() const;
+    // Times the output found the playing stream's feed behind since it was opened.
+    uint64_t Underruns() const;
     void Close();
-    void Play(bool Restart);
+    // StartClock: the output clock's frame to start at (OutputClock), 0 for at once.
+    void Play(bool Restart, uint64_t StartClock = 0);
+    // Frames the output has played since the engine started: the preview's clock.
+    uint64_t OutputClock() const { return FClock.load(std::memory_order_acquire); }
     void Pause();
     void Stop();
     bool IsPlaying() const;
 
     float Position() const;
     void SetPosition(float Value);
+    // Seconds played, in the stretched time when the stream is stretched.
     int PositionInSeconds() const;
     TStreamInfo StreamInfo() const;
     // ReadStreamInfo through the engine's decoders.
@@ -98,6 +112,8 @@ private:
     bool InitDevice(int device);
     void FreeDevice();
     std::unique_ptr<TAudioDecoder> OpenDecoder(const QString& Filename) const;
+    TStreamShaping WithEngine(TStreamShaping shaping) const;
+    void FallBackIfBehind();
 
     bool FEngineReady = false;
     QString FFileExtensions;
@@ -107,6 +123,7 @@ private:
     std::atomic<bool> FLoop = false;
     std::unique_ptr<TAudioStream> FStream;
     int FVolume = 0;
+    TStretchEngine FStretchEngine = TStretchEngine::Finer;
 
     std::shared_ptr<TAudioDecoders> FDecoders;
     std::unique_ptr<TPortAudio> FPortAudio;

@@ -31,6 +31,30 @@ QString KeyIndexToText(int keyIndex) {
            (keyIndex >= 12 ? QStringLiteral(" minor") : QStringLiteral(" major"));
 }
 
+int KeyIndexFromText(const QString& text) {
+    static const QString letters = QStringLiteral("C D EF G A B");
+    QString rest = text.trimmed().toLower();
+    if (rest.isEmpty())
+        return -1;
+    int tonic = int(letters.indexOf(rest[0].toUpper()));
+    if (tonic < 0 || rest[0] == QLatin1Char(' '))
+        return -1;
+    rest.remove(0, 1);
+    if (rest.startsWith(QLatin1Char('#')))
+        ++tonic;
+    else if (rest.startsWith(QLatin1Char('b')))
+        --tonic;
+    if (rest.startsWith(QLatin1Char('#')) || rest.startsWith(QLatin1Char('b')))
+        rest.remove(0, 1);
+    rest = rest.trimmed();
+    const bool minor =
+        rest == QLatin1String("m") || rest == QLatin1String("min") || rest == QLatin1String("minor");
+    const bool major = rest.isEmpty() || rest == QLatin1String("maj") || rest == QLatin1String("major");
+    if (!minor && !major)
+        return -1;
+    return (tonic + 12) % 12 + (minor ? 12 : 0);
+}
+
 QString PitchClassToText(int pitchClass) {
     return pitchClass >= 0 && pitchClass < 12 ? RootNoteToText(pitchClass) : QString();
 }

@@ -11,6 +11,9 @@ constexpr int KeyCount = 24; // key indexes: tonic 0..11 (0 = C) major, +12 for 
 
 // "C major", "F# minor"; empty for a value outside 0..23.
 QString KeyIndexToText(int keyIndex);
+// The key index a text names: "C major", "F# minor", or short ("Am", "F#m",
+// "Bb", "Ebmin"); flats are read as the sharps below them. -1 for no key.
+int KeyIndexFromText(const QString& text);
 // A pitch class's note name, "C" .. "B"; empty for a value outside 0..11.
 QString PitchClassToText(int pitchClass);
 // The Key column: the key, else a one-shot's note; empty for neither.

@@ -40,6 +40,7 @@ void TAppSettings::Load() {
     FDatabasePath = store.ReadString(SectionGeneral, KeyDatabasePath, QString());
     FLogLevel = store.ReadString(SectionGeneral, KeyLogLevel, QStringLiteral("info"));
     FAnalysisWorkers = store.ReadInteger(SectionGeneral, KeyAnalysisWorkers, 1);
+    FPreview = ReadPreviewSettings(store);
     LoadScanDirectories();
 }
 
@@ -56,6 +57,7 @@ void TAppSettings::Save() {
     store.WriteString(SectionGeneral, KeyDatabasePath, FDatabasePath);
     store.WriteString(SectionGeneral, KeyLogLevel, FLogLevel);
     store.WriteInteger(SectionGeneral, KeyAnalysisWorkers, FAnalysisWorkers);
+    WritePreviewSettings(store, FPreview);
     SaveScanDirectories();
     batch.Commit();
 }

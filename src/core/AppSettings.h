@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PreviewSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,9 @@ public:
     // How many processor cores the background analysis may use (1 or more).
     int AnalysisWorkers() const { return FAnalysisWorkers; }
     void SetAnalysisWorkers(int value) { FAnalysisWorkers = value; }
+    // How the preview fits samples to the song: level, tempo, key.
+    const TPreviewSettings& Preview() const { return FPreview; }
+    void SetPreview(const TPreviewSettings& value) { FPreview = value; }
     const QString& DatabasePath() const { return FDatabasePath; }
     void SetDatabasePath(const QString& value) { FDatabasePath = value; }
 
@@ -52,6 +57,7 @@ private:
     QString FLastExportDirectory;
     QString FDatabasePath;
     int FAnalysisWorkers = 1;
+    TPreviewSettings FPreview;
 };
 
 // The box for a scan directory that is gone or offline, told before a scan or a

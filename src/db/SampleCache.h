@@ -39,6 +39,7 @@ struct TSampleData {
     int CategorySource = 0;
     std::optional<double> Loudness; // LUFS; empty when not measured or silent
     bool LoudnessIsShort = false;
+    std::optional<double> TruePeak; // dBTP; empty where Loudness is
     bool Analysed = false;
     QByteArray Thumbnail;
 };

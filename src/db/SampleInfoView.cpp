@@ -8,7 +8,7 @@ namespace {
 // Empty tables of the same columns, for a library whose fix-ups have not run.
 const QString AnalysisStandIn = QStringLiteral(
     "(SELECT NULL AS SampleID, '' AS Error, NULL AS Tempo, NULL AS KeyIndex, NULL AS PitchClass,"
-    " '' AS Category, NULL AS Loudness, 0 AS LoudnessIsShort, NULL AS Thumbnail,"
+    " '' AS Category, NULL AS Loudness, 0 AS LoudnessIsShort, NULL AS TruePeak, NULL AS Thumbnail,"
     " 0 AS AnalysedDateTime WHERE 0)");
 const QString CorrectionStandIn =
     QStringLiteral("(SELECT NULL AS SampleID, NULL AS Tempo, NULL AS KeyIndex, '' AS Category WHERE 0)");
@@ -32,6 +32,7 @@ const QString ViewSql = QStringLiteral(
     "  CASE WHEN a.Loudness >= -70 THEN a.Loudness END AS Loudness,\n"
     "  CASE WHEN a.Loudness >= -70 THEN a.Loudness ELSE -1000 END AS LoudnessRank,\n"
     "  IFNULL(a.LoudnessIsShort, 0) AS LoudnessIsShort,\n"
+    "  CASE WHEN a.Loudness >= -70 THEN a.TruePeak END AS TruePeak,\n"
     "  IFNULL(a.AnalysedDateTime, 0) > 0 AS Analysed,\n"
     "  a.Thumbnail AS Thumbnail\n"
     "FROM SampleView v\n"

@@ -23,7 +23,8 @@ class TSqliteConnection;
 //   for none. CategorySource: where it comes from.
 // - Loudness: integrated loudness in LUFS; NULL when not measured or silent
 //   (below -70 LUFS). LoudnessRank: the same for sorting, -1000 for none.
-//   LoudnessIsShort: the sound is shorter than one gating block.
+//   LoudnessIsShort: the sound is shorter than one gating block. TruePeak: its
+//   true peak in dBTP, NULL where Loudness is.
 // - Analysed: 1 once an analysis read the file (asking for it again keeps it).
 // - Thumbnail: the waveform outline bytes, or NULL.
 void CreateSampleInfoView(TSqliteConnection& connection);

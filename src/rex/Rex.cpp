@@ -3,8 +3,10 @@
 #include "core/ChLog.h"
 #include "core/FileStreamErrors.h"
 #include "core/FormatText.h"
+#include "core/PreviewSettings.h"
 #include "core/RegularFile.h"
 #include "rex/RexLibrary.h"
+#include "rex/RexPreview.h"
 #include "rex/WAVWriter.h"
 
 #include <array>
@@ -15,6 +17,9 @@
 
 namespace {
 
+// The song tempi a loop is rendered at, thousandths of a BPM.
+constexpr auto kMinSongTempo = std::uint32_t(MinSongTempo * 1000);
+constexpr auto kMaxSongTempo = std::uint32_t(MaxSongTempo * 1000);
 // Samples per render batch, the size of the two float buffers.
 constexpr std::size_t kBatchFrames = 64;
 // More 16-bit values than a WAV data chunk (and the writer's 32-bit last index) can hold.
@@ -92,9 +97,13 @@ TREXInfo TRex::GetInfo(const QString& AFilename) {
 }
 
 std::uint64_t TRex::RenderFrameCount(const TREXInfo& info) {
+    return RenderFrameCount(info, info.OriginalTempo);
+}
+
+std::uint64_t TRex::RenderFrameCount(const TREXInfo& info, std::uint32_t tempo) {
     // The divisor is taken in double precision: as a 32-bit product it wraps for tempi
     // above about 16,777 BPM and gives a wrong length.
-    const double divisor = double(info.OriginalTempo) * 256.0;
+    const double divisor = double(tempo) * 256.0;
     if (divisor == 0.0)
         throw ERex(RexErrorMessage(kREXError_FileHasZeroLoopLength));
     const double frames = std::floor(double(info.SampleRate) * 1000.0 * double(info.PPQLength) / divisor);
@@ -113,7 +122,10 @@ std::int16_t TRex::FloatToSample(float x) {
     return std::int16_t(std::trunc(double(x) * 32767.0));
 }
 
-void TRex::RenderToFile(const QString& InputRexFilename, const QString& OutputWavFilename) const {
+void TRex::RenderToFile(const QString& InputRexFilename, const QString& OutputWavFilename,
+                        std::uint32_t Tempo) const {
+    if (Tempo != 0 && (Tempo < kMinSongTempo || Tempo > kMaxSongTempo))
+        throw ERex(RexErrorMessage(kREXImplError_InvalidTempo));
     TRexObject rex;
     {
         QByteArray buffer = ReadFileIntoMemory(InputRexFilename);
@@ -121,8 +133,10 @@ void TRex::RenderToFile(const QString& InputRexFilename, const QString& OutputWa
     } // the file's bytes are not needed once the object holds the decoded loop
     TREXInfo info;
     CheckRex(REXGetInfo(rex.Handle(), sizeof(TREXInfo), &info));
-    const std::uint64_t frameCount = RenderFrameCount(info);
-    CheckRex(REXSetPreviewTempo(rex.Handle(), info.OriginalTempo));
+    const std::uint32_t tempo = Tempo != 0 ? Tempo : info.OriginalTempo;
+    const std::uint64_t frameCount = RenderFrameCount(info, tempo);
+    // A song's tempo may lie beyond the range the REX calls allow a preview.
+    rex.Handle()->SetTempo(tempo);
     CheckRex(REXStartPreview(rex.Handle()));
     const std::vector<std::int16_t> values = RenderPreview(rex.Handle(), info, frameCount);
     CheckRex(REXStopPreview(rex.Handle()));

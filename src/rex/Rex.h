@@ -27,10 +27,15 @@ public:
     // Touches nothing of the object, so a scan's reading thread may outlast it.
     static TREXInfo GetInfo(const QString& AFilename);
     // Raises EFOpenError, ERex, or EFCreateError when the WAV file cannot be written.
-    void RenderToFile(const QString& InputRexFilename, const QString& OutputWavFilename) const;
+    // Tempo, in thousandths of a BPM from MinSongTempo to MaxSongTempo, places the
+    // slices for a song at that tempo (nothing is stretched); 0 keeps the loop's own.
+    void RenderToFile(const QString& InputRexFilename, const QString& OutputWavFilename,
+                      std::uint32_t Tempo = 0) const;
 
     // Frames of the loop at its original tempo: (SampleRate × 1000 × PPQLength) / (OriginalTempo × 256).
     static std::uint64_t RenderFrameCount(const TREXInfo& info);
+    // The same at another tempo (thousandths of a BPM).
+    static std::uint64_t RenderFrameCount(const TREXInfo& info, std::uint32_t tempo);
     // One rendered value as a 16-bit sample: clipped at ±1.0, otherwise truncated toward zero.
     static std::int16_t FloatToSample(float x);
 };

@@ -7,6 +7,7 @@
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
 #include "core/AppSettings.h"
+#include "db/AnalysisTable.h"
 #include "db/SampleDB.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -103,6 +105,74 @@ TEST_F(PreviewFlowTest, OnlyTheUsersOwnFocusChangesPlayInTheMainWindow) {
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_TRUE(DM->Audio->IsPlaying());
     EXPECT_EQ(DM->Audio->FileName(), TSamplePreviewer::GetSampleFileName(second));
+}
+
+// A loop with a tempo plays stretched to the song's with Sync on, and follows a new
+// tempo, Sync and key at once while it plays; a one-shot is never stretched.
+TEST_F(PreviewFlowTest, ALoopFollowsTheSongsTempoAndKeyWhileItPlays) {
+    TTestSample row;
+    row.Name = QStringLiteral("groove");
+    row.Path = FFolder;
+    row.Tempo = 120;
+    row.RootNote = 60; // C
+    row.Duration = 1000;
+    WriteSoundFile(FFolder + QStringLiteral("groove.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                   {44100, 2, 44100});
+    const TSampleData loop = *DM->DB->Samples().Data(SampleId(AddSample(row)));
+    TPreviewSettings song;
+    song.Sync = true;
+    song.SongTempo = 100;
+    FPreviewer->SetSettings(song);
+    FPreviewer->SampleListFocusChanged(loop);
+    ASSERT_TRUE(DM->Audio->IsPlaying());
+    EXPECT_DOUBLE_EQ(DM->Audio->Shaping().TimeRatio, 1.2);
+    EXPECT_EQ(FPanel->findChild<QLabel*>(QStringLiteral("lblDuration"))->text(), QStringLiteral("0:01"));
+
+    song.SongTempo = 60;
+    song.SongKey = 7; // G major: C goes up a fifth the nearer way, down a fourth
+    FPreviewer->SetSettings(song);
+    EXPECT_TRUE(DM->Audio->IsPlaying());
+    EXPECT_DOUBLE_EQ(DM->Audio->Shaping().TimeRatio, 2.0);
+    EXPECT_NEAR(DM->Audio->Shaping().PitchScale, std::pow(2.0, -5 / 12.0), 1e-9);
+    EXPECT_EQ(FPanel->findChild<QLabel*>(QStringLiteral("lblDuration"))->text(), QStringLiteral("0:02"));
+
+    song.Sync = false;
+    FPreviewer->SetSettings(song);
+    EXPECT_DOUBLE_EQ(DM->Audio->Shaping().TimeRatio, 1.0);
+
+    const TSampleData shot = Sample(QStringLiteral("shot.wav"));
+    song.Sync = true;
+    FPreviewer->SetSettings(song);
+    FPreviewer->SampleListFocusChanged(shot);
+    EXPECT_DOUBLE_EQ(DM->Audio->Shaping().TimeRatio, 1.0);
+}
+
+// Before the analysis has measured a sample its first second sets the level (never
+// raising it); the measured level replaces it once the analysis stores it.
+TEST_F(PreviewFlowTest, TheFirstSecondsLevelGivesWayToTheAnalysedOne) {
+    const QString path = FFolder + QStringLiteral("loud.wav");
+    WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 88200, 0.9});
+    TTestSample row;
+    row.Name = QStringLiteral("loud");
+    row.Path = FFolder;
+    const qint64 id = AddSample(row);
+    FPreviewer->SampleListFocusChanged(*DM->DB->Samples().Data(SampleId(id)));
+    ASSERT_TRUE(DM->Audio->IsPlaying());
+    // Sines at 0.9 on both sides measure about -1.5 LUFS: turned down by about 16.5 dB.
+    EXPECT_NEAR(20 * std::log10(DM->Audio->Shaping().LevelGain), -16.5, 1);
+
+    TStoredAnalysis analysed;
+    analysed.Sample = SampleId(id);
+    analysed.Version = 1;
+    analysed.Loudness = -30;
+    analysed.TruePeak = -20;
+    analysed.Analysed = QDateTime::currentDateTimeUtc();
+    TAnalysisTable::CreateIfMissing(*DM->DB);
+    TAnalysisTable(*DM->DB).Write({analysed});
+    DM->DB->NoteWrittenElsewhere({id});
+    FPreviewer->AnalysisStored();
+    EXPECT_TRUE(DM->Audio->IsPlaying());
+    EXPECT_NEAR(20 * std::log10(DM->Audio->Shaping().LevelGain), 12, 1e-3) << "raised by the limit";
 }
 
 TEST_F(PreviewFlowTest, WithoutAutoPreviewFocusStopsButStillShows) {

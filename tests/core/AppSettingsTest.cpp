@@ -34,11 +34,14 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
 
     settings.Save();
     const QString documents = settings.LastExportDirectory();
-    EXPECT_EQ(QString::fromUtf8(ReadWholeFile(path)),
-              QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
-                             "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n\n["
-                             "Audio]\nAudioDeviceIndex=0\n")
-                  .arg(documents));
+    EXPECT_EQ(
+        QString::fromUtf8(ReadWholeFile(path)),
+        QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
+                       "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n\n["
+                       "Audio]\nAudioDeviceIndex=0\n\n[Preview]\nMatchLoudness=1\nTargetLufs=-18\n"
+                       "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nStartOnBeat=0\nSongKey=-1\n"
+                       "Transpose=0\n")
+            .arg(documents));
 }
 
 TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
@@ -50,6 +53,15 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
     settings.SetLogLevel(QStringLiteral("debug"));
     settings.SetAnalysisWorkers(2);
+    settings.SetPreview({.MatchLoudness = false,
+                         .TargetLufs = -23.5,
+                         .MaxBoostDb = 6,
+                         .OnlyTurnDown = true,
+                         .Sync = true,
+                         .SongTempo = 97.25,
+                         .StartOnBeat = true,
+                         .SongKey = 21,
+                         .Transpose = -7});
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
                                   QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
     TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
@@ -69,8 +81,19 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_EQ(loaded.LogLevel(), QStringLiteral("debug"));
     EXPECT_EQ(loaded.AnalysisWorkers(), 2);
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
-    EXPECT_EQ(reread.ReadSections(), QStringList({QStringLiteral("General"), QStringLiteral("Audio"),
-                                                  QStringLiteral("Scan Directories")}));
+    const TPreviewSettings& preview = loaded.Preview();
+    EXPECT_FALSE(preview.MatchLoudness);
+    EXPECT_EQ(preview.TargetLufs, -23.5);
+    EXPECT_EQ(preview.MaxBoostDb, 6);
+    EXPECT_TRUE(preview.OnlyTurnDown);
+    EXPECT_TRUE(preview.Sync);
+    EXPECT_EQ(preview.SongTempo, 97.25);
+    EXPECT_TRUE(preview.StartOnBeat);
+    EXPECT_EQ(preview.SongKey, 21);
+    EXPECT_EQ(preview.Transpose, -7);
+    EXPECT_EQ(reread.ReadSections(),
+              QStringList({QStringLiteral("General"), QStringLiteral("Audio"), QStringLiteral("Preview"),
+                           QStringLiteral("Scan Directories")}));
 }
 
 TEST_F(SettingsFixture, DirectoriesAfterAGapAreDroppedAndSavedWithoutGaps) {
@@ -93,6 +116,15 @@ TEST_F(SettingsFixture, UnusableValuesFallBackToDefaults) {
     EXPECT_FALSE(settings.FirstScanCompleted());
     EXPECT_TRUE(settings.UseCustomWavEditor());
     EXPECT_EQ(settings.AudioDeviceIndex(), 0);
+}
+
+TEST_F(SettingsFixture, PreviewValuesOutsideTheControlsAreClamped) {
+    WriteWholeFile(path, "[Preview]\nSongTempo=5000\nTargetLufs=abc\nSongKey=40\nTranspose=-30\n");
+    settings.Load();
+    EXPECT_EQ(settings.Preview().SongTempo, MaxSongTempo);
+    EXPECT_EQ(settings.Preview().TargetLufs, -18);
+    EXPECT_EQ(settings.Preview().SongKey, 23);
+    EXPECT_EQ(settings.Preview().Transpose, -MaxTranspose);
 }
 
 TEST(AppSettings, LoadWithoutAStoreFailsAsAPrecondition) {

@@ -18,13 +18,13 @@ struct TAnalysedRow {
     double FileTempo = 0;
     int RootNote = 0; // MIDI, 0 = none
     bool Analysed = true;
-    QString Error;
-    std::optional<double> Tempo;
-    std::optional<int> KeyIndex;
-    std::optional<int> PitchClass;
-    QString Category;
-    std::optional<double> Loudness;
-    TSampleCorrection Correction;
+    QString Error{};
+    std::optional<double> Tempo{};
+    std::optional<int> KeyIndex{};
+    std::optional<int> PitchClass{};
+    QString Category{};
+    std::optional<double> Loudness{};
+    TSampleCorrection Correction{};
 };
 
 class SampleInfoViewTest : public TLibraryTest {

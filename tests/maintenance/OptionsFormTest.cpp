@@ -8,8 +8,10 @@
 #include "support/Shouting.h"
 #include "widgets/DialogButtons.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -278,3 +280,28 @@ TEST_F(OptionsFormTest, ExecuteAtFoldersTabOpensOnTheFoldersPageWithTheFirstFold
 }
 
 } // namespace
+
+// The preview level's settings show, follow the matching switch and are kept on OK only.
+TEST_F(OptionsFormTest, ThePreviewLevelIsShownAndSavedOnOk) {
+    TPreviewSettings preview;
+    preview.MatchLoudness = false;
+    preview.TargetLufs = -23;
+    preview.SongTempo = 91; // not the dialog's: left as it is
+    FSettings.SetPreview(preview);
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    EXPECT_FALSE(form.chkMatchLoudness->isChecked());
+    EXPECT_EQ(form.edtTargetLufs->value(), -23);
+    EXPECT_EQ(form.edtMaxBoost->value(), 12);
+    EXPECT_FALSE(form.edtTargetLufs->isEnabled());
+    form.chkMatchLoudness->click();
+    EXPECT_TRUE(form.edtTargetLufs->isEnabled());
+    form.edtTargetLufs->setValue(-16);
+    form.edtMaxBoost->setValue(6);
+    form.chkOnlyTurnDown->click();
+    form.btnOK->click();
+    EXPECT_TRUE(FSettings.Preview().MatchLoudness);
+    EXPECT_EQ(FSettings.Preview().TargetLufs, -16);
+    EXPECT_EQ(FSettings.Preview().MaxBoostDb, 6);
+    EXPECT_TRUE(FSettings.Preview().OnlyTurnDown);
+    EXPECT_EQ(FSettings.Preview().SongTempo, 91);
+}

@@ -2,6 +2,7 @@
 #include "db/SampleCache.h"
 #include "preview/ui/PreviewPalette.h"
 #include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/SongControls.h"
 #include "preview/ui/VuFrame.h"
 #include "preview/ui/WaveformFrame.h"
 
@@ -9,8 +10,12 @@
 #include "widgets/PaletteColors.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +210,40 @@ TEST_F(PreviewFixture, ThePicturesAndTheCloseButtonRunTheMainWindowsCommands) {
     // The pictures come from the program's resources.
     for (const char* name : {"imgPlay", "imgStop", "imgMuted1", "imgMuted2"})
         EXPECT_GT(Child(name)->pixmap().toImage().pixelColor(8, 8).alpha(), 0) << name;
+}
+
+// The song row shows the settings it is given without handing them back, and hands on
+// each change the user makes, from the panel and from its menu alike.
+TEST_F(PreviewFixture, TheSongRowHandsOnEachChangeFromThePanelAndTheMenu) {
+    TSongControls* song = panel.SongControls();
+    std::vector<TPreviewSettings> changes;
+    song->OnChanged = [&](const TPreviewSettings& settings) { changes.push_back(settings); };
+    TPreviewSettings shown;
+    shown.SongTempo = 97;
+    shown.SongKey = 21;
+    song->SetSettings(shown);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(song->spnSongTempo->value(), 97);
+    EXPECT_EQ(song->cbbSongKey->currentText(), QStringLiteral("A minor"));
+    EXPECT_FALSE(song->btnSync->isChecked());
+
+    QTest::mouseClick(song->btnSync, Qt::LeftButton);
+    song->spnSongTempo->setValue(128.5);
+    song->spnTranspose->setValue(-3);
+    QMenu* menu = song->Menu();
+    menu->findChild<QAction*>(QStringLiteral("actPreviousSongKey"))->trigger(); // A minor to G# minor
+    menu->findChild<QAction*>(QStringLiteral("actNextSongKey"))->trigger();
+    song->actMatchLoudness->trigger();
+    ASSERT_EQ(changes.size(), 6u);
+    EXPECT_EQ(changes[3].SongKey, 20);
+    const TPreviewSettings& last = changes.back();
+    EXPECT_TRUE(last.Sync);
+    EXPECT_EQ(last.SongTempo, 128.5);
+    EXPECT_EQ(last.Transpose, -3);
+    EXPECT_EQ(last.SongKey, 21);
+    EXPECT_FALSE(last.MatchLoudness);
+    EXPECT_FALSE(song->actOnlyTurnDown->isEnabled()) << "only turning down means nothing without matching";
+    EXPECT_TRUE(menu->actions().contains(song->actSync));
 }
 
 // In a light and a dark scheme alike, the panel's texts, outline, meters and

@@ -147,6 +147,39 @@ TEST_F(RexRender, SilencedSlicesAreSilent) {
     }
 }
 
+// At a song's tempo each gated slice starts where the slice table puts it, scaled by the
+// loop's tempo over the song's, and plays its own audio unstretched; the loop lasts one
+// bar at the song's tempo.
+TEST_F(RexRender, SlicesSitAtTheirPlacesAtASongTempo) {
+    const std::vector<TRex2Slice> slices = {{0, 1654}, {5512, 1654}, {11025, 1654}, {16537, 1654}};
+    TRex2Fields fields = SlicedLoop(slices);
+    fields.GateSensitivity = 40;
+    const QString loop = Write(QStringLiteral("song.rx2"), fields.File());
+    const std::vector<std::int32_t> audio = AudibleSignal(22050, 1);
+    const QString output = FDir.filePath(QStringLiteral("at-tempo.wav"));
+    for (const std::uint32_t tempo : {90000u, 120000u, 180000u, 20000u, 999000u}) {
+        SCOPED_TRACE(tempo);
+        FRex.RenderToFile(loop, output, tempo);
+        const QByteArray wav = ReadWholeFile(output);
+        const auto bar = std::uint32_t(std::floor(11025.0 * 4 * 60 * 1000 / tempo));
+        ExpectWavHeader(wav, 1, 11025, bar);
+        const std::vector<std::int16_t> rendered = SamplesOf(wav);
+        const auto placeOf = [tempo](std::uint32_t start) {
+            return std::size_t(std::llround(start * 120000.0 / tempo));
+        };
+        for (std::size_t i = 0; i < slices.size(); ++i) {
+            // Timeline frames; the render starts at kLead.
+            const std::size_t place = placeOf(slices[i].Start);
+            const std::size_t next = i + 1 < slices.size() ? placeOf(slices[i + 1].Start) : bar + kLead;
+            const std::size_t from = std::max(place, kLead);
+            const std::size_t to = std::min({place + slices[i].Length, next, bar + kLead});
+            ExpectPlays(rendered, audio, 1, 16, {slices[i].Start + from - place, from - kLead, to - from});
+        }
+    }
+    for (const std::uint32_t tempo : {19999u, 999001u})
+        EXPECT_THROW(FRex.RenderToFile(loop, output, tempo), ERex) << tempo;
+}
+
 TEST(RexRenderRules, FrameCountFollowsPpqLengthAndOriginalTempo) {
     TREXInfo info;
     info.SampleRate = 44100;

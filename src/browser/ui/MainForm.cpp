@@ -2,6 +2,7 @@
 
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
+#include "preview/ui/SongControls.h"
 
 #include "audio/AudioEngine.h"
 #include "browser/EmptyListText.h"
@@ -155,6 +156,7 @@ void TMainForm::CreatePanes() {
     FAnalysisStatus->OnStored = [this] {
         FraSampleList->NoteAnalysisStored();
         FFindSimilar->VectorsOutOfDate();
+        FPreviewer->AnalysisStored();
     };
 
     FraSampleList->List()->installEventFilter(this);
@@ -254,6 +256,11 @@ void TMainForm::CreatePreview() {
     FraSamplePreview->SetOnPlayRequested([this] { actPlay->trigger(); });
     FraSamplePreview->SetOnStopRequested([this] { actStop->trigger(); });
     FraSamplePreview->SetOnVolumeChanged([this](int position) { FContext.Audio.SetVolume(position); });
+    // The song's tempo and key are the user's settings: kept with the others, applied at once.
+    FraSamplePreview->SongControls()->OnChanged = [this](const TPreviewSettings& settings) {
+        FContext.AppSettings.SetPreview(settings);
+        FPreviewer->SetSettings(settings);
+    };
     FraSamplePreview->SetOnClosed([this] {
         actToggleWaveform->setChecked(false);
         ShowWaveform(false);
@@ -283,6 +290,8 @@ void TMainForm::ClearHistory() {
 void TMainForm::ApplyOptions() {
     FraSampleList->Repaint();
     FContext.Audio.SetDeviceIndex(FContext.AppSettings.AudioDeviceIndex());
+    FraSamplePreview->SongControls()->SetSettings(FContext.AppSettings.Preview());
+    FPreviewer->SetSettings(FContext.AppSettings.Preview());
 }
 
 void TMainForm::FolderTreeClosed() {

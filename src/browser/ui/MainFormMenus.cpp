@@ -7,6 +7,8 @@
 #include "browser/ui/SampleCommands.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleMenus.h"
+#include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/SongControls.h"
 #include "widgets/AccessKeys.h"
 
 #include <QAction>
@@ -72,7 +74,8 @@ void TMainForm::CreateMenus() {
     edit->addMenu(FSampleMenus->SetTagsMenu());
     connect(edit, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
     QMenu* view = AddMenu("mnuView", QStringLiteral("&View"),
-                          {actToggleFolders, actToggleWaveform, nullptr, actToggleMiniMode});
+                          {actToggleFolders, actToggleWaveform, nullptr, actToggleMiniMode, nullptr});
+    view->addMenu(FraSamplePreview->SongControls()->Menu());
     QMenu* play =
         AddMenu("mnuPlay", QStringLiteral("&Play"), {actPlay, actStop, actLoop, nullptr, actAutoPreview});
     QMenu* bookmarks = AddMenu("mnuBookmarks", QStringLiteral("&Bookmarks"),

@@ -9,8 +9,11 @@
 #include "widgets/DialogButtons.h"
 #include "widgets/HelpFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,8 +184,65 @@ QWidget* TOptionsForm::CreateAudioPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);
     layout->addWidget(cbbAudioDevices);
+    layout->addWidget(CreatePreviewLevelGroup(page));
     layout->addStretch();
     return page;
+}
+
+// Samples differ by 30 dB and more; an even level spares the listener's ears.
+QGroupBox* TOptionsForm::CreatePreviewLevelGroup(QWidget* page) {
+    auto* group = new QGroupBox(QStringLiteral("Preview Level"), page);
+    chkMatchLoudness = new QCheckBox(QStringLiteral("&Match the loudness of samples"), group);
+    chkMatchLoudness->setObjectName(QStringLiteral("chkMatchLoudness"));
+    edtTargetLufs = new QDoubleSpinBox(group);
+    edtTargetLufs->setObjectName(QStringLiteral("edtTargetLufs"));
+    edtTargetLufs->setRange(-40, -6);
+    edtTargetLufs->setSingleStep(0.5);
+    edtTargetLufs->setDecimals(1);
+    edtTargetLufs->setSuffix(QStringLiteral(" LUFS"));
+    edtMaxBoost = new QDoubleSpinBox(group);
+    edtMaxBoost->setObjectName(QStringLiteral("edtMaxBoost"));
+    edtMaxBoost->setRange(0, 24);
+    edtMaxBoost->setDecimals(1);
+    edtMaxBoost->setSuffix(QStringLiteral(" dB"));
+    chkOnlyTurnDown = new QCheckBox(QStringLiteral("&Only turn loud samples down"), group);
+    chkOnlyTurnDown->setObjectName(QStringLiteral("chkOnlyTurnDown"));
+    auto* target = new QLabel(QStringLiteral("&Target level:"), group);
+    target->setBuddy(edtTargetLufs);
+    auto* boost = new QLabel(QStringLiteral("&Raise by at most:"), group);
+    boost->setBuddy(edtMaxBoost);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(chkMatchLoudness, 0, 0, 1, 3);
+    grid->addWidget(target, 1, 0);
+    grid->addWidget(edtTargetLufs, 1, 1);
+    grid->addWidget(boost, 2, 0);
+    grid->addWidget(edtMaxBoost, 2, 1);
+    grid->addWidget(chkOnlyTurnDown, 3, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    const auto enable = [this] {
+        for (QWidget* control : std::initializer_list<QWidget*>{edtTargetLufs, edtMaxBoost, chkOnlyTurnDown})
+            control->setEnabled(chkMatchLoudness->isChecked());
+    };
+    connect(chkMatchLoudness, &QCheckBox::toggled, this, enable);
+    return group;
+}
+
+void TOptionsForm::LoadPreviewLevel() {
+    const TPreviewSettings& preview = FSettings.Preview();
+    chkMatchLoudness->setChecked(!preview.MatchLoudness); // toggled below: the controls follow
+    chkMatchLoudness->setChecked(preview.MatchLoudness);
+    edtTargetLufs->setValue(preview.TargetLufs);
+    edtMaxBoost->setValue(preview.MaxBoostDb);
+    chkOnlyTurnDown->setChecked(preview.OnlyTurnDown);
+}
+
+void TOptionsForm::SavePreviewLevel() {
+    TPreviewSettings preview = FSettings.Preview();
+    preview.MatchLoudness = chkMatchLoudness->isChecked();
+    preview.TargetLufs = edtTargetLufs->value();
+    preview.MaxBoostDb = edtMaxBoost->value();
+    preview.OnlyTurnDown = chkOnlyTurnDown->isChecked();
+    FSettings.SetPreview(preview);
 }
 
 QLayout* TOptionsForm::CreateButtons() {
@@ -201,6 +261,7 @@ void TOptionsForm::LoadSettings() {
     edtAnalysisWorkers->setValue(FSettings.AnalysisWorkers()); // the spin box keeps it to the cores there are
     lstScanDirectories->addItems(FSettings.ScanDirectories());
     LoadDevices();
+    LoadPreviewLevel();
     rbWavEditorClick();
 }
 
@@ -229,6 +290,7 @@ void TOptionsForm::SaveSettings() {
     const int selected = cbbAudioDevices->currentIndex();
     FSettings.SetAudioDeviceIndex(selected < 0 ? -1 : cbbAudioDevices->itemData(selected).toInt());
     FSettings.SetAnalysisWorkers(edtAnalysisWorkers->value());
+    SavePreviewLevel();
 }
 
 void TOptionsForm::SelectPage(TPage page) {

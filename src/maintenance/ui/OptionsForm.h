@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +49,10 @@ public:
     QPushButton* btnRemoveScanDirectory;
     QComboBox* cbbAudioDevices;
     QSpinBox* edtAnalysisWorkers; // cores the background analysis may use
+    QCheckBox* chkMatchLoudness;
+    QDoubleSpinBox* edtTargetLufs;
+    QDoubleSpinBox* edtMaxBoost;
+    QCheckBox* chkOnlyTurnDown;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* btnHelp;
@@ -57,6 +63,9 @@ protected:
 private:
     QWidget* CreateGeneralPage();
     QGroupBox* CreateAnalysisGroup(QWidget* page);
+    QGroupBox* CreatePreviewLevelGroup(QWidget* page);
+    void LoadPreviewLevel();
+    void SavePreviewLevel();
     QWidget* CreateFoldersPage();
     QWidget* CreateAudioPage();
     QLayout* CreateButtons();

@@ -4,6 +4,7 @@
 #include "core/CRUtils.h"
 #include "db/SampleCache.h"
 #include "preview/ui/PreviewPalette.h"
+#include "preview/ui/SongControls.h"
 #include "preview/ui/VuFrame.h"
 #include "preview/ui/WaveformFrame.h"
 #include "widgets/ElidedLabel.h"
@@ -95,6 +96,8 @@ TSamplePreviewFrame::TSamplePreviewFrame(TAudioEngine& Audio, const QString& Dat
     left->addWidget(pnlWaveform, 1);
     left->addWidget(NewInfoRow());
     left->addWidget(NewPositionRow());
+    FSongControls = new TSongControls(this);
+    left->addWidget(FSongControls);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -263,7 +266,7 @@ void TSamplePreviewFrame::DisplayWaveform(const TSampleData& SampleData) {
         folder += QLatin1Char('/');
     lblFilename->setText(folder + SampleData.Name + QLatin1Char('.') + SampleData.Extension);
     pnlFormat->setText(QStringLiteral("Format: ") + FormatSummary(SampleData));
-    lblDuration->setText(DurationToClockText(std::lrint(SampleData.Duration / 1000.0)));
+    SetDuration(SampleData.Duration);
     // REX loops are shown from their rendered preview file.
     if (SampleData.FileType == ReCycleFileType)
         FWaveFormFrame->SetFilename(FDataPath + QLatin1Char('/') + RexPreviewFileName);
@@ -271,6 +274,10 @@ void TSamplePreviewFrame::DisplayWaveform(const TSampleData& SampleData) {
         FWaveFormFrame->SetFilename(folder + SampleData.Name + QLatin1Char('.') + SampleData.Extension);
     if (!FWaveFormFrame->Filename().isEmpty())
         tmrVU->start();
+}
+
+void TSamplePreviewFrame::SetDuration(int Milliseconds) {
+    lblDuration->setText(DurationToClockText(std::lrint(Milliseconds / 1000.0)));
 }
 
 void TSamplePreviewFrame::SeekTo(float Position) {

@@ -8,6 +8,7 @@ class QSlider;
 class QTimer;
 class TAudioEngine;
 class TElidedLabel;
+class TSongControls;
 class TVuFrame;
 class TWaveformFrame;
 struct TSampleData;
@@ -36,6 +37,8 @@ public:
     // the waveform worker.
     void Clear();
     void DisplayWaveform(const TSampleData& SampleData);
+    // The length shown for what plays, in milliseconds (a loop stretched to the song's tempo).
+    void SetDuration(int Milliseconds);
     // Seeks to Position (0..1), starting the focused sample first when nothing plays.
     void SeekTo(float Position);
 
@@ -43,6 +46,8 @@ public:
     QSlider* VolumeSlider() const { return TrkVolume; }
     TWaveformFrame* WaveformFrame() const { return FWaveFormFrame; }
     TVuFrame* VuFrame() const { return FVuFrame; }
+    // The row that fits previews to the song.
+    TSongControls* SongControls() const { return FSongControls; }
 
     // "48kHz 24bit 6ch", "44.1kHz 16bit Stereo", or "Undefined".
     static QString FormatSummary(const TSampleData& SampleData);
@@ -66,6 +71,7 @@ private:
     QString FDataPath;
     TWaveformFrame* FWaveFormFrame;
     TVuFrame* FVuFrame;
+    TSongControls* FSongControls;
     std::function<void()> FOnClosed;
     std::function<void(int)> FOnVolumeChanged;
     std::function<void()> FOnPlayRequested;

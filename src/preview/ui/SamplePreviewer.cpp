@@ -5,11 +5,13 @@
 #include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/SampleDB.h"
+#include "preview/ui/SampleFacts.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "rex/Rex.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <cmath>
 
 namespace {
 
@@ -55,18 +57,21 @@ void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
             // A loop that cannot be read, or a preview file that cannot be written
             // (a full or read-only data folder), is told like any preview problem.
             try {
-                if (RenderRexPreview(fileName))
+                if (RenderRexPreview(fileName, RexTempoFor(FSettings)))
                     shown.Duration = RenderedDuration(Sample.Duration);
             } catch (const Exception& e) {
                 ShowErrorFmt(CannotPreviewText, {e.Message()});
                 return;
             }
         }
+        FFittedID = 0; // a new focus, or a REX loop rendered anew: measured again
         if (Sample.CanPlay && AutoPreview && AutoPreview())
             PlaySample(Sample);
         else
             Stop();
     }
+    if (!IsRexLoop(Sample) && FFittedID == Sample.ID)
+        shown.Duration = int(std::lround(Sample.Duration * FFit.Shaping.TimeRatio));
     FPanel.DisplayWaveform(shown);
 }
 
@@ -83,14 +88,14 @@ int TSamplePreviewer::RenderedDuration(int recorded) const {
 
 // Clearing the panel may let another focus change run inside it; only the
 // innermost request renders.
-bool TSamplePreviewer::RenderRexPreview(const QString& FileName) {
+bool TSamplePreviewer::RenderRexPreview(const QString& FileName, std::uint32_t Tempo) {
     ++FNumberInRenderQueue;
     FPanel.Clear();
     --FNumberInRenderQueue;
     if (FNumberInRenderQueue > 0)
         return false;
     FAudio.Close(); // the previous preview file must not be held open while it is replaced
-    FRex.RenderToFile(FileName, RexPreviewFileName());
+    FRex.RenderToFile(FileName, RexPreviewFileName(), Tempo);
     return true;
 }
 
@@ -107,11 +112,10 @@ void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
             {QGuiApplication::applicationDisplayName()});
         return;
     }
-    if (IsRexLoop(Sample))
-        name = RexPreviewFileName();
+    name = PlayedFileName(Sample);
     try {
-        FAudio.Open(name, true);
-        FAudio.Play(true);
+        FAudio.Open(name, true, FitOf(Sample).Shaping);
+        FAudio.Play(true, StartClock());
     } catch (const EAudioEngine& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
         return;
@@ -126,6 +130,85 @@ void TSamplePreviewer::RecordPreview(qint64 sampleID) {
         FDB.TouchSamplePreviewDate(SampleId(sampleID));
     } catch (const Exception& e) {
         Log.SendWarning(QStringLiteral("The preview date could not be recorded: ") + e.Message());
+    }
+}
+
+uint64_t TSamplePreviewer::StartClock() {
+    const bool loop = FFacts.Rex || FFacts.Tempo > 0;
+    if (!FSettings.Sync || !FSettings.StartOnBeat || !loop)
+        return 0;
+    return FBeatClock.NextBeat(FAudio.OutputClock(), FSettings.SongTempo, FAudio.OutputSampleRate());
+}
+
+QString TSamplePreviewer::PlayedFileName(const TSampleData& Sample) const {
+    return IsRexLoop(Sample) ? RexPreviewFileName() : GetSampleFileName(Sample);
+}
+
+// The facts are read once per sample; the fit follows the settings.
+TPreviewFit TSamplePreviewer::FitOf(const TSampleData& Sample) {
+    if (FFittedID != Sample.ID || Sample.ID == 0) {
+        FFacts = SampleFactsOf(Sample, FAudio.Decoders(), PlayedFileName(Sample));
+        FFitted = Sample;
+        FFittedID = Sample.ID;
+    }
+    FFit = FitToSong(FSettings, FFacts);
+    return FFit;
+}
+
+void TSamplePreviewer::SetSettings(const TPreviewSettings& Settings) {
+    FSettings = Settings;
+    Refit();
+}
+
+void TSamplePreviewer::AnalysisStored() {
+    if (FFittedID == 0 || !FFacts.QuickLevel || FFacts.Rex)
+        return;
+    try {
+        const PSampleData data = FDB.Samples().Data(SampleId(FFittedID));
+        if (!data || !data->Analysed)
+            return;
+        FFitted = *data;
+        FFacts.Level = HeardLevel(data->Loudness.value_or(NAN), data->TruePeak.value_or(NAN), data->Channels);
+        FFacts.QuickLevel = false;
+    } catch (const Exception& e) {
+        Log.SendWarning(QStringLiteral("The preview could not read the analysed level: ") + e.Message());
+        return;
+    }
+    Refit();
+}
+
+// The playing sample follows at once: a new level ramps in, a new tempo or key
+// cross-fades; a REX loop is rendered again at the new tempo and goes on from
+// where it stood.
+void TSamplePreviewer::Refit() {
+    if (FFittedID == 0)
+        return;
+    const std::uint32_t oldRexTempo = FFit.RexTempo;
+    FFit = FitToSong(FSettings, FFacts);
+    if (FFacts.Rex && FFit.RexTempo != oldRexTempo)
+        RerenderRexLoop();
+    else
+        FAudio.SetShaping(FFit.Shaping);
+    if (!FFacts.Rex)
+        FPanel.SetDuration(int(std::lround(FFitted.Duration * FFit.Shaping.TimeRatio)));
+}
+
+void TSamplePreviewer::RerenderRexLoop() {
+    const bool playing = FAudio.IsPlaying() && FAudio.FileName() == RexPreviewFileName();
+    const float position = FAudio.Position();
+    try {
+        if (!RenderRexPreview(GetSampleFileName(FFitted), FFit.RexTempo))
+            return;
+        TSampleData shown = FFitted;
+        shown.Duration = RenderedDuration(FFitted.Duration);
+        FPanel.DisplayWaveform(shown);
+        if (!playing)
+            return;
+        FAudio.Open(RexPreviewFileName(), true, FFit.Shaping);
+        FAudio.SetPosition(position);
+        FAudio.Play(false);
+    } catch (const Exception& e) {
+        ShowErrorFmt(CannotPreviewText, {e.Message()});
     }
 }
 
