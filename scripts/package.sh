@@ -21,4 +21,4 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 (cd "$build_dir" && cpack -B "$root")
 deb=$(ls -t "$root"/crateon_*_*.deb | head -n 1)
 echo "Built $deb"
-lintian --no-tag-display-limit "$deb" || true
+lintian --tag-display-limit 0 "$deb" || true

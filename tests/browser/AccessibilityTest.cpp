@@ -2,6 +2,7 @@
 #include "db/LibraryFixture.h"
 
 #include "app/DataModule.h"
+#include "audio/AudioDecoders.h"
 #include "browser/ui/MainForm.h"
 #include "core/AppSettings.h"
 #include "db/SampleDB.h"
@@ -15,6 +16,7 @@
 #include "periphery/ui/LicenceForm.h"
 #include "preview/ui/AccessiblePreview.h"
 #include "preview/ui/LevelBar.h"
+#include "preview/ui/WaveformFrame.h"
 #include "scan/ui/ScanSummaryForm.h"
 #include "support/BrowserDialogs.h"
 #include "widgets/AccessibleWidgets.h"
@@ -139,6 +141,18 @@ TEST(Accessibility, PaintedWidgetsTellTheirRoleAndValue) {
     ASSERT_NE(level->valueInterface(), nullptr);
     EXPECT_EQ(level->valueInterface()->currentValue().toInt(), 50);
     EXPECT_EQ(level->valueInterface()->maximumValue().toInt(), 200);
+
+    const TAudioDecoders decoders;
+    TWaveformFrame waveform(decoders);
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&waveform);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Value), QStringLiteral("No sample"));
+    waveform.SetFilename(QStringLiteral("/samples/Loop 120.wav")); // not there: the picture says so
+    waveform.SetLength(4000);
+    waveform.DrawPlaybackPosition(0.5f);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Waveform of Loop 120"));
+    EXPECT_EQ(picture->text(QAccessible::Value), QStringLiteral("0:02 of 0:04"));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "preview/ui/AccessiblePreview.h"
 
 #include "preview/ui/LevelBar.h"
+#include "preview/ui/WaveformFrame.h"
 #include "widgets/AccessibleWidgets.h"
 
 #include <QAccessibleWidget>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,9 +37,31 @@ private:
     int Percent() const { return Bar().Maximum() > 0 ? 100 * Bar().Value() / Bar().Maximum() : 0; }
 };
 
+// The waveform: what it shows and where the playback line stands.
+class TAccessibleWaveform : public QAccessibleWidget {
+public:
+    explicit TAccessibleWaveform(TWaveformFrame* frame) : QAccessibleWidget(frame, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* frame = static_cast<const TWaveformFrame*>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return frame->Filename().isEmpty() ? QStringLiteral("Waveform")
+                                               : QStringLiteral("Waveform of %1")
+                                                     .arg(QFileInfo(frame->Filename()).completeBaseName());
+        case QAccessible::Value:
+            return frame->Filename().isEmpty() ? QStringLiteral("No sample") : frame->PositionText();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+};
+
 QAccessibleInterface* PreviewAccessibility(const QString&, QObject* object) {
     if (auto* bar = dynamic_cast<TLevelBar*>(object))
         return new TAccessibleLevelBar(bar);
+    if (auto* frame = dynamic_cast<TWaveformFrame*>(object))
+        return new TAccessibleWaveform(frame);
     return nullptr;
 }
 

@@ -278,6 +278,7 @@ void TSamplePreviewFrame::DisplayWaveform(const TSampleData& SampleData) {
 
 void TSamplePreviewFrame::SetDuration(int Milliseconds) {
     lblDuration->setText(DurationToClockText(std::lrint(Milliseconds / 1000.0)));
+    FWaveFormFrame->SetLength(Milliseconds);
 }
 
 void TSamplePreviewFrame::SeekTo(float Position) {

@@ -1,5 +1,6 @@
 #include "preview/ui/WaveformFrame.h"
 
+#include "core/CRUtils.h"
 #include "preview/DrawWaveformThread.h"
 #include "preview/ui/PreviewPalette.h"
 
@@ -234,7 +235,15 @@ void TWaveformFrame::ShowPicture(QImage Picture) {
     FComplete = true;
 }
 
+QString TWaveformFrame::PositionText() const {
+    const double seconds = FLengthMs / 1000.0;
+    return QStringLiteral("%1 of %2")
+        .arg(DurationToClockText(std::lrint(seconds * double(FPosition))),
+             DurationToClockText(std::lrint(seconds)));
+}
+
 void TWaveformFrame::DrawPlaybackPosition(float APosition) {
+    FPosition = APosition;
     if (tmrGuiUpdate->isActive() || !FComplete)
         return;
     QImage& picture = Image1->Picture;

@@ -38,6 +38,10 @@ public:
 
     // Moves the playback line (APosition 0..1); only over a complete outline.
     void DrawPlaybackPosition(float APosition);
+    // How long the shown sound plays, for the words a screen reader speaks.
+    void SetLength(int milliseconds) { FLengthMs = milliseconds; }
+    // "0:01 of 0:04": where the playback line stands in the sound's length.
+    QString PositionText() const;
 
     // What the view shows: the outline is complete, and the pictures behind Image1.
     bool Complete() const { return FComplete; }
@@ -71,6 +75,8 @@ private:
     QString FFilename;
     TPlaybackPositionClickEvent FOnPlaybackPositionClick;
     int FLastPlaybackPosition = -1;
+    float FPosition = 0;
+    int FLengthMs = 0;
     bool FComplete = false;
     QImage FOffscreen;
 
