@@ -33,12 +33,12 @@ protected:
         TLibraryTest::SetUp();
         ApplyLibraryFixUps(FDB);
         const TAnalysedRow rows[] = {
-            {"Snare loud", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -12.0},
-            {"Snare quiet", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -25.0},
-            {"Snare silent", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), {}},
-            {"Snare whisper", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -75.0}, // silent too
-            {"Snare at the bound", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -20.0},
-            {"Kick loud", 0, 0, true, {}, {}, {}, {}, QStringLiteral("kick"), -8.0},
+            {"Snare loud", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -12.0, {}},
+            {"Snare quiet", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -25.0, {}},
+            {"Snare silent", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), {}, {}},
+            {"Snare whisper", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -75.0, {}}, // silent too
+            {"Snare at the bound", 0, 0, true, {}, {}, {}, {}, QStringLiteral("snare"), -20.0, {}},
+            {"Kick loud", 0, 0, true, {}, {}, {}, {}, QStringLiteral("kick"), -8.0, {}},
             {"Snare called clap",
              0,
              0,
@@ -61,7 +61,7 @@ protected:
              QStringLiteral("kick"),
              -15.0,
              {{}, {}, QStringLiteral("snare")}},
-            {"Not analysed", 0, 0, false},
+            {"Not analysed", 0, 0, false, {}, {}, {}, {}, {}, {}, {}},
             {"Unreadable",
              0,
              0,
@@ -71,14 +71,15 @@ protected:
              3,
              {},
              QStringLiteral("snare"),
-             -5.0},
-            {"Loop with file tempo", 120, 0, true, {}, 60.0},
-            {"Loop detected", 0, 0, true, {}, 95.5},
+             -5.0,
+             {}},
+            {"Loop with file tempo", 120, 0, true, {}, 60.0, {}, {}, {}, {}, {}},
+            {"Loop detected", 0, 0, true, {}, 95.5, {}, {}, {}, {}, {}},
             {"Loop corrected", 120, 0, true, {}, 118.0, {}, {}, {}, {}, {170.0, {}, {}}},
-            {"In A minor", 0, 0, true, {}, {}, 21},
+            {"In A minor", 0, 0, true, {}, {}, 21, {}, {}, {}, {}},
             {"Key corrected", 0, 0, true, {}, {}, 21, {}, {}, {}, {{}, 0, {}}},
-            {"File root D", 0, 62, true, {}, {}, 21},
-            {"Note E", 0, 0, true, {}, {}, {}, 4},
+            {"File root D", 0, 62, true, {}, {}, 21, {}, {}, {}, {}},
+            {"Note E", 0, 0, true, {}, {}, {}, 4, {}, {}, {}},
         };
         for (const TAnalysedRow& row : rows)
             Add(row);
