@@ -1,5 +1,8 @@
 #include "browser/ui/MainForm.h"
 
+#include "browser/DriveStates.h"
+#include "browser/ui/FolderTreeModel.h"
+
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
 
@@ -51,6 +54,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     resize(1024, 700);
     CreateActions();
     CreatePanes();
+    WatchDrives();
     FFindSimilar = new TFindSimilar(FContext.DB, FContext.Store, *FraFolderTree, *FraSampleList, this);
     FCommands.append(FFindSimilar->FindAction());
     FSampleCommands = std::make_unique<TSampleCommands>(FContext.DB, FContext.AppSettings, *FraSampleList);
@@ -366,7 +370,28 @@ void TMainForm::UpdateStatusBar() {
                    PluralText(count, QStringLiteral("sample"));
     if (const int selected = FraSampleList->SelectedCount(); selected > 0)
         text += QStringLiteral(", ") + IntegerToGroupedText(selected) + QStringLiteral(" selected");
+    if (const PSampleData focused = FraSampleList->FocusedSample();
+        focused && FDrives->IsOffline(focused->Path))
+        text += QStringLiteral(" \u2014 ") + TDriveStates::OfflineText();
     lblStatus->setText(text);
+}
+
+void TMainForm::WatchDrives() {
+    FDrives = std::make_unique<TDriveStates>(FContext.DB, [this] { DrivesChanged(); });
+    const QColor offline = palette().color(QPalette::Disabled, QPalette::Text);
+    FraSampleList->SetDriveStates(FDrives.get(), offline);
+    FraFolderTree->Model()->SetOfflineCheck(
+        [drives = FDrives.get()](const TNodeData& data) {
+            const QString folder = LocationFolder(data);
+            return !folder.isEmpty() && drives->IsOffline(folder);
+        },
+        offline);
+}
+
+void TMainForm::DrivesChanged() {
+    FraSampleList->DrivesChanged();
+    FraFolderTree->Model()->DrivesChanged();
+    UpdateStatusBar();
 }
 
 TCommandFacts TMainForm::CommandFacts() const {

@@ -14,6 +14,7 @@
 
 class QAction;
 class TAnalysisStatus;
+class TDriveStates;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,9 @@ public:
     void ShowWaveform(bool AVisible);
     void SwitchFormMode();
     void UpdateStatusBar();
+    // Greys the samples and folders on drives that are not connected, and follows the drives.
+    void WatchDrives();
+    void DrivesChanged();
     // Analyses the library's samples in the background from now on, after each scan too.
     void StartBackgroundAnalysis();
     void UpdatePathBar(const TNavigatorPlace& place);
@@ -191,6 +195,7 @@ private:
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
     std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
+    std::unique_ptr<TDriveStates> FDrives;
     TFindSimilar* FFindSimilar = nullptr;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;

@@ -3,6 +3,7 @@
 #include "browser/ui/MainForm.h"
 
 #include "audio/AudioEngine.h"
+#include "browser/DriveStates.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
 #include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
@@ -67,6 +68,7 @@ void TMainForm::ScanForSamples(const QString& folder) {
     }
     FContext.DB.Samples().ClearCache();
     ReloadNavigator();
+    FDrives->Refresh(); // the scan may have recorded new file systems
     FAnalysisStatus->Resume();
 }
 
@@ -82,9 +84,7 @@ void TMainForm::SaveSettingsNow() {
 
 QString TMainForm::SelectedFolder() const {
     const PNodeData node = FraFolderTree->Selected();
-    if (!node || node->FolderType != ftLocation || !node->SmartGroup || node->SmartGroup->RuleCount() == 0)
-        return {};
-    return node->SmartGroup->GetRule(0)->Value1();
+    return node ? LocationFolder(*node) : QString();
 }
 
 void TMainForm::ScanFromSelectedFolder() {

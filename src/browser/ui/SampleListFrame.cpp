@@ -435,3 +435,11 @@ void TSampleListFrame::vtSamplesContextMenu(const QPoint& APos) {
     if (FRowPopupMenu && !FIsMini)
         FRowPopupMenu->popup(vtSamples->viewport()->mapToGlobal(APos));
 }
+
+void TSampleListFrame::SetDriveStates(const TDriveStates* drives, const QColor& offlineColor) {
+    FModel->SetDriveStates(drives, offlineColor);
+}
+
+void TSampleListFrame::DrivesChanged() {
+    FModel->DrivesChanged();
+}

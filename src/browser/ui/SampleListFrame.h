@@ -19,6 +19,8 @@ class TAudioEngine;
 class TExtensionIconCache;
 class TRegIniFile;
 class TSampleListModel;
+class TDriveStates;
+class QColor;
 class TSampleTreeView;
 class TSamplesDatabase;
 class TSmartGroup;
@@ -65,6 +67,9 @@ public:
     int Count() const;
     int SelectedCount() const;
     PSampleData FocusedSample() const;
+    // Samples on drives that are not connected are drawn in offlineColor.
+    void SetDriveStates(const TDriveStates* drives, const QColor& offlineColor);
+    void DrivesChanged();
     bool IsSampleFocused() const;
     qint64 GetFirstSelectedID();
     qint64 GetNextSelectedID();
