@@ -7,17 +7,11 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace {
-
-// Only a file that is not there counts as gone: one that cannot be looked at
-// for another reason (permissions, an I/O error) may still be there.
-bool IsGone(const QString& path) {
+bool FileIsGone(const QString& path) {
     struct stat status = {};
     return ::lstat(QFile::encodeName(path).constData(), &status) != 0 &&
            (errno == ENOENT || errno == ENOTDIR);
 }
-
-} // namespace
 
 std::optional<TMoveCandidate> TMovedFileMatcher::Find(const TFoundFile& file) {
     if (auto byIdentity = ByIdentity(file))
@@ -50,7 +44,7 @@ std::optional<TMoveCandidate> TMovedFileMatcher::BySizeAndTime(const TFoundFile&
 
 bool TMovedFileMatcher::Available(const TMoveCandidate& candidate) const {
     return !FClaimed.contains(candidate.ID) && !LiesUnderAny(candidate.Path, FOffline) &&
-           IsGone(candidate.Path);
+           FileIsGone(candidate.Path);
 }
 
 std::optional<TMoveCandidate> TMovedFileMatcher::Claim(const TMoveCandidate& candidate) {

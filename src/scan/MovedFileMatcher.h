@@ -9,6 +9,10 @@
 class TLibraryConnection;
 struct TFoundFile;
 
+// True when nothing is at path: a file that cannot be looked at for another
+// reason (permissions, an I/O error) may still be there.
+bool FileIsGone(const QString& path);
+
 // Tells whether a file the library does not hold at its place is a recorded
 // sample that moved there (renamed, or moved to another folder, by any program,
 // while Crateon ran or not). A sample moved only when the file the library

@@ -132,6 +132,7 @@ void TSampleScanner::Scan(const QStringList& Directories) {
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
     FNumMovedSamples = 0;
+    FNumNewFolders = 0;
     FMoves.Reset(fileSystems.Unmounted(mounts));
     FFoldersMovedFrom.clear();
     FBatch.clear();
@@ -455,6 +456,7 @@ qint64 TSampleScanner::NewPathID(const QString& directory) {
     if (directory != FNewPath) {
         FNewPath = directory;
         FNewPathID = FWriter.InsertPath(directory);
+        ++FNumNewFolders;
     }
     return FNewPathID;
 }

@@ -71,6 +71,8 @@ public:
     int NumNewSamples() const { return FNumNewSamples; }
     int NumUpdatedSamples() const { return FNumUpdatedSamples; }
     int NumMovedSamples() const { return FNumMovedSamples; }
+    // Folders the library did not hold before this scan.
+    int NumNewFolders() const { return FNumNewFolders; }
 
 private:
     void LoadFileTypeExtensions();
@@ -122,4 +124,5 @@ private:
     std::atomic<int> FNumNewSamples = 0;
     std::atomic<int> FNumUpdatedSamples = 0;
     std::atomic<int> FNumMovedSamples = 0;
+    std::atomic<int> FNumNewFolders = 0;
 };
