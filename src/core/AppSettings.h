@@ -34,6 +34,9 @@ public:
     // How many processor cores the background analysis may use (1 or more).
     int AnalysisWorkers() const { return FAnalysisWorkers; }
     void SetAnalysisWorkers(int value) { FAnalysisWorkers = value; }
+    // Whether changes in the scan folders reach the library while the program runs.
+    bool WatchScanFolders() const { return FWatchScanFolders; }
+    void SetWatchScanFolders(bool value) { FWatchScanFolders = value; }
     const QString& DatabasePath() const { return FDatabasePath; }
     void SetDatabasePath(const QString& value) { FDatabasePath = value; }
 
@@ -52,6 +55,7 @@ private:
     QString FLastExportDirectory;
     QString FDatabasePath;
     int FAnalysisWorkers = 1;
+    bool FWatchScanFolders = true;
 };
 
 // The box for a scan directory that is gone or offline, told before a scan or a

@@ -47,6 +47,7 @@ struct TFolderWatcher::TShared {
     TSampleScanner* Scanner = nullptr; // while a batch runs
     bool StopRequested = false;
     bool Watching = false;
+    bool Ended = false;
     QStringList RescannedAtInterval;
     const int Wake;
 
@@ -227,6 +228,7 @@ void TFolderWatcher::TShared::Run() {
     }
     const std::lock_guard lock(Mutex);
     Watching = true; // nobody waits for a watch that ended
+    Ended = true;
     WatchingChanged.notify_all();
 }
 
@@ -245,8 +247,12 @@ TFolderWatcher::TFolderWatcher(TSetup setup, TOnWritten onWritten)
     std::thread([shared = FShared, work = TDetachedWork::Begin()] { shared->Run(); }).detach();
 }
 
+// A stopped batch ends within milliseconds, so that a scan started next is the
+// library's only writer of samples; storage that stopped answering is not waited for.
 TFolderWatcher::~TFolderWatcher() {
     FShared->Stop();
+    std::unique_lock lock(FShared->Mutex);
+    FShared->WatchingChanged.wait_for(lock, std::chrono::seconds(2), [this] { return FShared->Ended; });
 }
 
 bool TFolderWatcher::WaitWatching(std::chrono::milliseconds timeout) const {

@@ -37,7 +37,7 @@ public:
     using TOnWritten = std::function<void(TWatchReport report)>;
 
     TFolderWatcher(TSetup setup, TOnWritten onWritten);
-    // Stops the watch; a batch in hand ends on its own, without reporting.
+    // Stops the watch and waits a moment for a batch in hand to end (without reporting).
     ~TFolderWatcher();
     TFolderWatcher(const TFolderWatcher&) = delete;
     TFolderWatcher& operator=(const TFolderWatcher&) = delete;

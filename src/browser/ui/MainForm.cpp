@@ -1,7 +1,7 @@
 #include "browser/ui/MainForm.h"
 
 #include "browser/DriveStates.h"
-#include "browser/ui/FolderTreeModel.h"
+#include "scan/FolderWatcher.h"
 
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
@@ -374,24 +374,6 @@ void TMainForm::UpdateStatusBar() {
         focused && FDrives->IsOffline(focused->Path))
         text += QStringLiteral(" \u2014 ") + TDriveStates::OfflineText();
     lblStatus->setText(text);
-}
-
-void TMainForm::WatchDrives() {
-    FDrives = std::make_unique<TDriveStates>(FContext.DB, [this] { DrivesChanged(); });
-    const QColor offline = palette().color(QPalette::Disabled, QPalette::Text);
-    FraSampleList->SetDriveStates(FDrives.get(), offline);
-    FraFolderTree->Model()->SetOfflineCheck(
-        [drives = FDrives.get()](const TNodeData& data) {
-            const QString folder = LocationFolder(data);
-            return !folder.isEmpty() && drives->IsOffline(folder);
-        },
-        offline);
-}
-
-void TMainForm::DrivesChanged() {
-    FraSampleList->DrivesChanged();
-    FraFolderTree->Model()->DrivesChanged();
-    UpdateStatusBar();
 }
 
 TCommandFacts TMainForm::CommandFacts() const {

@@ -62,6 +62,7 @@ void TMainForm::ScanForSamples(const QString& folder) {
     const TScanResources resources{FContext.DB, FContext.Audio, FContext.Rex, settings.ScanDirectories(),
                                    FContext.DataPath};
     FAnalysisStatus->Stop(); // the scan's writes come first; new samples are analysed after it
+    StopWatchingFolders();   // one writer of samples at a time; the scan sees what changed meanwhile
     if (TScanSamplesForm::Execute(resources, folder, this)) {
         settings.SetFirstScanCompleted(true);
         SaveSettingsNow();
@@ -70,6 +71,7 @@ void TMainForm::ScanForSamples(const QString& folder) {
     ReloadNavigator();
     FDrives->Refresh(); // the scan may have recorded new file systems
     FAnalysisStatus->Resume();
+    StartWatchingFolders();
 }
 
 // Settings that took real work to earn (a completed scan, the scan folders)
@@ -131,6 +133,7 @@ void TMainForm::EditOptions(bool atFoldersPage) {
     if (!confirmed)
         return;
     ApplyOptions();
+    StartWatchingFolders(); // the folders or the setting may have changed
     if (settings.AnalysisWorkers() != analysisWorkers && FAnalysisStatus->Running())
         FAnalysisStatus->Resume(); // begins again with the new number of workers
 }

@@ -19,6 +19,13 @@ class TAudioEngine;
 class TExtensionIconCache;
 class TRegIniFile;
 class TSampleListModel;
+
+// What the user has chosen in the list, by sample.
+struct TListSelection {
+    qint64 FocusedID = -1;
+    std::vector<qint64> SelectedIDs;
+    int Scrolled = 0;
+};
 class TDriveStates;
 class QColor;
 class TSampleTreeView;
@@ -59,6 +66,10 @@ public:
     // belong to the list, or sort elsewhere in it. A list still being read is left
     // to finish.
     void Refresh();
+    // The selected and focused samples and the scroll position, to be found
+    // again once the list was made anew (a navigator reloaded under it).
+    TListSelection CurrentSelection() const;
+    void ApplySelection(TListSelection kept);
     // Whether the list's filter or order reads what the background analysis stores.
     bool ReadsContentAnalysis() const;
     // The background analysis stored results: the rows show them at once, and a

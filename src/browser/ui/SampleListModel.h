@@ -30,6 +30,7 @@ public:
     // Replaces every row by these identifiers, in their order.
     void Load(std::vector<qint64> ids);
     qint64 SampleID(int ARow) const { return FIDs[size_t(ARow)]; }
+    const std::vector<qint64>& SampleIDs() const { return FIDs; }
     PSampleData Sample(int ARow) const;
     // The tint of the bands, from the view's palette.
     void SetBandColor(const QColor& color) { FBandColor = color; }

@@ -7,6 +7,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -45,6 +46,7 @@ public:
     QPushButton* btnAddScanDirectory;
     QPushButton* btnEditScanDirectory;
     QPushButton* btnRemoveScanDirectory;
+    QCheckBox* chkWatchScanFolders;
     QComboBox* cbbAudioDevices;
     QSpinBox* edtAnalysisWorkers; // cores the background analysis may use
     QPushButton* btnOK;
