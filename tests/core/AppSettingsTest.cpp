@@ -29,6 +29,7 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
     EXPECT_TRUE(settings.CustomWavEditor().isEmpty());
     EXPECT_TRUE(settings.DatabasePath().isEmpty());
     EXPECT_TRUE(settings.ScanDirectories().isEmpty());
+    EXPECT_TRUE(settings.WatchScanFolders());
     EXPECT_EQ(settings.LastExportDirectory(),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
@@ -36,7 +37,8 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
     const QString documents = settings.LastExportDirectory();
     EXPECT_EQ(QString::fromUtf8(ReadWholeFile(path)),
               QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
-                             "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n\n["
+                             "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n"
+                             "WatchScanFolders=1\n\n["
                              "Audio]\nAudioDeviceIndex=0\n")
                   .arg(documents));
 }
@@ -50,6 +52,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
     settings.SetLogLevel(QStringLiteral("debug"));
     settings.SetAnalysisWorkers(2);
+    settings.SetWatchScanFolders(false);
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
                                   QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
     TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
@@ -68,6 +71,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_EQ(loaded.DatabasePath(), settings.DatabasePath());
     EXPECT_EQ(loaded.LogLevel(), QStringLiteral("debug"));
     EXPECT_EQ(loaded.AnalysisWorkers(), 2);
+    EXPECT_FALSE(loaded.WatchScanFolders());
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
     EXPECT_EQ(reread.ReadSections(), QStringList({QStringLiteral("General"), QStringLiteral("Audio"),
                                                   QStringLiteral("Scan Directories")}));
