@@ -69,4 +69,6 @@ void TMainForm::DrivesChanged() {
     FraSampleList->DrivesChanged();
     FraFolderTree->Model()->DrivesChanged();
     UpdateStatusBar();
+    if (FWatcher)
+        StartWatchingFolders(); // a drive's watches end when it goes; one plugged in needs its own
 }
