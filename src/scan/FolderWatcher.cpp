@@ -2,6 +2,7 @@
 
 #include "core/ChLog.h"
 #include "core/DetachedWork.h"
+#include "core/MountTable.h"
 #include "db/FolderTable.h"
 #include "db/GoneSampleCandidates.h"
 #include "db/SampleTable.h"
@@ -72,6 +73,7 @@ public:
 private:
     void WatchRoots();
     void WatchTree(const QString& folder, const QString& root);
+    void RescanIfShared(const QString& root, const QList<TMount>& mounts);
     int Timeout() const;
     void ApplyBatch();
     void Scan(QStringList folders, TWatchReport& report);
@@ -85,7 +87,7 @@ private:
     TInotifyTree FTree;
     TWatchBatch FBatch;
     QStringList FRoots;
-    QStringList FBeyondLimit;
+    QStringList FRescanned; // beyond the watch limit, or on a network share
     TClock::time_point FNextRescan;
 };
 
@@ -101,9 +103,9 @@ void TWatchLoop::Run() {
             FBatch.Note(event, FRoots, now);
         if (!FBatch.Empty() && now >= FBatch.DueAt())
             ApplyBatch();
-        if (!FBeyondLimit.isEmpty() && TClock::now() >= FNextRescan) {
+        if (!FRescanned.isEmpty() && TClock::now() >= FNextRescan) {
             TWatchReport report;
-            Scan(FBeyondLimit, report);
+            Scan(FRescanned, report);
             Report(std::move(report));
             FNextRescan = TClock::now() + FSetup.RescanInterval;
         }
@@ -116,26 +118,40 @@ void TWatchLoop::WatchRoots() {
     for (QString& root : FRoots)
         if (!root.endsWith(QLatin1Char('/')))
             root.append(QLatin1Char('/'));
-    for (const QString& root : std::as_const(FRoots))
+    const QList<TMount> mounts = CurrentMounts();
+    for (const QString& root : std::as_const(FRoots)) {
         WatchTree(root, root);
+        RescanIfShared(root, mounts);
+    }
     FNextRescan = TClock::now() + FSetup.RescanInterval;
     const std::lock_guard lock(FShared.Mutex);
     FShared.Watching = true;
-    FShared.RescannedAtInterval = FBeyondLimit;
+    FShared.RescannedAtInterval = FRescanned;
     FShared.WatchingChanged.notify_all();
 }
 
 void TWatchLoop::WatchTree(const QString& folder, const QString& root) {
-    if (FTree.AddTree(folder) || FBeyondLimit.contains(root))
+    if (FTree.AddTree(folder) || FRescanned.contains(root))
         return;
-    FBeyondLimit.append(root);
+    FRescanned.append(root);
     Log.SendWarning(TFolderWatcher::WatchLimitText(root));
+}
+
+// The kernel reports the changes made through this machine only: what another
+// machine writes to a network share is found by scanning again.
+void TWatchLoop::RescanIfShared(const QString& root, const QList<TMount>& mounts) {
+    const std::optional<TMount> mount = MountOf(mounts, root);
+    if (!mount || !IsNetworkFileSystem(mount->Type) || FRescanned.contains(root))
+        return;
+    FRescanned.append(root);
+    Log.SendInfo(QStringLiteral("%1 lies on a network share (%2): it is scanned again every minute")
+                     .arg(root, mount->Type));
 }
 
 // Forever while nothing is pending: the thread then sleeps until the kernel reports a change.
 int TWatchLoop::Timeout() const {
     int timeout = FBatch.Empty() ? -1 : MillisecondsUntil(FBatch.DueAt());
-    if (!FBeyondLimit.isEmpty()) {
+    if (!FRescanned.isEmpty()) {
         const int rescan = MillisecondsUntil(FNextRescan);
         timeout = timeout < 0 ? rescan : std::min(timeout, rescan);
     }

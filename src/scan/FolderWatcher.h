@@ -23,8 +23,9 @@ struct TWatchReport {
 // keeps its row (TMovedFileMatcher). A deleted file's sample is removed unless
 // it carries the user's work, which the purge then offers. A folder tree that
 // does not fit the system's watch limit is scanned again at an interval
-// instead, with one line in the log that says how to raise the limit. Nothing
-// runs while nothing changes (except such rescans).
+// instead, with one line in the log that says how to raise the limit; so is a
+// folder on a network share, whose changes made by other machines the kernel
+// does not report. Nothing runs while nothing changes (except such rescans).
 class TFolderWatcher {
 public:
     struct TSetup {
@@ -44,7 +45,7 @@ public:
 
     // True once every folder is watched (or known to be beyond the limit).
     bool WaitWatching(std::chrono::milliseconds timeout) const;
-    // The scan folders rescanned at an interval because they exceed the watch limit.
+    // The scan folders rescanned at an interval: beyond the watch limit, or on a network share.
     QStringList RescannedAtInterval() const;
 
     static QString WatchLimitText(const QString& folder);
