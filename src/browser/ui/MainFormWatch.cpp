@@ -41,7 +41,13 @@ bool TMainForm::FolderWatchReady(std::chrono::milliseconds timeout) const {
 }
 
 void TMainForm::ShowWatchedChanges(const TWatchReport& report) {
-    FContext.DB.NoteWrittenElsewhere(report.SampleIDs);
+    // A large batch is read again as a whole (in slices between events where the
+    // library is large), rather than sample by sample in one go.
+    constexpr size_t FollowedOneByOne = 1000;
+    if (report.SampleIDs.size() > FollowedOneByOne)
+        FContext.DB.Samples().ClearCache();
+    else
+        FContext.DB.NoteWrittenElsewhere(report.SampleIDs);
     TListSelection kept = FraSampleList->CurrentSelection();
     if (report.FoldersChanged) {
         ReloadNavigator(); // lists its node's samples anew
