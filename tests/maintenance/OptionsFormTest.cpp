@@ -8,6 +8,7 @@
 #include "support/Shouting.h"
 #include "widgets/DialogButtons.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -166,6 +167,16 @@ TEST_F(OptionsFormTest, TheAnalysisCoresAreKeptToTheMachinesAndSavedOnOk) {
     form.edtAnalysisWorkers->setValue(cores);
     form.btnCancel->click();
     EXPECT_EQ(FSettings.AnalysisWorkers(), 1);
+}
+
+TEST_F(OptionsFormTest, TheWatchOfTheScanFoldersIsTurnedOffAndOnAgainWithOk) {
+    for (const bool watch : {false, true}) {
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        EXPECT_EQ(form.chkWatchScanFolders->isChecked(), !watch);
+        form.chkWatchScanFolders->setChecked(watch);
+        form.btnOK->click();
+        EXPECT_EQ(FSettings.WatchScanFolders(), watch);
+    }
 }
 
 TEST_F(OptionsFormTest, FolderNamesWithQuotesPercentAndNonAsciiLettersReachTheSettingsFileUnchanged) {
