@@ -68,7 +68,7 @@ TEST_F(FolderWatcherTest, NewChangedAndDeletedFilesReachTheLibrary) {
     Wav(QStringLiteral("Pack/Sub/deep.wav"), {48000, 1, 4800});
     EXPECT_TRUE(Eventually([&] { return Samples() == 4; }));
     EXPECT_EQ(Row(QStringLiteral("deep")).SampleRate, 48000);
-    EXPECT_GE(Reported(), 2u);
+    EXPECT_TRUE(Eventually([&] { return Reported() >= 2; })); // told after the commit
 
     Wav(QStringLiteral("kept.wav"), {22050, 1, 2205});
     EXPECT_TRUE(Eventually([&] { return Row(QStringLiteral("kept")).SampleRate == 22050; }));
