@@ -256,7 +256,7 @@ void WriteRowsAsAScan(TSamplesDatabase& db, const TTree& tree, int folders) {
         pathIDs.push_back(writer.InsertPath(tree.Root + QStringLiteral("/Pack %1/").arg(folder)));
     for (qsizetype file = 0; file < tree.Files.size(); ++file) {
         const std::string name = QStringLiteral("Hit %1").arg(file).toStdString();
-        TScannedSample sample{name, "wav", pathIDs[size_t(file % folders)], 1, {}, 1700000000000, 17684};
+        TScannedSample sample{name, "wav", pathIDs[size_t(file % folders)], 1, {}, 1700000000000, 17684, {}};
         sample.Info.SampleRate = 44100;
         sample.Info.Channels = 2;
         sample.Info.BitsPerSample = 16;

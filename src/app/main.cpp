@@ -73,6 +73,7 @@ int RunMainWindow(TCrateonApplication& app, TSingleInstanceGuard& instanceGuard,
     mainForm.show();
     ReleaseSplash();
     mainForm.StartBackgroundAnalysis();
+    mainForm.StartWatchingFolders();
     // Once the event loop has turned, the window and its list are painted.
     QTimer::singleShot(0, &mainForm, [] { Log.SendInfo(QStringLiteral("Main window shown")); });
     if (IsBetaVersion())

@@ -62,3 +62,10 @@ struct TNodeData {
     QString SampleFilter;
 };
 using PNodeData = TNodeData*;
+
+// The folder a Locations node lists (with its trailing "/"); empty for other nodes.
+inline QString LocationFolder(const TNodeData& data) {
+    if (data.FolderType != ftLocation || !data.SmartGroup || data.SmartGroup->RuleCount() == 0)
+        return {};
+    return data.SmartGroup->GetRule(0)->Value1();
+}

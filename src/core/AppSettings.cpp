@@ -13,6 +13,7 @@ const QString SectionScanDirectories = QStringLiteral("Scan Directories");
 const QString KeyFirstScanCompleted = QStringLiteral("FirstScanCompleted");
 const QString KeyAudioDeviceIndex = QStringLiteral("AudioDeviceIndex");
 const QString KeyUseCustomWavEditor = QStringLiteral("UseCustomWavEditor");
+const QString KeyWatchScanFolders = QStringLiteral("WatchScanFolders");
 const QString KeyCustomWavEditor = QStringLiteral("CustomWavEditor");
 const QString KeyLastExportDirectory = QStringLiteral("LastExportDirectory");
 const QString KeyDatabasePath = QStringLiteral("DatabasePath");
@@ -40,6 +41,7 @@ void TAppSettings::Load() {
     FDatabasePath = store.ReadString(SectionGeneral, KeyDatabasePath, QString());
     FLogLevel = store.ReadString(SectionGeneral, KeyLogLevel, QStringLiteral("info"));
     FAnalysisWorkers = store.ReadInteger(SectionGeneral, KeyAnalysisWorkers, 1);
+    FWatchScanFolders = store.ReadBool(SectionGeneral, KeyWatchScanFolders, true);
     FPreview = ReadPreviewSettings(store);
     LoadScanDirectories();
 }
@@ -57,6 +59,7 @@ void TAppSettings::Save() {
     store.WriteString(SectionGeneral, KeyDatabasePath, FDatabasePath);
     store.WriteString(SectionGeneral, KeyLogLevel, FLogLevel);
     store.WriteInteger(SectionGeneral, KeyAnalysisWorkers, FAnalysisWorkers);
+    store.WriteBool(SectionGeneral, KeyWatchScanFolders, FWatchScanFolders);
     WritePreviewSettings(store, FPreview);
     SaveScanDirectories();
     batch.Commit();

@@ -36,6 +36,9 @@ public:
     // How many processor cores the background analysis may use (1 or more).
     int AnalysisWorkers() const { return FAnalysisWorkers; }
     void SetAnalysisWorkers(int value) { FAnalysisWorkers = value; }
+    // Whether changes in the scan folders reach the library while the program runs.
+    bool WatchScanFolders() const { return FWatchScanFolders; }
+    void SetWatchScanFolders(bool value) { FWatchScanFolders = value; }
     // How the preview fits samples to the song: level, tempo, key.
     const TPreviewSettings& Preview() const { return FPreview; }
     void SetPreview(const TPreviewSettings& value) { FPreview = value; }
@@ -57,6 +60,7 @@ private:
     QString FLastExportDirectory;
     QString FDatabasePath;
     int FAnalysisWorkers = 1;
+    bool FWatchScanFolders = true;
     TPreviewSettings FPreview;
 };
 

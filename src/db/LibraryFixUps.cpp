@@ -4,6 +4,8 @@
 #include "core/SqlText.h"
 #include "db/AnalysisTable.h"
 #include "db/CorrectionTable.h"
+#include "db/FileSystemTable.h"
+#include "db/MoveCandidates.h"
 #include "db/SampleInfoView.h"
 #include "db/SqliteConnection.h"
 #include "db/Transaction.h"
@@ -26,9 +28,12 @@ void MarkRexLoopsForRescan(TSqliteConnection& db) {
                "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = 'ReCycle' AND IsCustom = 0);");
 }
 
-void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions, &MarkRexLoopsForRescan,
+void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions,
+                                                               &MarkRexLoopsForRescan,
                                                                &TAnalysisTable::CreateIfMissing,
-                                                               &TCorrectionTable::CreateIfMissing};
+                                                               &TCorrectionTable::CreateIfMissing,
+                                                               &TMoveCandidates::CreateIfMissing,
+                                                               &TFileSystemTable::CreateIfMissing};
 
 } // namespace
 

@@ -12,8 +12,12 @@ class TSqliteConnection;
 //     builds leave alone.
 //  4. The user's corrections of tempo, key and category get a table of their own
 //     (TCorrectionTable), which analysing again never replaces.
+//  5. Each sample's file identity (device and inode) gets a table of its own, and
+//     file sizes an index, so that a scan recognises moved files (TMoveCandidates).
+//  6. The file systems the library's files lie on get a table of their own
+//     (TFileSystemTable), so that files on a drive not connected are told from missing ones.
 // SampleInfoView is made again once a fix-up added a table it reads.
 // Returns how many fix-ups were made now.
 int ApplyLibraryFixUps(TSqliteConnection& db);
 
-constexpr int LibraryFixUpCount = 4;
+constexpr int LibraryFixUpCount = 6;

@@ -18,9 +18,16 @@ const QString SelectFileTypeExtensionsSql =
 const QString SelectPathSql =
     QStringLiteral("SELECT\n  ID\nFROM \n  Path\nWHERE \n  Name = :Name AND Name = :Name COLLATE BINARY");
 const QString SelectSamplesInPathSql =
-    QStringLiteral("SELECT\n  ID,\n  Name,\n  Extension,\n  ModifiedDateTime,\n  "
-                   "ForceRescan\nFROM \n  Sample\n"
-                   "WHERE \n  PathID = :PathID");
+    QStringLiteral("SELECT\n  S.ID,\n  S.Name,\n  S.Extension,\n  S.ModifiedDateTime,\n  "
+                   "S.ForceRescan,\n  I.Device,\n  I.Inode\nFROM \n  Sample S\n"
+                   "LEFT JOIN SampleFileIdentity I ON I.SampleID = S.ID\n"
+                   "WHERE \n  S.PathID = :PathID");
+const QString MoveSampleSql =
+    QStringLiteral("UPDATE Sample SET PathID = ?, Name = ?, Extension = ?, FileTypeID = ? WHERE ID = ?");
+const QString RecordIdentitySql =
+    QStringLiteral("INSERT OR REPLACE INTO SampleFileIdentity (SampleID, Device, Inode) VALUES (?, ?, ?)");
+const QString DeletePathIfEmptySql = QStringLiteral(
+    "DELETE FROM Path WHERE ID = :ID AND NOT EXISTS (SELECT 1 FROM Sample WHERE PathID = :ID)");
 const QString InsertPathSql = QStringLiteral("INSERT INTO Path (ID, Name)\nVALUES (NULL, ?);");
 const QString InsertSampleSql =
     QStringLiteral("INSERT INTO Sample (\n  ID,\n  Name,\n  Extension,\n  PathID,\n  "
@@ -84,8 +91,9 @@ void TScanWriter::ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit
     select.Reset();
     select.BindByName(QStringLiteral("PathID"), pathID);
     while (select.Step() == SQLITE_ROW)
-        visit(select.Column_Int64(0), BytesOf(select.Column_StrView(1)), BytesOf(select.Column_StrView(2)),
-              select.Column_Double(3), select.Column_Boolean(4));
+        visit({select.Column_Int64(0), BytesOf(select.Column_StrView(1)), BytesOf(select.Column_StrView(2)),
+               select.Column_Double(3), select.Column_Boolean(4),
+               TFileIdentity{quint64(select.Column_Int64(5)), quint64(select.Column_Int64(6))}});
     select.Reset();
 }
 
@@ -106,7 +114,9 @@ void TScanWriter::InsertSample(const TScannedSample& sample) {
     insert.BindByIndex(13, EpochMsecsToJulianDay(sample.ModifiedMs));
     insert.BindByIndex(14, sample.Size);
     insert.StepAndReset();
-    FWrittenSampleIDs.push_back(FDB.LastInsertRowID());
+    const qint64 id = FDB.LastInsertRowID();
+    RecordIdentity(id, sample.Identity);
+    FWrittenSampleIDs.push_back(id);
 }
 
 void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
@@ -124,7 +134,36 @@ void TScanWriter::UpdateSample(qint64 sampleID, const TScannedSample& sample) {
     update.BindByName(QStringLiteral("FileSize"), sample.Size);
     update.BindByName(QStringLiteral("ID"), sampleID);
     update.StepAndReset();
+    RecordIdentity(sampleID, sample.Identity);
     FWrittenSampleIDs.push_back(sampleID);
+}
+
+void TScanWriter::MoveSample(qint64 sampleID, const TScannedSample& sample) {
+    TLibraryStatement& move = Prepared(FMoveSample, MoveSampleSql);
+    move.BindByIndex(1, sample.PathID);
+    move.Bind_Str(2, Utf8Bytes(sample.Name));
+    move.Bind_Str(3, Utf8Bytes(sample.Extension));
+    move.BindByIndex(4, sample.FileTypeID);
+    move.BindByIndex(5, sampleID);
+    move.StepAndReset();
+    RecordIdentity(sampleID, sample.Identity);
+    FWrittenSampleIDs.push_back(sampleID);
+}
+
+void TScanWriter::RecordIdentity(qint64 sampleID, const TFileIdentity& identity) {
+    if (!identity.Known())
+        return;
+    TLibraryStatement& record = Prepared(FRecordIdentity, RecordIdentitySql);
+    record.BindByIndex(1, sampleID);
+    record.BindByIndex(2, qint64(identity.Device));
+    record.BindByIndex(3, qint64(identity.Inode));
+    record.StepAndReset();
+}
+
+void TScanWriter::DeletePathIfEmpty(qint64 pathID) {
+    TLibraryStatement& remove = Prepared(FDeletePathIfEmpty, DeletePathIfEmptySql);
+    remove.BindByName(QStringLiteral("ID"), pathID);
+    remove.StepAndReset();
 }
 
 std::vector<qint64> TScanWriter::TakeWrittenSampleIDs() {

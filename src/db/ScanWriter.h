@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/FileIdentity.h"
 #include "db/SampleFileInfo.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ struct TScannedSample {
     TSampleFileInfo Info;
     qint64 ModifiedMs = 0; // since the epoch
     qint64 Size = 0;
+    TFileIdentity Identity;
 };
 
 // The scanner's reads and writes of the library. Each statement is prepared
@@ -37,9 +39,16 @@ struct TScannedSample {
 // runs the per-folder look-ups tens of thousands of times.
 class TScanWriter {
 public:
-    // id, name and extension as stored (UTF-8), modification time as a Julian day, rescan flag.
-    using TSampleVisitor = std::function<void(qint64 id, std::string_view name, std::string_view extension,
-                                              double modifiedJulianDay, bool forceRescan)>;
+    // A sample of a folder: name and extension as stored (UTF-8), modification time as a Julian day.
+    struct TSampleRow {
+        qint64 ID = 0;
+        std::string_view Name;
+        std::string_view Extension;
+        double ModifiedJulianDay = 0;
+        bool ForceRescan = false;
+        TFileIdentity Identity; // not known when the file was last read by an older build
+    };
+    using TSampleVisitor = std::function<void(const TSampleRow& row)>;
 
     explicit TScanWriter(TLibraryConnection& db);
     ~TScanWriter();
@@ -53,6 +62,12 @@ public:
     void ForEachSampleInPath(qint64 pathID, const TSampleVisitor& visit);
     void InsertSample(const TScannedSample& sample);
     void UpdateSample(qint64 sampleID, const TScannedSample& sample);
+    // Gives a sample its new place (folder, name, extension, file type),
+    // keeping everything else the row and the rows about it hold.
+    void MoveSample(qint64 sampleID, const TScannedSample& sample);
+    void RecordIdentity(qint64 sampleID, const TFileIdentity& identity);
+    // Removes a folder's Path row once the last of its samples moved away.
+    void DeletePathIfEmpty(qint64 pathID);
     // The samples inserted or updated since the last call: what other
     // connections' copies of the library's rows must read again.
     std::vector<qint64> TakeWrittenSampleIDs();
@@ -66,5 +81,8 @@ private:
     std::unique_ptr<TLibraryStatement> FInsertPath;
     std::unique_ptr<TLibraryStatement> FSelectPath;
     std::unique_ptr<TLibraryStatement> FSelectSamplesInPath;
+    std::unique_ptr<TLibraryStatement> FMoveSample;
+    std::unique_ptr<TLibraryStatement> FRecordIdentity;
+    std::unique_ptr<TLibraryStatement> FDeletePathIfEmpty;
     std::vector<qint64> FWrittenSampleIDs;
 };

@@ -1,5 +1,7 @@
 #include "maintenance/ObsoleteSampleSearch.h"
 
+#include "core/MountTable.h"
+#include "db/FileSystemTable.h"
 #include "db/SampleDB.h"
 #include "maintenance/ScanFolderChecks.h"
 
@@ -20,7 +22,8 @@ QString ObsoleteReasonText(TObsoleteReason reason) {
 
 TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList scanDirectories,
                                              std::function<void(const QString& Folder)> beforeListing)
-    : FScanDirectories(std::move(scanDirectories)), FTotal(db.Samples().Count()), FCursor(db),
+    : FScanDirectories(std::move(scanDirectories)),
+      FUnmounted(TFileSystemTable(db).Unmounted(CurrentMounts())), FTotal(db.Samples().Count()), FCursor(db),
       FFolders(FoldersToList(), std::move(beforeListing)) {
     for (const QString& directory : FScanDirectories)
         FTallies.append({directory});
@@ -29,7 +32,9 @@ TObsoleteSampleSearch::TObsoleteSampleSearch(TSamplesDatabase& db, QStringList s
 // Only the folders inside the scan directories are asked about their files.
 QStringList TObsoleteSampleSearch::FoldersToList() const {
     QStringList folders = FCursor.FolderNames();
-    folders.removeIf([this](const QString& folder) { return ScanDirectoryOf(folder) < 0; });
+    folders.removeIf([this](const QString& folder) {
+        return ScanDirectoryOf(folder) < 0 || LiesUnderAny(folder, FUnmounted);
+    });
     return folders;
 }
 
@@ -76,6 +81,12 @@ bool TObsoleteSampleSearch::Examine(const TRecordedFileRow& row,
     if (row.Path != FFolder) {
         FFolder = row.Path;
         FFolderDirectory = ScanDirectoryOf(*row.Path);
+        FFolderOffline = LiesUnderAny(*row.Path, FUnmounted);
+    }
+    if (FFolderOffline) {
+        ++FDone;
+        ++FOffline;
+        return true;
     }
     const bool inside = FFolderDirectory >= 0;
     std::optional<bool> exists = false; // outside the scan directories no file is tested

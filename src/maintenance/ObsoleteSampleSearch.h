@@ -33,8 +33,9 @@ struct TObsoleteSample {
 
 // Finds the samples whose folder lies under none of the scan directories
 // ("Outside library") and, of the others, those whose file is gone ("Missing
-// file"). It runs in slices on the caller's thread, so that a window can keep
-// serving its events and its Cancel button between them.
+// file"). Samples on a file system the library knows that is not mounted now
+// (a drive not connected) are offline: neither missing nor listed. It runs in slices on the caller's thread,
+// so that a window can keep serving its events and its Cancel button between them.
 class TObsoleteSampleSearch {
 public:
     // beforeListing: see TFolderContents.
@@ -48,6 +49,8 @@ public:
 
     int Total() const { return FTotal; }
     int Done() const { return FDone; }
+    // The samples left out because their drive is not connected.
+    int Offline() const { return FOffline; }
     // Rounded percentage of the samples seen, for a progress bar.
     int Percent() const;
     const QList<TObsoleteSample>& Found() const { return FFound; }
@@ -63,13 +66,16 @@ private:
     QStringList FoldersToList() const;
 
     QStringList FScanDirectories;
+    QStringList FUnmounted; // mount points of the library's file systems that are not mounted
     int FTotal = 0;
     int FDone = 0;
     bool FComplete = false;
     TRecordedFileCursor FCursor;
     TFolderContents FFolders;
-    const QString* FFolder = nullptr;         // the folder of the rows being examined
-    int FFolderDirectory = -1;                // ScanDirectoryOf(*FFolder)
+    const QString* FFolder = nullptr; // the folder of the rows being examined
+    int FFolderDirectory = -1;        // ScanDirectoryOf(*FFolder)
+    bool FFolderOffline = false;      // *FFolder lies on a file system not mounted
+    int FOffline = 0;
     std::string FFileName;                    // reused for every row
     std::optional<TRecordedFileRow> FWaiting; // examined again in the next slice
     QList<TObsoleteSample> FFound;

@@ -114,6 +114,7 @@ TBackgroundWalk::TBackgroundWalk(const QStringList& roots, const QStringList& ex
         event.IsRegular = file.IsRegular;
         event.Size = file.Size;
         event.ModifiedMs = file.ModifiedMs;
+        event.Identity = file.Identity;
         shared->Add(std::move(event));
     };
     enumerator.OnUnreadableName = [shared](const QString& directory, const QByteArray& rawName) {

@@ -23,10 +23,13 @@ struct TWalkEvent {
     bool IsRegular = false;
     qint64 Size = 0;
     qint64 ModifiedMs = 0;
+    TFileIdentity Identity;
 
     TFoundFile File() const {
-        return {Directory, QByteArrayView(Name.data(), qsizetype(Name.size())), StatOk, IsRegular, Size,
-                ModifiedMs};
+        return {Directory, QByteArrayView(Name.data(), qsizetype(Name.size())),
+                StatOk,    IsRegular,
+                Size,      ModifiedMs,
+                Identity};
     }
 };
 

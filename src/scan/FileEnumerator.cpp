@@ -299,7 +299,9 @@ void TFileEnumerator::ListEntry(const char* name, unsigned char type, TLevel& le
                           statOk,
                           statOk && S_ISREG(status.st_mode),
                           statOk ? qint64(status.st_size) : 0,
-                          statOk ? ModifiedMs(status) : 0};
+                          statOk ? ModifiedMs(status) : 0,
+                          statOk ? TFileIdentity{quint64(status.st_dev), quint64(status.st_ino)}
+                                 : TFileIdentity{}};
     if (OnFoundFile)
         OnFoundFile(file);
 }

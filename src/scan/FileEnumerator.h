@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/FileIdentity.h"
 #include "scan/BytesHash.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ struct TFoundFile {
     bool IsRegular = false;
     qint64 Size = 0;
     qint64 ModifiedMs = 0; // last write, milliseconds since the epoch
+    TFileIdentity Identity;
 
     QString FileName() const { return QString::fromUtf8(Name); }
 };

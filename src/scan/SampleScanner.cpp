@@ -1,5 +1,7 @@
 #include "scan/SampleScanner.h"
 
+#include "core/MountTable.h"
+#include "db/FileSystemTable.h"
 #include "db/JulianDay.h"
 #include "db/SampleDB.h"
 #include "scan/BackgroundWalk.h"
@@ -54,15 +56,18 @@ QString Utf8Text(std::string_view bytes) {
 // One found file on its way from the walk to the library. Its name stays in
 // UTF-8, as the walk found it and as the library stores it.
 struct TScanJob {
-    enum class TKind { Insert, Update, Problem, FolderProblem };
+    // Identity: an unchanged file whose device and inode the library does not know yet.
+    enum class TKind { Insert, Update, Move, Identity, Problem, FolderProblem };
     TKind Kind = TKind::Problem;
     QString Directory;    // with a trailing "/"; the folder itself for FolderProblem
     std::string FileName; // name and extension
     TFileTypeExtension Type;
     qint64 PathID = -1;
-    qint64 SampleID = -1; // Update
+    qint64 SampleID = -1; // Update, Move, Identity
     qint64 ModifiedMs = 0;
     qint64 Size = 0;
+    TFileIdentity Identity;
+    bool NeedsReading = true; // false for a file whose properties the library holds
     // Filled in on the reading thread.
     bool ReadOk = true;
     TSampleFileInfo Info;
@@ -87,7 +92,7 @@ namespace {
 void ReadProperties(const TSamplePropertiesReader& reader,
                     const std::function<void(const QString&)>& beforeReading, TScanJob& job) {
     if (job.Kind == TScanJob::TKind::Problem || job.Kind == TScanJob::TKind::FolderProblem ||
-        !job.Type.CanPlay)
+        !job.NeedsReading || !job.Type.CanPlay)
         return;
     const QString path = job.Path();
     if (beforeReading)
@@ -105,7 +110,7 @@ void ReadProperties(const TSamplePropertiesReader& reader,
 
 TSampleScanner::TSampleScanner(TLibraryConnection& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
-    : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db) {}
+    : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db), FMoves(db) {}
 
 TSampleScanner::~TSampleScanner() = default;
 
@@ -119,9 +124,17 @@ void TSampleScanner::Stop() {
 // Three threads share the work: one walks the folders, one reads the files that
 // need reading, and this one decides what to record and writes the library.
 void TSampleScanner::Scan(const QStringList& Directories) {
+    TMoveCandidates::CreateIfMissing(FDB);
+    const QList<TMount> mounts = CurrentMounts();
+    TFileSystemTable fileSystems(FDB);
+    fileSystems.Record(FileSystemsOf(mounts, Directories));
     LoadFileTypeExtensions();
     FNumNewSamples = 0;
     FNumUpdatedSamples = 0;
+    FNumMovedSamples = 0;
+    FNumNewFolders = 0;
+    FMoves.Reset(fileSystems.Unmounted(mounts));
+    FFoldersMovedFrom.clear();
     FBatch.clear();
     FNewPath.clear();
     FReadAhead = std::make_unique<TReadAhead<TScanJob>>(
@@ -133,6 +146,7 @@ void TSampleScanner::Scan(const QStringList& Directories) {
             Walk(Directories);
         FinishJobs(TFinish::All);
         WriteBatch(); // also after a stop: what was read is recorded
+        DeleteFoldersMovedFrom();
     } catch (...) {
         EndThreads();
         ReportCommitted();
@@ -234,22 +248,42 @@ void TSampleScanner::ProcessFile(const TFoundFile& file, const TFileTypeExtensio
         ResolvePath(file.Directory);
     // Every reported file has an extension, so its file name is already "name.extension".
     const auto existing = FSamplesInThisPath.find(BytesOf(file.Name));
-    qint64 sampleID = -1;
+    TScanJob job;
+    job.Kind = TScanJob::TKind::Insert;
     if (existing != FSamplesInThisPath.end()) {
         const TSampleInPath& sample = existing->second;
-        if (SameMillisecond(sample.ModifiedDateTime, file.ModifiedMs) && !sample.ForceRescan)
+        if (SameMillisecond(sample.ModifiedDateTime, file.ModifiedMs) && !sample.ForceRescan) {
+            if (file.Identity.Known() && file.Identity != sample.Identity)
+                QueueIdentity(sample.ID, file);
             return; // unchanged
-        sampleID = sample.ID;
+        }
+        job.Kind = TScanJob::TKind::Update;
+        job.SampleID = sample.ID;
+    } else if (const std::optional<TMoveCandidate> moved = FMoves.Find(file)) {
+        job.Kind = TScanJob::TKind::Move;
+        job.SampleID = moved->ID;
+        job.NeedsReading = !SameMillisecond(moved->Modified, file.ModifiedMs) || moved->Size != file.Size;
+        FFoldersMovedFrom.insert(moved->PathID);
     }
-    TScanJob job;
-    job.Kind = sampleID == -1 ? TScanJob::TKind::Insert : TScanJob::TKind::Update;
     job.Directory = file.Directory;
     job.FileName = BytesOf(file.Name);
     job.Type = type;
     job.PathID = FPathID;
-    job.SampleID = sampleID;
     job.ModifiedMs = file.ModifiedMs;
     job.Size = file.Size;
+    job.Identity = file.Identity;
+    Queue(std::move(job));
+}
+
+// A cheap write without reading the file: the next move of it is then known by its identity.
+void TSampleScanner::QueueIdentity(qint64 sampleID, const TFoundFile& file) {
+    TScanJob job;
+    job.Kind = TScanJob::TKind::Identity;
+    job.Directory = file.Directory;
+    job.FileName = BytesOf(file.Name);
+    job.SampleID = sampleID;
+    job.Identity = file.Identity;
+    job.NeedsReading = false;
     Queue(std::move(job));
 }
 
@@ -307,15 +341,28 @@ void TSampleScanner::FinishJob(TScanJob job) {
     }
     if (job.Kind == TScanJob::TKind::Problem || job.Kind == TScanJob::TKind::FolderProblem || !job.ReadOk)
         return;
-    if (job.Kind == TScanJob::TKind::Insert)
-        ++FNumNewSamples;
-    else
-        ++FNumUpdatedSamples;
+    Count(job);
     FBatch.push_back(std::move(job));
     if (OnCountsChanged)
         OnCountsChanged();
     if (FBatch.size() >= WritesPerTransaction)
         WriteBatch();
+}
+
+void TSampleScanner::Count(const TScanJob& job) {
+    switch (job.Kind) {
+    case TScanJob::TKind::Insert:
+        ++FNumNewSamples;
+        break;
+    case TScanJob::TKind::Update:
+        ++FNumUpdatedSamples;
+        break;
+    case TScanJob::TKind::Move:
+        ++FNumMovedSamples;
+        break;
+    default:
+        break;
+    }
 }
 
 // The first file of a directory that gets this far finds its Path row; a
@@ -331,17 +378,18 @@ void TSampleScanner::ResolvePath(const QString& directory) {
 
 void TSampleScanner::LoadSamplesInPath() {
     FSamplesInThisPath.clear();
-    FWriter.ForEachSampleInPath(FPathID, [this](qint64 id, std::string_view name, std::string_view extension,
-                                                double modified, bool forceRescan) {
+    FWriter.ForEachSampleInPath(FPathID, [this](const TScanWriter::TSampleRow& row) {
         std::string key; // "name.extension", as the walk reports it
-        key.reserve(name.size() + 1 + extension.size());
-        key.append(name).append(1, '.').append(extension);
-        FSamplesInThisPath.insert_or_assign(std::move(key), TSampleInPath{id, modified, forceRescan});
+        key.reserve(row.Name.size() + 1 + row.Extension.size());
+        key.append(row.Name).append(1, '.').append(row.Extension);
+        FSamplesInThisPath.insert_or_assign(
+            std::move(key), TSampleInPath{row.ID, row.ModifiedJulianDay, row.ForceRescan, row.Identity});
     });
 }
 
 TScannedSample TSampleScanner::ScannedSample(const TScanJob& job) {
-    return {job.Name(), job.Extension(), job.PathID, job.Type.FileTypeID, job.Info, job.ModifiedMs, job.Size};
+    return {job.Name(), job.Extension(), job.PathID, job.Type.FileTypeID,
+            job.Info,   job.ModifiedMs,  job.Size,   job.Identity};
 }
 
 void TSampleScanner::LogScanError(const QString& name, const QString& extension, const QString& reason,
@@ -362,18 +410,43 @@ void TSampleScanner::WriteBatch() {
         StorageHooks.BeforeCommitting();
     {
         TTransaction transaction(FDB, TTransaction::TOnExit::Commit);
-        for (TScanJob& job : FBatch) {
-            if (job.PathID == -1)
-                job.PathID = NewPathID(job.Directory);
-            if (job.Kind == TScanJob::TKind::Insert)
-                FWriter.InsertSample(ScannedSample(job));
-            else
-                FWriter.UpdateSample(job.SampleID, ScannedSample(job));
-        }
+        for (TScanJob& job : FBatch)
+            WriteJob(job);
         FBatch.clear();
         transaction.Commit();
     }
     ReportCommitted();
+}
+
+void TSampleScanner::WriteJob(TScanJob& job) {
+    if (job.Kind == TScanJob::TKind::Identity) {
+        FWriter.RecordIdentity(job.SampleID, job.Identity);
+        return;
+    }
+    if (job.PathID == -1)
+        job.PathID = NewPathID(job.Directory);
+    const TScannedSample sample = ScannedSample(job);
+    if (job.Kind == TScanJob::TKind::Insert)
+        FWriter.InsertSample(sample);
+    else if (job.Kind == TScanJob::TKind::Update)
+        FWriter.UpdateSample(job.SampleID, sample);
+    else {
+        FWriter.MoveSample(job.SampleID, sample);
+        if (job.NeedsReading)
+            FWriter.UpdateSample(job.SampleID, sample);
+    }
+}
+
+// Once everything is written, so that no file still on its way to the library
+// is left pointing at a folder taken away.
+void TSampleScanner::DeleteFoldersMovedFrom() {
+    if (FFoldersMovedFrom.empty())
+        return;
+    TTransaction transaction(FDB);
+    for (const qint64 pathID : FFoldersMovedFrom)
+        FWriter.DeletePathIfEmpty(pathID);
+    transaction.Commit();
+    FFoldersMovedFrom.clear();
 }
 
 // A folder's Path row is written in the transaction of its first samples, so
@@ -383,6 +456,7 @@ qint64 TSampleScanner::NewPathID(const QString& directory) {
     if (directory != FNewPath) {
         FNewPath = directory;
         FNewPathID = FWriter.InsertPath(directory);
+        ++FNumNewFolders;
     }
     return FNewPathID;
 }

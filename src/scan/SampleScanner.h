@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "scan/BytesHash.h"
 #include "scan/FileEnumerator.h"
+#include "scan/MovedFileMatcher.h"
 #include "scan/SampleProperties.h"
 #include "scan/StorageHooks.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 class TLibraryConnection;
@@ -28,19 +30,20 @@ struct TSampleInPath {
     qint64 ID = 0;
     double ModifiedDateTime = 0; // as stored: a Julian day number of local time
     bool ForceRescan = false;
+    TFileIdentity Identity;
 };
 
 // Brings the library up to date with the sample files under some directories:
 // new files are added, changed (or flagged) ones read again, unchanged ones cost
-// no database access at all. A problem with one file goes to the scan error log
-// and never stops the scan. Samples are written 200 to a transaction, and what
-// was read is written also when the scan is stopped; what was written before a
-// failure stays.
-// Files are read on a worker thread a little ahead of the walk, so that reading
-// them overlaps with writing the library; they are recorded, and their problems
-// logged, in the order the walk found them. The scan never waits on the walk or
-// on the reading without a bound: however slow the storage, OnPump runs at
-// least every PumpSlice, and Stop ends the scan without waiting for the disk.
+// no database access at all. A file new to its place that is a recorded sample
+// moved there (TMovedFileMatcher) takes that sample's row along, with
+// everything the user gave it; unchanged, it is not even read. A problem with one file goes to the scan error
+// log and never stops the scan. Samples are written 200 to a transaction, and what was read is written also
+// when the scan is stopped; what was written before a failure stays. Files are read on a worker thread a
+// little ahead of the walk, so that reading them overlaps with writing the library; they are recorded, and
+// their problems logged, in the order the walk found them. The scan never waits on the walk or on the reading
+// without a bound: however slow the storage, OnPump runs at least every PumpSlice, and Stop ends the scan
+// without waiting for the disk.
 class TSampleScanner {
 public:
     static constexpr std::chrono::milliseconds PumpSlice{10};
@@ -67,6 +70,9 @@ public:
     bool Cancelled() const { return FCancel; }
     int NumNewSamples() const { return FNumNewSamples; }
     int NumUpdatedSamples() const { return FNumUpdatedSamples; }
+    int NumMovedSamples() const { return FNumMovedSamples; }
+    // Folders the library did not hold before this scan.
+    int NumNewFolders() const { return FNumNewFolders; }
 
 private:
     void LoadFileTypeExtensions();
@@ -77,6 +83,10 @@ private:
     void BeginDirectory(const QString& directory);
     void FoundFile(const TFoundFile& file);
     void ProcessFile(const TFoundFile& file, const TFileTypeExtension& type);
+    void QueueIdentity(qint64 sampleID, const TFoundFile& file);
+    void Count(const TScanJob& job);
+    void WriteJob(TScanJob& job);
+    void DeleteFoldersMovedFrom();
     void ResolvePath(const QString& directory);
     void LoadSamplesInPath();
     void Queue(TScanJob job);
@@ -100,6 +110,8 @@ private:
     std::unique_ptr<TBackgroundWalk> FWalk;           // during Scan
     std::unique_ptr<TReadAhead<TScanJob>> FReadAhead; // during Scan
     TScanWriter FWriter;
+    TMovedFileMatcher FMoves;
+    std::unordered_set<qint64> FFoldersMovedFrom;      // their Path rows go once the scan wrote everything
     std::vector<TScanJob> FBatch;                      // read, to be written in the next transaction
     TBytesMap<TFileTypeExtension> FFileTypeExtensions; // by lower-case extension
     QStringList FExtensionMasks;
@@ -111,4 +123,6 @@ private:
     std::atomic<bool> FCancel = false;
     std::atomic<int> FNumNewSamples = 0;
     std::atomic<int> FNumUpdatedSamples = 0;
+    std::atomic<int> FNumMovedSamples = 0;
+    std::atomic<int> FNumNewFolders = 0;
 };

@@ -1,5 +1,7 @@
 #include "scan/ScanDirectories.h"
 
+#include "core/MountTable.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -46,4 +48,12 @@ QStringList OutermostDirectories(QStringList Directories) {
                          [&](const QString& outer) { return LiesInside(directory, outer); }))
             walked.append(directory);
     return walked;
+}
+
+QStringList WithoutOfflineDirectories(const QStringList& Directories, const QStringList& unmounted) {
+    QStringList online = Directories;
+    online.removeIf([&](const QString& directory) {
+        return !QFileInfo(directory).isDir() && LiesUnderAny(WithTrailingSlash(directory), unmounted);
+    });
+    return online.isEmpty() ? Directories : online;
 }

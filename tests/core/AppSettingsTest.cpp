@@ -29,6 +29,7 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
     EXPECT_TRUE(settings.CustomWavEditor().isEmpty());
     EXPECT_TRUE(settings.DatabasePath().isEmpty());
     EXPECT_TRUE(settings.ScanDirectories().isEmpty());
+    EXPECT_TRUE(settings.WatchScanFolders());
     EXPECT_EQ(settings.LastExportDirectory(),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
@@ -37,7 +38,7 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
     EXPECT_EQ(
         QString::fromUtf8(ReadWholeFile(path)),
         QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
-                       "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\n\n["
+                       "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\nWatchScanFolders=1\n\n["
                        "Audio]\nAudioDeviceIndex=0\n\n[Preview]\nMatchLoudness=1\nTargetLufs=-18\n"
                        "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nStartOnBeat=0\nSongKey=-1\n"
                        "Transpose=0\n")
@@ -53,6 +54,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetDatabasePath(QStringLiteral("/mnt/library/"));
     settings.SetLogLevel(QStringLiteral("debug"));
     settings.SetAnalysisWorkers(2);
+    settings.SetWatchScanFolders(false);
     settings.SetPreview({.MatchLoudness = false,
                          .TargetLufs = -23.5,
                          .MaxBoostDb = 6,
@@ -80,6 +82,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_EQ(loaded.DatabasePath(), settings.DatabasePath());
     EXPECT_EQ(loaded.LogLevel(), QStringLiteral("debug"));
     EXPECT_EQ(loaded.AnalysisWorkers(), 2);
+    EXPECT_FALSE(loaded.WatchScanFolders());
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
     const TPreviewSettings& preview = loaded.Preview();
     EXPECT_FALSE(preview.MatchLoudness);

@@ -170,6 +170,16 @@ TEST_F(OptionsFormTest, TheAnalysisCoresAreKeptToTheMachinesAndSavedOnOk) {
     EXPECT_EQ(FSettings.AnalysisWorkers(), 1);
 }
 
+TEST_F(OptionsFormTest, TheWatchOfTheScanFoldersIsTurnedOffAndOnAgainWithOk) {
+    for (const bool watch : {false, true}) {
+        TOptionsForm form(FSettings, Audio(), FDir.path());
+        EXPECT_EQ(form.chkWatchScanFolders->isChecked(), !watch);
+        form.chkWatchScanFolders->setChecked(watch);
+        form.btnOK->click();
+        EXPECT_EQ(FSettings.WatchScanFolders(), watch);
+    }
+}
+
 TEST_F(OptionsFormTest, FolderNamesWithQuotesPercentAndNonAsciiLettersReachTheSettingsFileUnchanged) {
     const QString odd = MakeFolder(QStringLiteral("100% \"Live\" Drums; Übung = 鼓"));
     TFileDialogRecorder picker({odd});

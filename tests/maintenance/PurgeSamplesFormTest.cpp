@@ -1,7 +1,10 @@
 #include "maintenance/ui/PurgeSamplesForm.h"
+#include "core/MountTable.h"
+#include "db/FileSystemTable.h"
 #include "db/Transaction.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/ScratchDrive.h"
 #include "support/Shouting.h"
 
 #include <QAbstractItemModelTester>
@@ -127,6 +130,31 @@ TEST_F(PurgeSamplesFormTest, AnUnpluggedScanFolderStopsTheWizardBeforeTheSearch)
     EXPECT_FALSE(form.btnNext->isEnabled());
     EXPECT_TRUE(form.btnCancel->isEnabled());
     EXPECT_EQ(LibrarySnapshot(), before);
+}
+
+// A scan folder on a drive the library knows, unplugged: the wizard searches the
+// other folders and leaves the drive's samples out, saying how many.
+TEST_F(PurgeSamplesFormTest, AScanFolderOnADriveNotConnectedIsLeftOutOfTheSearch) {
+    TScratchDrive drive(FilePath(QStringLiteral("store")), FilePath(QStringLiteral("usb")));
+    if (!drive.Usable())
+        GTEST_SKIP() << drive.Why().toStdString();
+    ASSERT_TRUE(drive.Connect());
+    const QString onDrive = drive.MountPoint() + QStringLiteral("Samples/");
+    AddFileSample(onDrive, QStringLiteral("Loop A"), true);
+    AddFileSample(onDrive, QStringLiteral("Loop B"), true);
+    TFileSystemTable(FDB).Record(FileSystemsOf(CurrentMounts(), {onDrive}));
+    ASSERT_TRUE(drive.Disconnect());
+
+    TMessageBoxRecorder boxes;
+    TPurgeSamplesForm form(FDB, {FLibrary, onDrive});
+    form.show();
+    NextAndWait(form);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    EXPECT_EQ(
+        form.lblMissingSamples->text(),
+        QStringLiteral("2 obsolete samples found (2 samples on drives that are not connected left out)"));
+    for (const QString& row : ListedRows(form))
+        EXPECT_FALSE(row.contains(QStringLiteral("Loop"))) << row.toStdString();
 }
 
 // A scan folder whose samples are all missing is most likely an unmounted drive

@@ -1,7 +1,11 @@
+#include "core/MountTable.h"
+#include "db/FileSystemTable.h"
 #include "db/Transaction.h"
 #include "maintenance/MaintenanceFixture.h"
 #include "maintenance/ObsoleteSampleSearch.h"
+#include "maintenance/PurgeDoubts.h"
 #include "maintenance/SamplePurge.h"
+#include "support/ScratchDrive.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +53,36 @@ TEST_F(ObsoleteSearchTest, FindsMissingFilesAndSamplesOutsideTheScanDirectoriesI
         (QStringList{QStringLiteral("Hat.wav Missing file"), QStringLiteral("Kick A.wav Missing file"),
                      QStringLiteral("kick c.wav Missing file"), QStringLiteral("Kick D.wav Missing file"),
                      QStringLiteral("Kick Z.wav Outside library")}));
+}
+
+// A drive that is not connected is no reason to purge: its samples are offline,
+// neither missing nor listed, while the missing files elsewhere are. Connected
+// again, its own missing files are listed as before.
+TEST_F(ObsoleteSearchTest, SamplesOnADriveNotConnectedAreOfflineNotMissing) {
+    TScratchDrive drive(FilePath(QStringLiteral("store")), FilePath(QStringLiteral("media/usb")));
+    if (!drive.Usable())
+        GTEST_SKIP() << drive.Why().toStdString();
+    ASSERT_TRUE(drive.Connect());
+    const QString samples = drive.MountPoint() + QStringLiteral("Samples/");
+    AddFileSample(samples, QStringLiteral("Kick"), true);
+    AddFileSample(samples, QStringLiteral("Snare"), true);
+    AddFileSample(samples, QStringLiteral("Deleted"), false);
+    const QString local = Folder(QStringLiteral("local"));
+    AddFileSample(local, QStringLiteral("Hat"), false);
+    TFileSystemTable(FDB).Record(FileSystemsOf(CurrentMounts(), {samples, local}));
+
+    ASSERT_TRUE(drive.Disconnect());
+    TObsoleteSampleSearch unplugged(FDB, {samples, local});
+    while (!unplugged.Continue(5ms)) {
+    }
+    EXPECT_EQ(Describe(unplugged.Found()), QStringList{QStringLiteral("Hat.wav Missing file")});
+    EXPECT_EQ(unplugged.Offline(), 3);
+    for (const TPurgeDoubt& doubt : PurgeDoubts(unplugged))
+        EXPECT_EQ(doubt.Directory, local); // the drive's folder is no question: nothing of it is listed
+
+    ASSERT_TRUE(drive.Connect());
+    EXPECT_EQ(Describe(Search({samples, local})), (QStringList{QStringLiteral("Hat.wav Missing file"),
+                                                               QStringLiteral("Deleted.wav Missing file")}));
 }
 
 TEST_F(ObsoleteSearchTest, WithoutScanDirectoriesEverySampleIsOutsideAndNoFileIsTested) {

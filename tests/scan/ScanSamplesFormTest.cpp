@@ -13,10 +13,12 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TestPaths.h"
 
+#include "support/ScratchDrive.h"
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +102,28 @@ TEST_F(ScanWindowFixture, AMissingDirectoryIsReportedAndNothingScanned) {
         boxes.Boxes()[0].Text.contains(QStringLiteral("(") + missing + QStringLiteral(") does not exist")));
     EXPECT_TRUE(summaries.isEmpty());
     EXPECT_EQ(DM->DB->Samples().Count(), 0);
+}
+
+// A scan folder on a drive the library knows, unplugged: the other folders are
+// scanned all the same, and the drive's samples stay as they were.
+TEST_F(ScanWindowFixture, AFolderOnADriveNotConnectedIsLeftOutOfTheScan) {
+    TScratchDrive drive(home.filePath(QStringLiteral("store")), home.filePath(QStringLiteral("usb")));
+    if (!drive.Usable())
+        GTEST_SKIP() << drive.Why().toStdString();
+    ASSERT_TRUE(drive.Connect());
+    const QString onDrive = drive.MountPoint() + QStringLiteral("Loops");
+    QDir().mkpath(onDrive);
+    WriteSoundFile(onDrive + QStringLiteral("/loop.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 1, 100});
+    DM->AppSettings->ScanDirectories().append(onDrive);
+    EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
+    ASSERT_EQ(DM->DB->Samples().Count(), 1);
+
+    ASSERT_TRUE(drive.Disconnect());
+    AddFiles(2);
+    TMessageBoxRecorder boxes;
+    EXPECT_TRUE(TScanSamplesForm::Execute(Resources()));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    EXPECT_EQ(DM->DB->Samples().Count(), 3);
 }
 
 // A library that refuses the writes (as a full disk does) ends the scan with a

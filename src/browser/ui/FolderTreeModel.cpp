@@ -1,5 +1,7 @@
 #include "browser/ui/FolderTreeModel.h"
 
+#include "browser/DriveStates.h"
+
 #include <QHash>
 #include <algorithm>
 #include <utility>
@@ -96,8 +98,13 @@ QVariant TFolderTreeModel::data(const QModelIndex& AIndex, int ARole) const {
         return {};
     switch (ARole) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: // the whole name, however narrow the pane
         return node->Data.Name;
+    case Qt::ToolTipRole: // the whole name, however narrow the pane
+        return IsOffline(node->Data)
+                   ? node->Data.Name + QStringLiteral(" \u2014 ") + TDriveStates::OfflineText()
+                   : node->Data.Name;
+    case Qt::ForegroundRole:
+        return IsOffline(node->Data) ? QVariant(FOfflineColor) : QVariant();
     case Qt::DecorationRole:
         return NodeIcon(node->Data);
     case FolderTypeRole:
@@ -107,6 +114,24 @@ QVariant TFolderTreeModel::data(const QModelIndex& AIndex, int ARole) const {
     default:
         return {};
     }
+}
+
+void TFolderTreeModel::SetOfflineCheck(TOfflineCheck check, const QColor& offlineColor) {
+    FOfflineCheck = std::move(check);
+    FOfflineColor = offlineColor;
+}
+
+void TFolderTreeModel::DrivesChanged() {
+    RepaintChildren(*FRoot);
+}
+
+void TFolderTreeModel::RepaintChildren(const TFolderNode& node) {
+    if (node.Children.empty())
+        return;
+    Q_EMIT dataChanged(IndexOf(node.Children.front().get()), IndexOf(node.Children.back().get()),
+                       {Qt::ForegroundRole, Qt::ToolTipRole});
+    for (const auto& child : node.Children)
+        RepaintChildren(*child);
 }
 
 Qt::ItemFlags TFolderTreeModel::flags(const QModelIndex& AIndex) const {

@@ -3,6 +3,7 @@
 #include "browser/NodeData.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QIcon>
 #include <functional>
 #include <memory>
@@ -66,15 +67,26 @@ public:
     void SortChildren(TFolderNode* AParent);
     void NodeChanged(TFolderNode* ANode);
 
+    // Nodes of folders on a drive that is not connected are drawn in this
+    // colour, with the reason in their tool tip.
+    using TOfflineCheck = std::function<bool(const TNodeData& data)>;
+    void SetOfflineCheck(TOfflineCheck check, const QColor& offlineColor);
+    // Repaints every node made so far in place once drives came or went.
+    void DrivesChanged();
+
     // The picture of the given index, for the path bar and the info panel.
     static QIcon Picture(int AImageIndex);
 
 private:
     QIcon NodeIcon(const TNodeData& AData) const;
+    bool IsOffline(const TNodeData& data) const { return FOfflineCheck && FOfflineCheck(data); }
+    void RepaintChildren(const TFolderNode& node);
 
     std::unique_ptr<TFolderNode> FRoot;
     TChildMaker FChildMaker;
     TChildCheck FChildCheck;
+    TOfflineCheck FOfflineCheck;
+    QColor FOfflineColor;
     // While loading or making pending children: rows appear without signals.
     mutable bool FLoading = false;
 };

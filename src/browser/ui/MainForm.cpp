@@ -1,5 +1,8 @@
 #include "browser/ui/MainForm.h"
 
+#include "browser/DriveStates.h"
+#include "scan/FolderWatcher.h"
+
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
 #include "preview/ui/SongControls.h"
@@ -52,6 +55,7 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     resize(1024, 700);
     CreateActions();
     CreatePanes();
+    WatchDrives();
     FFindSimilar = new TFindSimilar(FContext.DB, FContext.Store, *FraFolderTree, *FraSampleList, this);
     FCommands.append(FFindSimilar->FindAction());
     FSampleCommands = std::make_unique<TSampleCommands>(FContext.DB, FContext.AppSettings, *FraSampleList);
@@ -376,6 +380,9 @@ void TMainForm::UpdateStatusBar() {
                    PluralText(count, QStringLiteral("sample"));
     if (const int selected = FraSampleList->SelectedCount(); selected > 0)
         text += QStringLiteral(", ") + IntegerToGroupedText(selected) + QStringLiteral(" selected");
+    if (const PSampleData focused = FraSampleList->FocusedSample();
+        focused && FDrives->IsOffline(focused->Path))
+        text += QStringLiteral(" \u2014 ") + TDriveStates::OfflineText();
     lblStatus->setText(text);
 }
 

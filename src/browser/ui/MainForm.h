@@ -9,11 +9,15 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QAction;
 class TAnalysisStatus;
+class TDriveStates;
+class TFolderWatcher;
+struct TWatchReport;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +57,15 @@ public:
     void ShowWaveform(bool AVisible);
     void SwitchFormMode();
     void UpdateStatusBar();
+    // Greys the samples and folders on drives that are not connected, and follows the drives.
+    void WatchDrives();
+    void DrivesChanged();
+    // Keeps the library in step with the scan folders from now on (unless the
+    // options turn it off); a scan and a change of the options stop it meanwhile.
+    void StartWatchingFolders();
+    void StopWatchingFolders();
+    // True once the watch started watches every folder (false without a watch).
+    bool FolderWatchReady(std::chrono::milliseconds timeout) const;
     // Analyses the library's samples in the background from now on, after each scan too.
     void StartBackgroundAnalysis();
     void UpdatePathBar(const TNavigatorPlace& place);
@@ -172,6 +185,7 @@ private:
     void NavigateBack();
     void NavigateForward();
     void NavigateUp();
+    void ShowWatchedChanges(const TWatchReport& report);
     void Search(bool AClearBox);
     void StopSample();
     void PlayFocusedSample();
@@ -191,6 +205,8 @@ private:
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
     std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
+    std::unique_ptr<TDriveStates> FDrives;
+    std::unique_ptr<TFolderWatcher> FWatcher;
     TFindSimilar* FFindSimilar = nullptr;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;

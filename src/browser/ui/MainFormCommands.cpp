@@ -3,6 +3,7 @@
 #include "browser/ui/MainForm.h"
 
 #include "audio/AudioEngine.h"
+#include "browser/DriveStates.h"
 #include "browser/ui/AddOrRemoveTagForm.h"
 #include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
@@ -61,13 +62,16 @@ void TMainForm::ScanForSamples(const QString& folder) {
     const TScanResources resources{FContext.DB, FContext.Audio, FContext.Rex, settings.ScanDirectories(),
                                    FContext.DataPath};
     FAnalysisStatus->Stop(); // the scan's writes come first; new samples are analysed after it
+    StopWatchingFolders();   // one writer of samples at a time; the scan sees what changed meanwhile
     if (TScanSamplesForm::Execute(resources, folder, this)) {
         settings.SetFirstScanCompleted(true);
         SaveSettingsNow();
     }
     FContext.DB.Samples().ClearCache();
     ReloadNavigator();
+    FDrives->Refresh(); // the scan may have recorded new file systems
     FAnalysisStatus->Resume();
+    StartWatchingFolders();
 }
 
 // Settings that took real work to earn (a completed scan, the scan folders)
@@ -82,9 +86,7 @@ void TMainForm::SaveSettingsNow() {
 
 QString TMainForm::SelectedFolder() const {
     const PNodeData node = FraFolderTree->Selected();
-    if (!node || node->FolderType != ftLocation || !node->SmartGroup || node->SmartGroup->RuleCount() == 0)
-        return {};
-    return node->SmartGroup->GetRule(0)->Value1();
+    return node ? LocationFolder(*node) : QString();
 }
 
 void TMainForm::ScanFromSelectedFolder() {
@@ -131,6 +133,7 @@ void TMainForm::EditOptions(bool atFoldersPage) {
     if (!confirmed)
         return;
     ApplyOptions();
+    StartWatchingFolders(); // the folders or the setting may have changed
     if (settings.AnalysisWorkers() != analysisWorkers && FAnalysisStatus->Running())
         FAnalysisStatus->Resume(); // begins again with the new number of workers
 }

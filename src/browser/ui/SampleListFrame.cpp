@@ -245,16 +245,26 @@ void TSampleListFrame::ContinueListing() {
 // selection, the focused sample and the scroll position stay, and the focused
 // sample is not previewed again.
 void TSampleListFrame::CompleteListing() {
-    const qint64 focusedID =
-        vtSamples->currentIndex().isValid() ? FModel->SampleID(vtSamples->currentIndex().row()) : -1;
-    std::vector<qint64> selectedIDs;
-    for (const QModelIndex& index : vtSamples->selectionModel()->selectedRows())
-        selectedIDs.push_back(FModel->SampleID(index.row()));
-    const int scrolled = vtSamples->verticalScrollBar()->value();
-    std::vector<qint64> ids = SelectSampleIDs(FDB, Request());
-    const TRowsFound found = FindRows(ids, std::move(selectedIDs), focusedID);
-    FModel->Load(std::move(ids));
+    TListSelection kept = CurrentSelection();
+    FModel->Load(SelectSampleIDs(FDB, Request()));
     FComplete = true;
+    ApplySelection(std::move(kept));
+}
+
+TListSelection TSampleListFrame::CurrentSelection() const {
+    TListSelection selection;
+    if (vtSamples->currentIndex().isValid())
+        selection.FocusedID = FModel->SampleID(vtSamples->currentIndex().row());
+    for (const QModelIndex& index : vtSamples->selectionModel()->selectedRows())
+        selection.SelectedIDs.push_back(FModel->SampleID(index.row()));
+    selection.Scrolled = vtSamples->verticalScrollBar()->value();
+    return selection;
+}
+
+// The rows of the selected and focused samples that are still listed, found
+// again after the rows changed.
+void TSampleListFrame::ApplySelection(TListSelection kept) {
+    const TRowsFound found = FindRows(FModel->SampleIDs(), std::move(kept.SelectedIDs), kept.FocusedID);
     FSelectedRows.clear();
     FLastFocusedNode = QPersistentModelIndex();
     QItemSelection selection;
@@ -265,7 +275,7 @@ void TSampleListFrame::CompleteListing() {
         vtSamples->selectionModel()->setCurrentIndex(FLastFocusedNode, QItemSelectionModel::NoUpdate);
     }
     vtSamples->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    vtSamples->verticalScrollBar()->setValue(scrolled);
+    vtSamples->verticalScrollBar()->setValue(kept.Scrolled);
 }
 
 void TSampleListFrame::Repaint() {
@@ -442,4 +452,12 @@ void TSampleListFrame::vtSamplesContextMenu(const QPoint& APos) {
     }
     if (FRowPopupMenu && !FIsMini)
         FRowPopupMenu->popup(vtSamples->viewport()->mapToGlobal(APos));
+}
+
+void TSampleListFrame::SetDriveStates(const TDriveStates* drives, const QColor& offlineColor) {
+    FModel->SetDriveStates(drives, offlineColor);
+}
+
+void TSampleListFrame::DrivesChanged() {
+    FModel->DrivesChanged();
 }

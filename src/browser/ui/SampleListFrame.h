@@ -19,6 +19,15 @@ class TAudioEngine;
 class TExtensionIconCache;
 class TRegIniFile;
 class TSampleListModel;
+
+// What the user has chosen in the list, by sample.
+struct TListSelection {
+    qint64 FocusedID = -1;
+    std::vector<qint64> SelectedIDs;
+    int Scrolled = 0;
+};
+class TDriveStates;
+class QColor;
 class TSampleTreeView;
 class TSamplesDatabase;
 class TSmartGroup;
@@ -57,6 +66,10 @@ public:
     // belong to the list, or sort elsewhere in it. A list still being read is left
     // to finish.
     void Refresh();
+    // The selected and focused samples and the scroll position, to be found
+    // again once the list was made anew (a navigator reloaded under it).
+    TListSelection CurrentSelection() const;
+    void ApplySelection(TListSelection kept);
     // Whether the list's filter or order reads what the background analysis stores.
     bool ReadsContentAnalysis() const;
     // The background analysis stored results: the rows show them at once, and a
@@ -65,6 +78,9 @@ public:
     int Count() const;
     int SelectedCount() const;
     PSampleData FocusedSample() const;
+    // Samples on drives that are not connected are drawn in offlineColor.
+    void SetDriveStates(const TDriveStates* drives, const QColor& offlineColor);
+    void DrivesChanged();
     bool IsSampleFocused() const;
     qint64 GetFirstSelectedID();
     qint64 GetNextSelectedID();

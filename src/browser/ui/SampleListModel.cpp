@@ -1,5 +1,6 @@
 #include "browser/ui/SampleListModel.h"
 
+#include "browser/DriveStates.h"
 #include "browser/SampleListColumns.h"
 #include "db/SampleDB.h"
 #include "widgets/ExtensionIconCache.h"
@@ -58,6 +59,10 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
     case Qt::BackgroundRole:
         // Bands starting with a tinted first row.
         return AIndex.row() % 2 == 0 && FBandColor.isValid() ? QVariant(FBandColor) : QVariant();
+    case Qt::ForegroundRole:
+        return IsOffline(AIndex.row()) ? QVariant(FOfflineColor) : QVariant();
+    case Qt::ToolTipRole:
+        return IsOffline(AIndex.row()) ? QVariant(TDriveStates::OfflineText()) : QVariant();
     case SampleIDRole:
         return FIDs[size_t(AIndex.row())];
     case ThumbnailRole: // the stored outline bytes, read with the rest of the record
@@ -100,4 +105,22 @@ void TSampleListModel::Load(std::vector<qint64> ids) {
     beginResetModel();
     FIDs = std::move(ids);
     endResetModel();
+}
+
+void TSampleListModel::SetDriveStates(const TDriveStates* drives, const QColor& offlineColor) {
+    FDrives = drives;
+    FOfflineColor = offlineColor;
+}
+
+void TSampleListModel::DrivesChanged() {
+    if (!FIDs.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+bool TSampleListModel::IsOffline(int row) const {
+    if (!FDrives || !FDrives->AnyOffline())
+        return false;
+    const PSampleData sample = Sample(row);
+    return sample && FDrives->IsOffline(sample->Path);
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <vector>
 
+class TDriveStates;
 class TExtensionIconCache;
 class TSamplesDatabase;
 
@@ -30,13 +31,22 @@ public:
     // Replaces every row by these identifiers, in their order.
     void Load(std::vector<qint64> ids);
     qint64 SampleID(int ARow) const { return FIDs[size_t(ARow)]; }
+    const std::vector<qint64>& SampleIDs() const { return FIDs; }
     PSampleData Sample(int ARow) const;
     // The tint of the bands, from the view's palette.
     void SetBandColor(const QColor& color) { FBandColor = color; }
+    // Samples on a drive that is not connected are drawn in this colour.
+    void SetDriveStates(const TDriveStates* drives, const QColor& offlineColor);
+    // Repaints every row in place (selection and scroll stay) once drives came or went.
+    void DrivesChanged();
 
 private:
     TSamplesDatabase& FDB;
     TExtensionIconCache& FIcons;
     std::vector<qint64> FIDs;
     QColor FBandColor;
+    const TDriveStates* FDrives = nullptr;
+    QColor FOfflineColor;
+
+    bool IsOffline(int row) const;
 };

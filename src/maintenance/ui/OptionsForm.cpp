@@ -169,9 +169,13 @@ QWidget* TOptionsForm::CreateFoldersPage() {
     auto* row = new QHBoxLayout;
     row->addWidget(lstScanDirectories, 1);
     row->addLayout(buttons);
+    chkWatchScanFolders =
+        new QCheckBox(QStringLiteral("&Watch these directories and keep the library up to date"), page);
+    chkWatchScanFolders->setObjectName(QStringLiteral("chkWatchScanFolders"));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);
     layout->addLayout(row);
+    layout->addWidget(chkWatchScanFolders);
     return page;
 }
 
@@ -260,6 +264,7 @@ void TOptionsForm::LoadSettings() {
     edtCustomWavEditor->setText(FSettings.CustomWavEditor());
     edtAnalysisWorkers->setValue(FSettings.AnalysisWorkers()); // the spin box keeps it to the cores there are
     lstScanDirectories->addItems(FSettings.ScanDirectories());
+    chkWatchScanFolders->setChecked(FSettings.WatchScanFolders());
     LoadDevices();
     LoadPreviewLevel();
     rbWavEditorClick();
@@ -287,6 +292,7 @@ void TOptionsForm::SaveSettings() {
     for (int row = 0; row < lstScanDirectories->count(); ++row)
         directories.append(lstScanDirectories->item(row)->text());
     FSettings.ScanDirectories() = directories;
+    FSettings.SetWatchScanFolders(chkWatchScanFolders->isChecked());
     const int selected = cbbAudioDevices->currentIndex();
     FSettings.SetAudioDeviceIndex(selected < 0 ? -1 : cbbAudioDevices->itemData(selected).toInt());
     FSettings.SetAnalysisWorkers(edtAnalysisWorkers->value());

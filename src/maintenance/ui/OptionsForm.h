@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -47,6 +48,7 @@ public:
     QPushButton* btnAddScanDirectory;
     QPushButton* btnEditScanDirectory;
     QPushButton* btnRemoveScanDirectory;
+    QCheckBox* chkWatchScanFolders;
     QComboBox* cbbAudioDevices;
     QSpinBox* edtAnalysisWorkers; // cores the background analysis may use
     QCheckBox* chkMatchLoudness;

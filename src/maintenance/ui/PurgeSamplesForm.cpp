@@ -4,11 +4,15 @@
 #include "core/CRUtils.h"
 #include "core/FormatText.h"
 #include "core/MessageBoxes.h"
+#include "core/MountTable.h"
 #include "db/AnnotatedSamples.h"
+#include "db/FileSystemTable.h"
+#include "db/SampleDB.h"
 #include "maintenance/ObsoleteSampleSearch.h"
 #include "maintenance/PurgeDoubts.h"
 #include "maintenance/PurgeReport.h"
 #include "maintenance/SamplePurge.h"
+#include "maintenance/ScanFolderChecks.h"
 #include "maintenance/ui/LibraryChangeFailure.h"
 #include "maintenance/ui/ObsoleteSampleModel.h"
 #include "maintenance/ui/PurgeTexts.h"
@@ -246,11 +250,14 @@ void TPurgeSamplesForm::FinishNextClick() {
     }
 }
 
-// Without this test every sample of an unplugged drive would be listed as a missing file.
+// Without this test every sample of an unplugged drive would be listed as a
+// missing file. A folder on a drive the library knows is offline instead: the
+// search leaves its samples out.
 bool TPurgeSamplesForm::ScanDirectoriesAvailable() {
     bool available = true;
+    const QStringList unmounted = TFileSystemTable(FDB).Unmounted(CurrentMounts());
     for (const QString& directory : FScanDirectories) {
-        if (QFileInfo(directory).isDir())
+        if (QFileInfo(directory).isDir() || LiesUnderAny(AsScanFolder(directory), unmounted))
             continue;
         ShowError(MissingScanDirectoryText(directory));
         available = false;
@@ -278,13 +285,23 @@ void TPurgeSamplesForm::SearchSlice() {
 void TPurgeSamplesForm::EndSearch() {
     FSearchTimer->stop();
     FObsolete = ConfirmedObsolete();
+    const int offline = FSearch->Offline();
     FSearch.reset();
     const qsizetype found = FObsolete.size();
     FModel->SetSamples(FObsolete);
     lblMissingSamples->setText(IntegerToGroupedText(found) + QStringLiteral(" obsolete ") +
-                               PluralText(found, QStringLiteral("sample")) + QStringLiteral(" found"));
+                               PluralText(found, QStringLiteral("sample")) + QStringLiteral(" found") +
+                               OfflineNote(offline));
     ShowPage(found == 0 ? tsNothingToDo : tsResults);
     FinishNextClick();
+}
+
+QString TPurgeSamplesForm::OfflineNote(int offline) {
+    if (offline == 0)
+        return {};
+    return QStringLiteral(" (") + IntegerToGroupedText(offline) + QStringLiteral(" ") +
+           PluralText(offline, QStringLiteral("sample")) +
+           QStringLiteral(" on drives that are not connected left out)");
 }
 
 QList<TObsoleteSample> TPurgeSamplesForm::ConfirmedObsolete() const {

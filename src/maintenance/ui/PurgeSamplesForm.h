@@ -67,6 +67,7 @@ private:
     void EndSearch();
     // Leaves out the samples the user does not confirm as obsolete.
     QList<TObsoleteSample> ConfirmedObsolete() const;
+    static QString OfflineNote(int offline);
     void Purge();
     void FinishNextClick();
 

@@ -5,6 +5,8 @@
 #include "core/CRUtils.h"
 #include "core/ChLog.h"
 #include "core/FormatText.h"
+#include "core/MountTable.h"
+#include "db/FileSystemTable.h"
 #include "db/SampleDB.h"
 #include "rex/Rex.h"
 #include "scan/BackgroundScan.h"
@@ -132,7 +134,9 @@ bool TScanSamplesForm::CheckDirectoriesExist(const QStringList& directories) {
 }
 
 bool TScanSamplesForm::StartScan() {
-    const QStringList directories = GetDirectoriesToScan(FResources.ScanDirectories, FForceScanFromDirectory);
+    const QStringList directories =
+        WithoutOfflineDirectories(GetDirectoriesToScan(FResources.ScanDirectories, FForceScanFromDirectory),
+                                  TFileSystemTable(FResources.DB).Unmounted(CurrentMounts()));
     if (FCancel || !CheckDirectoriesExist(directories))
         return false;
     FScan = std::make_unique<TBackgroundScan>(

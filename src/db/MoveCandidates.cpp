@@ -1,0 +1,66 @@
+#include "db/MoveCandidates.h"
+
+#include "db/JulianDay.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString CandidateColumns = QStringLiteral(
+    "SELECT S.ID, S.PathID, P.Name, S.Name, S.Extension, S.FileSize, S.ModifiedDateTime\nFROM Sample S\n"
+    "JOIN Path P ON P.ID = S.PathID\n");
+const QString ByIdentitySql =
+    CandidateColumns + QStringLiteral("JOIN SampleFileIdentity I ON I.SampleID = S.ID\n"
+                                      "WHERE I.Inode = :Inode AND I.Device = :Device");
+// Within half a millisecond: the stored time is a Julian day, a double.
+const QString BySizeAndTimeSql =
+    CandidateColumns +
+    QStringLiteral("WHERE S.FileSize = :Size AND abs(S.ModifiedDateTime - :Modified) < :Tolerance");
+
+} // namespace
+
+TMoveCandidates::TMoveCandidates(TLibraryConnection& db) : FDB(db) {}
+
+TMoveCandidates::~TMoveCandidates() = default;
+
+void TMoveCandidates::CreateIfMissing(TSqliteConnection& connection) {
+    connection.Execute("CREATE TABLE IF NOT EXISTS SampleFileIdentity (\n"
+                       "  SampleID INTEGER PRIMARY KEY,\n"
+                       "  Device INTEGER NOT NULL,\n"
+                       "  Inode INTEGER NOT NULL);");
+    connection.Execute("CREATE INDEX IF NOT EXISTS SampleFileIdentityInode ON SampleFileIdentity (Inode);");
+    connection.Execute("CREATE INDEX IF NOT EXISTS SampleFileSize ON Sample (FileSize);");
+}
+
+std::vector<TMoveCandidate> TMoveCandidates::WithIdentity(const TFileIdentity& identity) {
+    if (!FByIdentity)
+        FByIdentity = std::make_unique<TLibraryStatement>(FDB.PrepareEx(ByIdentitySql));
+    FByIdentity->Reset();
+    FByIdentity->BindByName(QStringLiteral("Inode"), qint64(identity.Inode));
+    FByIdentity->BindByName(QStringLiteral("Device"), qint64(identity.Device));
+    return Collect(*FByIdentity);
+}
+
+std::vector<TMoveCandidate> TMoveCandidates::WithSizeAndTime(qint64 size, qint64 modifiedMs) {
+    if (!FBySizeAndTime)
+        FBySizeAndTime = std::make_unique<TLibraryStatement>(FDB.PrepareEx(BySizeAndTimeSql));
+    FBySizeAndTime->Reset();
+    FBySizeAndTime->BindByName(QStringLiteral("Size"), size);
+    FBySizeAndTime->BindByName(QStringLiteral("Modified"), EpochMsecsToJulianDay(modifiedMs));
+    FBySizeAndTime->BindByName(QStringLiteral("Tolerance"), 0.5 / 86400000.0);
+    return Collect(*FBySizeAndTime);
+}
+
+std::vector<TMoveCandidate> TMoveCandidates::Collect(TLibraryStatement& select) {
+    std::vector<TMoveCandidate> candidates;
+    while (select.Step() == SQLITE_ROW) {
+        const QString fileName = select.Column_Str16(3) + QLatin1Char('.') + select.Column_Str16(4);
+        candidates.push_back({select.Column_Int64(0), select.Column_Int64(1),
+                              select.Column_Str16(2) + fileName, fileName, select.Column_Int64(5),
+                              select.Column_Double(6)});
+    }
+    select.Reset();
+    return candidates;
+}
