@@ -14,6 +14,7 @@ const QString KeyFirstScanCompleted = QStringLiteral("FirstScanCompleted");
 const QString KeyAudioDeviceIndex = QStringLiteral("AudioDeviceIndex");
 const QString KeyUseCustomWavEditor = QStringLiteral("UseCustomWavEditor");
 const QString KeyWatchScanFolders = QStringLiteral("WatchScanFolders");
+const QString KeyDragRexAsWav = QStringLiteral("DragRexLoopsAsWav");
 const QString KeyCustomWavEditor = QStringLiteral("CustomWavEditor");
 const QString KeyLastExportDirectory = QStringLiteral("LastExportDirectory");
 const QString KeyDatabasePath = QStringLiteral("DatabasePath");
@@ -42,6 +43,7 @@ void TAppSettings::Load() {
     FLogLevel = store.ReadString(SectionGeneral, KeyLogLevel, QStringLiteral("info"));
     FAnalysisWorkers = store.ReadInteger(SectionGeneral, KeyAnalysisWorkers, 1);
     FWatchScanFolders = store.ReadBool(SectionGeneral, KeyWatchScanFolders, true);
+    FDragRexAsWav = store.ReadBool(SectionGeneral, KeyDragRexAsWav, true);
     FPreview = ReadPreviewSettings(store);
     LoadScanDirectories();
 }
@@ -60,6 +62,7 @@ void TAppSettings::Save() {
     store.WriteString(SectionGeneral, KeyLogLevel, FLogLevel);
     store.WriteInteger(SectionGeneral, KeyAnalysisWorkers, FAnalysisWorkers);
     store.WriteBool(SectionGeneral, KeyWatchScanFolders, FWatchScanFolders);
+    store.WriteBool(SectionGeneral, KeyDragRexAsWav, FDragRexAsWav);
     WritePreviewSettings(store, FPreview);
     SaveScanDirectories();
     batch.Commit();

@@ -39,6 +39,9 @@ public:
     // Whether changes in the scan folders reach the library while the program runs.
     bool WatchScanFolders() const { return FWatchScanFolders; }
     void SetWatchScanFolders(bool value) { FWatchScanFolders = value; }
+    // Whether REX loops leave by drag and drop as WAV files, which every audio program reads.
+    bool DragRexAsWav() const { return FDragRexAsWav; }
+    void SetDragRexAsWav(bool value) { FDragRexAsWav = value; }
     // How the preview fits samples to the song: level, tempo, key.
     const TPreviewSettings& Preview() const { return FPreview; }
     void SetPreview(const TPreviewSettings& value) { FPreview = value; }
@@ -61,6 +64,7 @@ private:
     QString FDatabasePath;
     int FAnalysisWorkers = 1;
     bool FWatchScanFolders = true;
+    bool FDragRexAsWav = true;
     TPreviewSettings FPreview;
 };
 

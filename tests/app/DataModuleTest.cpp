@@ -92,7 +92,7 @@ TEST_F(StartupFixture, FirstStartCreatesTheLibraryQuietly) {
         << "the log writes information and above by default";
     // Shut-down wrote the settings with every key.
     TRegIniFile ini(dataPath + QStringLiteral("/Crateon.ini"));
-    EXPECT_EQ(ini.ReadSection(QStringLiteral("General")).size(), 8);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("General")).size(), 9);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("General"), QStringLiteral("AnalysisWorkers"), 0), 1);
     EXPECT_EQ(ini.ReadString(QStringLiteral("General"), QStringLiteral("LogLevel"), {}),
               QStringLiteral("info"));

@@ -38,7 +38,8 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
     EXPECT_EQ(
         QString::fromUtf8(ReadWholeFile(path)),
         QStringLiteral("[General]\nFirstScanCompleted=0\nUseCustomWavEditor=0\nCustomWavEditor=\n"
-                       "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers=1\nWatchScanFolders=1\n\n["
+                       "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers="
+                       "1\nWatchScanFolders=1\nDragRexLoopsAsWav=1\n\n["
                        "Audio]\nAudioDeviceIndex=0\n\n[Preview]\nMatchLoudness=1\nTargetLufs=-18\n"
                        "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nStartOnBeat=0\nSongKey=-1\n"
                        "Transpose=0\n")
@@ -55,6 +56,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     settings.SetLogLevel(QStringLiteral("debug"));
     settings.SetAnalysisWorkers(2);
     settings.SetWatchScanFolders(false);
+    settings.SetDragRexAsWav(false);
     settings.SetPreview({.MatchLoudness = false,
                          .TargetLufs = -23.5,
                          .MaxBoostDb = 6,
@@ -83,6 +85,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_EQ(loaded.LogLevel(), QStringLiteral("debug"));
     EXPECT_EQ(loaded.AnalysisWorkers(), 2);
     EXPECT_FALSE(loaded.WatchScanFolders());
+    EXPECT_FALSE(loaded.DragRexAsWav());
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
     const TPreviewSettings& preview = loaded.Preview();
     EXPECT_FALSE(preview.MatchLoudness);

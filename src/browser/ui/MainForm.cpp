@@ -12,6 +12,7 @@
 #include "browser/NodeHelp.h"
 #include "browser/ui/AnalysisStatus.h"
 #include "browser/ui/BookmarkMenu.h"
+#include "browser/ui/DragHandOver.h"
 #include "browser/ui/FindSimilar.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/InfoPanelFrame.h"
@@ -27,6 +28,7 @@
 #include "core/SettingsFailure.h"
 #include "core/VersionInfo.h"
 #include "db/SampleDB.h"
+#include "rex/RexDragCache.h"
 #include "widgets/WindowUtils.h"
 
 #include <QAction>
@@ -257,6 +259,16 @@ void TMainForm::CreatePreview() {
     };
     FraSampleList->OnDblClick = [this](const TSampleData& data) { FPreviewer->PlaySample(data); };
     FraSampleList->OnStatusMessage = [this](const QString& text) { statusBar()->showMessage(text, 6000); };
+    FRexDragCache = std::make_unique<TRexDragCache>(FContext.Rex, TRexDragCache::DefaultFolder());
+    FraSampleList->OnPrepareDragFiles = [this](const QStringList& present) {
+        QStringList failed;
+        const QStringList handed = FilesToHandOver(present, FContext.AppSettings, *FRexDragCache, failed);
+        if (!failed.isEmpty())
+            statusBar()->showMessage(QStringLiteral("Not dragged, could not be made a WAV file: ") +
+                                         failed.join(QStringLiteral(", ")),
+                                     8000);
+        return handed;
+    };
     FraSamplePreview->SetOnPlayRequested([this] { actPlay->trigger(); });
     FraSamplePreview->SetOnStopRequested([this] { actStop->trigger(); });
     FraSamplePreview->SetOnVolumeChanged([this](int position) { FContext.Audio.SetVolume(position); });

@@ -35,6 +35,7 @@ class TSampleListFrame;
 class TSamplePreviewFrame;
 class TSamplePreviewer;
 class TSmartGroup;
+class TRexDragCache;
 
 // The program's main window: the navigator on the left; on the right the path
 // bar, the sample list (or the info panel for nodes without a filter) and the
@@ -207,6 +208,7 @@ private:
     std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
     std::unique_ptr<TDriveStates> FDrives;
     std::unique_ptr<TFolderWatcher> FWatcher;
+    std::unique_ptr<TRexDragCache> FRexDragCache;
     TFindSimilar* FFindSimilar = nullptr;
     QSplitter* SplitterHor = nullptr;
     QSplitter* SplitterVert = nullptr;

@@ -403,14 +403,17 @@ void TSampleListFrame::vtSamplesStartDrag() {
         OnStatusMessage(missing);
     if (files.Present.isEmpty())
         return;
+    const QStringList handed = OnPrepareDragFiles ? OnPrepareDragFiles(files.Present) : files.Present;
+    if (handed.isEmpty())
+        return;
     auto* drag = new QDrag(vtSamples);
-    drag->setMimeData(DragDataFor(files.Present));
+    drag->setMimeData(DragDataFor(handed));
     QList<TDragRow> rows;
     for (const QString& path : files.Present.mid(0, MaxDragPictureRows)) {
         const QFileInfo file(path);
         rows.append({FExtensionImageIndexCache->Icon(file.suffix()), file.completeBaseName()});
     }
-    drag->setPixmap(DragPicture(rows, int(files.Present.size()), *vtSamples));
+    drag->setPixmap(DragPicture(rows, int(handed.size()), *vtSamples));
     drag->setHotSpot(QPoint(-12, -12)); // the picture beside the cursor, not under it
     if (drag->exec(Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction)
         DropFileSourceDrop();

@@ -113,6 +113,9 @@ public:
     TFocusChangedEvent OnDblClick;
     // A passing word for the status bar (a drag that left missing files behind).
     std::function<void(const QString&)> OnStatusMessage;
+    // The files a drag hands over in place of those found on disk (REX loops as WAV);
+    // none leaves them as they are.
+    std::function<QStringList(const QStringList&)> OnPrepareDragFiles;
 
 protected:
     // A hidden list stops reading keys: the info panel's chart count, which takes

@@ -176,6 +176,9 @@ QWidget* TOptionsForm::CreateFoldersPage() {
     layout->addWidget(label);
     layout->addLayout(row);
     layout->addWidget(chkWatchScanFolders);
+    chkDragRexAsWav = new QCheckBox(QStringLiteral("Drag REX loops to other programs as WA&V files"), page);
+    chkDragRexAsWav->setObjectName(QStringLiteral("chkDragRexAsWav"));
+    layout->addWidget(chkDragRexAsWav);
     return page;
 }
 
@@ -265,6 +268,7 @@ void TOptionsForm::LoadSettings() {
     edtAnalysisWorkers->setValue(FSettings.AnalysisWorkers()); // the spin box keeps it to the cores there are
     lstScanDirectories->addItems(FSettings.ScanDirectories());
     chkWatchScanFolders->setChecked(FSettings.WatchScanFolders());
+    chkDragRexAsWav->setChecked(FSettings.DragRexAsWav());
     LoadDevices();
     LoadPreviewLevel();
     rbWavEditorClick();
@@ -293,6 +297,7 @@ void TOptionsForm::SaveSettings() {
         directories.append(lstScanDirectories->item(row)->text());
     FSettings.ScanDirectories() = directories;
     FSettings.SetWatchScanFolders(chkWatchScanFolders->isChecked());
+    FSettings.SetDragRexAsWav(chkDragRexAsWav->isChecked());
     const int selected = cbbAudioDevices->currentIndex();
     FSettings.SetAudioDeviceIndex(selected < 0 ? -1 : cbbAudioDevices->itemData(selected).toInt());
     FSettings.SetAnalysisWorkers(edtAnalysisWorkers->value());

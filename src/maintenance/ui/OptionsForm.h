@@ -49,6 +49,7 @@ public:
     QPushButton* btnEditScanDirectory;
     QPushButton* btnRemoveScanDirectory;
     QCheckBox* chkWatchScanFolders;
+    QCheckBox* chkDragRexAsWav;
     QComboBox* cbbAudioDevices;
     QSpinBox* edtAnalysisWorkers; // cores the background analysis may use
     QCheckBox* chkMatchLoudness;
