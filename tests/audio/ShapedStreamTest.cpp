@@ -58,13 +58,6 @@ std::vector<double> ClickCentres(const std::vector<float>& stereo, float thresho
     return centres;
 }
 
-float Peak(const std::vector<float>& samples) {
-    float peak = 0;
-    for (const float x : samples)
-        peak = std::max(peak, std::fabs(x));
-    return peak;
-}
-
 // Frequency from the upward zero crossings of the left channel over [from, from + frames).
 double FrequencyOf(const std::vector<float>& stereo, size_t from, size_t frames) {
     std::vector<size_t> ups;

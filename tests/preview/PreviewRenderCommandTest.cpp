@@ -43,13 +43,6 @@ TWav ReadWav(const QString& path) {
     return wav;
 }
 
-float Peak(const std::vector<float>& samples) {
-    float peak = 0;
-    for (const float x : samples)
-        peak = std::max(peak, std::fabs(x));
-    return peak;
-}
-
 } // namespace
 
 TEST(PreviewRenderCommand, WritesALoudSampleAtTheLevelAsked) {

@@ -1,6 +1,7 @@
 #include "support/AudioFiles.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <sndfile.h>
 #include <stdexcept>
@@ -131,4 +132,11 @@ void WriteEncodedFile(const QString& path, const TEncoding& encoding, const TTes
     avcodec_free_context(&context);
     avio_closep(&format->pb);
     avformat_free_context(format);
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0;
+    for (const float x : samples)
+        peak = std::max(peak, std::fabs(x));
+    return peak;
 }

@@ -30,3 +30,6 @@ struct TEncoding {
 
 // Writes with FFmpeg's encoders, for the formats and variants libsndfile cannot write.
 void WriteEncodedFile(const QString& path, const TEncoding& encoding, const TTestSignal& signal);
+
+// The largest magnitude among the samples (0 for none).
+float Peak(const std::vector<float>& samples);
