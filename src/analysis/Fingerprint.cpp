@@ -1,5 +1,8 @@
 #include "analysis/Fingerprint.h"
 
+#include "audio/QuietDecoderLog.h"
+#include "core/Exception.h"
+
 #include <QCryptographicHash>
 #include <algorithm>
 #include <cmath>
@@ -29,4 +32,13 @@ QByteArray AudioFingerprint(const TDecodedSample& sample) {
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(bytes), qsizetype(2 * count)));
     }
     return hash.result().left(8);
+}
+
+QByteArray FileFingerprint(const TAudioDecoders& decoders, const QString& path) {
+    const TQuietDecoderLog quiet; // a file that cannot be read is simply not recognised
+    try {
+        return AudioFingerprint(DecodeSample(decoders, path));
+    } catch (const Exception&) {
+        return {};
+    }
 }

@@ -9,3 +9,10 @@
 // depth hashes alike; any change of the sample values (gain, resampling, a
 // lossy encoding) does not.
 QByteArray AudioFingerprint(const TDecodedSample& sample);
+
+class TAudioDecoders;
+class QString;
+
+// The fingerprint of the file at path as the analysis records it; empty when
+// the file cannot be decoded.
+QByteArray FileFingerprint(const TAudioDecoders& decoders, const QString& path);

@@ -11,6 +11,7 @@
 #include "core/ChLog.h"
 
 #include <BuildInfo.h>
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr int LevelDecay = 1500;
+// Long enough that auditioning one sample after another never waits for the
+// device to start; short enough that an idle program soon wakes nothing.
+constexpr int OutputIdleMs = 10000;
 constexpr int FullScale = 32768;
 
 bool HasMask(const QString& extensions, const QString& mask) {
@@ -58,6 +62,9 @@ TStreamInfo ReadStreamInfo(const TAudioDecoders& decoders, const QString& fileNa
 }
 
 TAudioEngine::TAudioEngine() : FDecoders(std::make_shared<TAudioDecoders>()) {
+    FOutputIdle.setSingleShot(true);
+    FOutputIdle.setInterval(OutputIdleMs);
+    QObject::connect(&FOutputIdle, &QTimer::timeout, [this] { StopOutputIfIdle(); });
     Log.SendDebug(QStringLiteral("Starting the audio engine"));
     FPortAudio = std::make_unique<TPortAudio>();
     LogLibraryVersions();
@@ -164,6 +171,23 @@ void TAudioEngine::Play(bool Restart, uint64_t StartClock) {
     if (FStream->IsDecodeOnly())
         RaiseAudioError(QStringLiteral("Error playing stream"), TAudioError::Decode);
     FStream->Play(Restart, StartClock);
+    KeepOutputRunning();
+}
+
+void TAudioEngine::KeepOutputRunning() {
+    if (!FOutput)
+        return;
+    FOutput->SetRunning(true);
+    // Without an event loop (the command-line tools) the output simply keeps running.
+    if (QAbstractEventDispatcher::instance())
+        FOutputIdle.start();
+}
+
+void TAudioEngine::StopOutputIfIdle() {
+    if (IsPlaying())
+        FOutputIdle.start();
+    else if (FOutput)
+        FOutput->SetRunning(false);
 }
 
 void TAudioEngine::Pause() {
@@ -294,6 +318,7 @@ bool TAudioEngine::InitDevice(int device) {
         return false;
     FDevice = device;
     Log.SendDebugFmt(QStringLiteral("Audio output on device %d at %d Hz"), {device, FOutput->SampleRate()});
+    KeepOutputRunning();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,9 @@ private:
     std::unique_ptr<TAudioDecoder> OpenDecoder(const QString& Filename) const;
     TStreamShaping WithEngine(TStreamShaping shaping) const;
     void FallBackIfBehind();
+    // The output runs from Play until nothing has played for a while.
+    void KeepOutputRunning();
+    void StopOutputIfIdle();
 
     bool FEngineReady = false;
     QString FFileExtensions;
@@ -128,6 +132,7 @@ private:
     std::shared_ptr<TAudioDecoders> FDecoders;
     std::unique_ptr<TPortAudio> FPortAudio;
     std::unique_ptr<TAudioOutput> FOutput; // after FPortAudio: closed before PortAudio ends
+    QTimer FOutputIdle;
     int FDevice = 0;
     // Shared with the output thread.
     std::atomic<TAudioStream*> FPlaying = nullptr;

@@ -10,12 +10,15 @@ public:
     virtual void Render(float* stereoFrames, int frameCount) noexcept = 0;
 };
 
-// A running output device: it calls its renderer from the moment it is created
-// until it is destroyed.
+// An open output device: it calls its renderer from the moment it is created
+// until it is destroyed, except while it is set not to run. A stopped output
+// keeps its device and costs nothing: no thread of its wakes.
 class TAudioOutput {
 public:
     static constexpr int Channels = 2;
 
     virtual ~TAudioOutput() = default;
     virtual int SampleRate() const = 0;
+    // Stops or begins again calling the renderer; called from one control thread.
+    virtual void SetRunning(bool running) = 0;
 };

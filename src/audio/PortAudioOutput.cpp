@@ -28,6 +28,18 @@ public:
 
     int SampleRate() const override { return FSampleRate; }
 
+    // A stopped stream keeps the device open, so starting again is quick;
+    // it is aborted, not drained, because only silence is left in it.
+    void SetRunning(bool running) override {
+        if (!FStream || running == (Pa_IsStreamActive(FStream) == 1))
+            return;
+        const PaError result = running ? Pa_StartStream(FStream) : Pa_AbortStream(FStream);
+        if (result != paNoError)
+            Log.SendDebug(QStringLiteral("Unable to %1 audio output: %2")
+                              .arg(running ? QStringLiteral("restart") : QStringLiteral("stop"),
+                                   QString::fromUtf8(Pa_GetErrorText(result))));
+    }
+
     bool Start(int device) {
         PaStreamParameters parameters = {};
         parameters.device = device;

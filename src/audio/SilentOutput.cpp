@@ -12,21 +12,45 @@ TSilentOutput::TSilentOutput(TAudioRenderer& renderer, int sampleRate)
 }
 
 TSilentOutput::~TSilentOutput() {
-    FStopping = true;
+    {
+        const std::lock_guard lock(FStateLock);
+        FStopping = true;
+    }
+    FStateChanged.notify_one();
     FThread.join();
+}
+
+void TSilentOutput::SetRunning(bool running) {
+    {
+        const std::lock_guard lock(FStateLock);
+        FRunning = running;
+    }
+    FStateChanged.notify_one();
+}
+
+bool TSilentOutput::WaitWhileStopped() {
+    std::unique_lock lock(FStateLock);
+    FStateChanged.wait(lock, [this] { return FRunning || FStopping; });
+    return !FStopping;
+}
+
+bool TSilentOutput::Running() {
+    const std::lock_guard lock(FStateLock);
+    return FRunning && !FStopping;
 }
 
 void TSilentOutput::Run() {
     using Clock = std::chrono::steady_clock;
     const int frames = FSampleRate / BlocksPerSecond;
-    // Deadlines advance by exact block lengths so that time does not drift.
-    auto deadline = Clock::now();
-    int64_t blocks = 0;
-    const auto start = deadline;
-    while (!FStopping.load(std::memory_order_relaxed)) {
-        FRenderer.Render(FBuffer.data(), frames);
-        ++blocks;
-        deadline = start + std::chrono::microseconds(blocks * 1000000 / BlocksPerSecond);
-        std::this_thread::sleep_until(deadline);
+    while (WaitWhileStopped()) {
+        // Deadlines advance by exact block lengths so that time does not drift.
+        const auto start = Clock::now();
+        int64_t blocks = 0;
+        while (Running()) {
+            FRenderer.Render(FBuffer.data(), frames);
+            ++blocks;
+            std::this_thread::sleep_until(start +
+                                          std::chrono::microseconds(blocks * 1000000 / BlocksPerSecond));
+        }
     }
 }

@@ -2,7 +2,8 @@
 
 #include "audio/AudioOutput.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,13 +16,20 @@ public:
     ~TSilentOutput() override;
 
     int SampleRate() const override { return FSampleRate; }
+    void SetRunning(bool running) override;
 
 private:
     void Run();
+    // Waits while the output is stopped; false once it is being destroyed.
+    bool WaitWhileStopped();
+    bool Running();
 
     TAudioRenderer& FRenderer;
     int FSampleRate;
     std::vector<float> FBuffer;
-    std::atomic<bool> FStopping = false;
+    std::mutex FStateLock;
+    std::condition_variable FStateChanged;
+    bool FRunning = true;
+    bool FStopping = false;
     std::thread FThread;
 };

@@ -1,5 +1,6 @@
 #include "db/MoveCandidates.h"
 
+#include "db/AnalysisTable.h"
 #include "db/JulianDay.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
@@ -8,9 +9,13 @@
 
 namespace {
 
+// A fingerprint counts only while the file is as it was when analysed.
 const QString CandidateColumns = QStringLiteral(
-    "SELECT S.ID, S.PathID, P.Name, S.Name, S.Extension, S.FileSize, S.ModifiedDateTime\nFROM Sample S\n"
-    "JOIN Path P ON P.ID = S.PathID\n");
+    "SELECT S.ID, S.PathID, P.Name, S.Name, S.Extension, S.FileSize, S.ModifiedDateTime,\n"
+    "  CASE WHEN A.FileSize = S.FileSize AND A.ModifiedDateTime = S.ModifiedDateTime THEN A.Fingerprint END\n"
+    "FROM Sample S\n"
+    "JOIN Path P ON P.ID = S.PathID\n"
+    "LEFT JOIN SampleAnalysis A ON A.SampleID = S.ID\n");
 const QString ByIdentitySql =
     CandidateColumns + QStringLiteral("JOIN SampleFileIdentity I ON I.SampleID = S.ID\n"
                                       "WHERE I.Inode = :Inode AND I.Device = :Device");
@@ -26,6 +31,7 @@ TMoveCandidates::TMoveCandidates(TLibraryConnection& db) : FDB(db) {}
 TMoveCandidates::~TMoveCandidates() = default;
 
 void TMoveCandidates::CreateIfMissing(TSqliteConnection& connection) {
+    TAnalysisTable::CreateIfMissing(connection); // the look-ups read its fingerprints
     connection.Execute("CREATE TABLE IF NOT EXISTS SampleFileIdentity (\n"
                        "  SampleID INTEGER PRIMARY KEY,\n"
                        "  Device INTEGER NOT NULL,\n"
@@ -59,7 +65,7 @@ std::vector<TMoveCandidate> TMoveCandidates::Collect(TLibraryStatement& select) 
         const QString fileName = select.Column_Str16(3) + QLatin1Char('.') + select.Column_Str16(4);
         candidates.push_back({select.Column_Int64(0), select.Column_Int64(1),
                               select.Column_Str16(2) + fileName, fileName, select.Column_Int64(5),
-                              select.Column_Double(6)});
+                              select.Column_Double(6), select.Column_Blob(7)});
     }
     select.Reset();
     return candidates;

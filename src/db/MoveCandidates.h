@@ -2,6 +2,7 @@
 
 #include "db/FileIdentity.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -17,7 +18,8 @@ struct TMoveCandidate {
     QString Path;     // the file where the library last saw it
     QString FileName; // "name.extension"
     qint64 Size = 0;
-    double Modified = 0; // as stored: a Julian day
+    double Modified = 0;    // as stored: a Julian day
+    QByteArray Fingerprint; // of its audio when analysed, else empty
 };
 
 // The library's look-ups for files that moved: by the identity a sample's file

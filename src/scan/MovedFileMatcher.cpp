@@ -4,6 +4,7 @@
 #include "scan/FileEnumerator.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -33,6 +34,7 @@ std::optional<TMoveCandidate> TMovedFileMatcher::BySizeAndTime(const TFoundFile&
     for (const TMoveCandidate& candidate : FCandidates.WithSizeAndTime(file.Size, file.ModifiedMs))
         if (Available(candidate))
             available.push_back(candidate);
+    KeepSameSound(available, file);
     const QString fileName = file.FileName();
     for (const TMoveCandidate& candidate : available)
         if (candidate.FileName == fileName)
@@ -40,6 +42,21 @@ std::optional<TMoveCandidate> TMovedFileMatcher::BySizeAndTime(const TFoundFile&
     if (available.size() == 1)
         return Claim(available.front());
     return std::nullopt;
+}
+
+void TMovedFileMatcher::KeepSameSound(std::vector<TMoveCandidate>& candidates, const TFoundFile& file) const {
+    const auto recorded = [](const TMoveCandidate& candidate) { return !candidate.Fingerprint.isEmpty(); };
+    if (std::none_of(candidates.begin(), candidates.end(), recorded))
+        return;
+    const QByteArray sound = FFingerprintOf(file.Directory + file.FileName());
+    if (sound.isEmpty())
+        return; // unreadable now: size, time and name decide as for a sample never analysed
+    std::erase_if(candidates, [&](const TMoveCandidate& candidate) {
+        return recorded(candidate) && candidate.Fingerprint != sound;
+    });
+    // Of several, the ones that are known to sound like the file come first.
+    if (candidates.size() > 1 && std::any_of(candidates.begin(), candidates.end(), recorded))
+        std::erase_if(candidates, [&](const TMoveCandidate& candidate) { return !recorded(candidate); });
 }
 
 bool TMovedFileMatcher::Available(const TMoveCandidate& candidate) const {

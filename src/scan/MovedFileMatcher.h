@@ -3,6 +3,7 @@
 #include "db/MoveCandidates.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 
@@ -19,12 +20,19 @@ bool FileIsGone(const QString& path);
 // recorded is gone from its old place; it is then recognised by its device and
 // inode when they survived (with the same size, for a deleted file's inode is
 // soon given to another), else by its size and modification time, where a
-// sample of the same name wins and several others leave the file new. A
-// sample on a drive that is not connected has not moved. Each
-// sample is claimed by one file at most.
+// sample of the same name wins and several others leave the file new. Where
+// the analysis recorded a sample's audio, the file's own must be the same: a
+// file of another sound with the same size and time (a pack's fixed-length
+// one-shots) is new, and of several samples the one with its sound wins. A
+// sample on a drive that is not connected has not moved. Each sample is
+// claimed by one file at most.
 class TMovedFileMatcher {
 public:
-    explicit TMovedFileMatcher(TLibraryConnection& db) : FCandidates(db) {}
+    // The fingerprint of a file's audio as the analysis records it; empty when unreadable.
+    using TFingerprintOf = std::function<QByteArray(const QString& path)>;
+
+    TMovedFileMatcher(TLibraryConnection& db, TFingerprintOf fingerprintOf)
+        : FCandidates(db), FFingerprintOf(std::move(fingerprintOf)) {}
 
     // Forgets the samples claimed so far. Files under the mount points of file
     // systems not mounted now are not gone, only offline.
@@ -37,10 +45,14 @@ public:
 private:
     std::optional<TMoveCandidate> ByIdentity(const TFoundFile& file);
     std::optional<TMoveCandidate> BySizeAndTime(const TFoundFile& file);
+    // Leaves out the candidates whose recorded audio is not the file's; the
+    // file is decoded only when one of them has a record.
+    void KeepSameSound(std::vector<TMoveCandidate>& candidates, const TFoundFile& file) const;
     bool Available(const TMoveCandidate& candidate) const;
     std::optional<TMoveCandidate> Claim(const TMoveCandidate& candidate);
 
     TMoveCandidates FCandidates;
+    TFingerprintOf FFingerprintOf;
     std::unordered_set<qint64> FClaimed;
     QStringList FOffline;
 };

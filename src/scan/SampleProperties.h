@@ -30,6 +30,8 @@ public:
     // the tempo it was recorded at. Raises ERex for a loop of no length.
     static int RexDuration(const TREXInfo& rex);
 
+    const TAudioDecoders& Decoders() const { return *FDecoders; }
+
 private:
     bool ReadBassProperties(const QString& fileName, TSampleFileInfo& info,
                             const TProblemHandler& problem) const;

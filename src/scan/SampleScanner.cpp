@@ -1,5 +1,6 @@
 #include "scan/SampleScanner.h"
 
+#include "analysis/Fingerprint.h"
 #include "core/MountTable.h"
 #include "db/FileSystemTable.h"
 #include "db/JulianDay.h"
@@ -110,7 +111,8 @@ void ReadProperties(const TSamplePropertiesReader& reader,
 
 TSampleScanner::TSampleScanner(TLibraryConnection& db, const TSamplePropertiesReader& reader,
                                TScanErrorLog& errorLog)
-    : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db), FMoves(db) {}
+    : FDB(db), FReader(reader), FErrorLog(errorLog), FWriter(db),
+      FMoves(db, [&reader](const QString& path) { return FileFingerprint(reader.Decoders(), path); }) {}
 
 TSampleScanner::~TSampleScanner() = default;
 

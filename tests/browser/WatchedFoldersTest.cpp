@@ -70,3 +70,35 @@ TEST_F(WatchedFoldersTest, TheOptionTurnsTheWatchOff) {
     FForm->StartWatchingFolders();
     EXPECT_FALSE(FForm->FolderWatchReady(0ms));
 }
+
+namespace {
+
+// Counts the timer events the whole program delivers while it lives.
+class TTimerEventCount : public QObject {
+public:
+    TTimerEventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TTimerEventCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count() const { return FCount; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer)
+            ++FCount;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int FCount = 0;
+};
+
+} // namespace
+
+// A window with nothing changing does no periodic work: not a timer runs while
+// it waits, the folder watch included.
+TEST_F(WatchedFoldersTest, AnIdleWindowRunsNoTimers) {
+    FForm->show();
+    QTest::qWait(300); // what showing it began has settled
+    const TTimerEventCount timers;
+    QTest::qWait(1500);
+    EXPECT_EQ(timers.Count(), 0);
+}

@@ -1,5 +1,7 @@
 #include "ScanFixture.h"
 
+#include "analysis/Fingerprint.h"
+
 #include <QMap>
 #include <filesystem>
 #include <utime.h>
@@ -147,4 +149,64 @@ TEST_F(MovedSamples, AMovedFileThatChangedIsReadAgain) {
     EXPECT_EQ(after.first().File, moved);
     EXPECT_EQ(after.first().Data, before.first().Data);
     EXPECT_EQ(Row(QStringLiteral("loop 120")).Modified.toSecsSinceEpoch(), 1700000000);
+}
+
+namespace {
+
+// What the analysis records of each sample's sound, as it records it.
+void RecordSounds(MovedSamples& fixture) {
+    TSqliteQuery query(&fixture.db);
+    query.SetSelectSQL(
+        QStringLiteral("SELECT S.ID, P.Name || S.Name || '.' || S.Extension AS File,\n"
+                       "  S.FileSize, S.ModifiedDateTime FROM Sample S JOIN Path P ON P.ID = S.PathID"));
+    for (query.Open(); !query.Eof(); query.Next()) {
+        const QByteArray sound =
+            FileFingerprint(fixture.reader.Decoders(), query.FieldByName(QStringLiteral("File")).AsString());
+        fixture.db.Execute(
+            QStringLiteral("INSERT INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, "
+                           "Version, Fingerprint)\n"
+                           "SELECT ID, FileSize, ModifiedDateTime, 1, X'%1' FROM Sample WHERE ID = %2")
+                .arg(QString::fromLatin1(sound.toHex()))
+                .arg(query.FieldByName(QStringLiteral("ID")).AsInteger())
+                .toUtf8());
+    }
+}
+
+} // namespace
+
+// Fixed-length one-shots of a pack share size and time. Where the analysis
+// recorded a sample's sound, a file of another sound does not take its row, and
+// of two such samples renamed on another drive (no identity to go by) each
+// file takes the one that sounds like it.
+TEST_F(MovedSamples, TheRecordedSoundDecidesBetweenFilesOfOneSizeAndTime) {
+    const qint64 packTime = 1700000000;
+    const QString loud = Wav(QStringLiteral("Pack/loud.wav"), {44100, 1, 4410, 0.5});
+    const QString soft = Wav(QStringLiteral("Pack/soft.wav"), {44100, 1, 4410, 0.25});
+    for (const QString& file : {loud, soft})
+        SetModified(file, packTime);
+    Scan();
+    RecordSounds(*this);
+    Annotate();
+    db.Execute("DELETE FROM SampleFileIdentity");
+    const QMap<qint64, TUserData> before = UserData();
+
+    Rename(loud, root + QStringLiteral("Pack/hit 2.wav"));
+    Rename(soft, root + QStringLiteral("Pack/hit 1.wav"));
+    ScanCountingMoves();
+    EXPECT_EQ(moved, 2);
+    QMap<qint64, TUserData> after = UserData();
+    ASSERT_EQ(after.keys(), before.keys());
+    for (auto sample = after.begin(); sample != after.end(); ++sample) {
+        const bool wasLoud = before[sample.key()].File == loud;
+        EXPECT_EQ(sample->File,
+                  root + (wasLoud ? QStringLiteral("Pack/hit 2.wav") : QStringLiteral("Pack/hit 1.wav")));
+        EXPECT_EQ(sample->Data, before[sample.key()].Data);
+    }
+
+    // The soft one deleted and a new sound of its size and time saved under another name.
+    QFile::remove(root + QStringLiteral("Pack/hit 1.wav"));
+    const QString other = Wav(QStringLiteral("Pack/other.wav"), {44100, 1, 4410, 0.125});
+    SetModified(other, packTime);
+    EXPECT_EQ(ScanCountingMoves().first, 1);
+    EXPECT_EQ(moved, 0);
 }

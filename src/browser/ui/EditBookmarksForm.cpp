@@ -2,6 +2,7 @@
 
 #include "core/InputQuery.h"
 #include "db/Transaction.h"
+#include "widgets/CommandRefresh.h"
 #include "widgets/DialogButtons.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 bool TEditBookmarksForm::Execute(TSamplesDatabase& db, TPlaceExists placeExists, QWidget* parent) {
@@ -79,10 +79,8 @@ TEditBookmarksForm::TEditBookmarksForm(TSamplesDatabase& db, TPlaceExists placeE
         lstBookmarks->addItem(bookmark.Name);
     if (!FBookmarks.isEmpty())
         lstBookmarks->setCurrentRow(0);
-    // The enabling follows the selection whenever the program is idle.
-    auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, &TEditBookmarksForm::UpdateActions);
-    idle->start(100);
+    auto* refresh = new TCommandRefresh([this] { UpdateActions(); }, this);
+    refresh->Follow(lstBookmarks->model());
     UpdateActions();
 }
 

@@ -29,6 +29,7 @@
 #include "core/VersionInfo.h"
 #include "db/SampleDB.h"
 #include "rex/RexDragCache.h"
+#include "widgets/CommandRefresh.h"
 #include "widgets/WindowUtils.h"
 
 #include <QAction>
@@ -43,7 +44,6 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -72,13 +72,21 @@ TMainForm::TMainForm(const TBrowserContext& context, QWidget* parent)
     TrackSplitters();
     ShowLibraryReadOnly();
 
-    auto* updateTimer = new QTimer(this);
-    connect(updateTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
-    updateTimer->start(100);
+    FollowCommandFacts();
     UpdateActions();
 }
 
 TMainForm::~TMainForm() = default;
+
+// The commands follow the user's input and what the list and the navigator show.
+void TMainForm::FollowCommandFacts() {
+    auto* refresh = new TCommandRefresh([this] { UpdateActions(); }, this);
+    const QAbstractItemView* views[] = {FraSampleList->List(), FraFolderTree->Tree()};
+    for (const QAbstractItemView* view : views) {
+        refresh->Follow(view->model());
+        refresh->Follow(view->selectionModel());
+    }
+}
 
 QWidget* TMainForm::CreatePathBar() {
     auto* pnlPathBar = new QWidget;

@@ -73,7 +73,8 @@ public:
     void RenderPathBar();
     void LoadUserLayout();
     void SaveUserLayout();
-    // The idle-time pass that enables the commands and refreshes the status bar.
+    // Enables the commands and refreshes the status bar after whatever may change them.
+    void FollowCommandFacts();
     void UpdateActions();
     // What the commands' rules look at, as things stand.
     TCommandFacts CommandFacts() const;
