@@ -5,6 +5,8 @@
 #include "core/RegIniFile.h"
 #include "core/ShellUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString SectionGeneral = QStringLiteral("General");
@@ -19,6 +21,7 @@ const QString KeyCustomWavEditor = QStringLiteral("CustomWavEditor");
 const QString KeyLastExportDirectory = QStringLiteral("LastExportDirectory");
 const QString KeyDatabasePath = QStringLiteral("DatabasePath");
 const QString KeyDirectory = QStringLiteral("Directory");
+const QString KeyRescanMinutes = QStringLiteral("RescanMinutes");
 const QString KeyLogLevel = QStringLiteral("LogLevel");
 const QString KeyAnalysisWorkers = QStringLiteral("AnalysisWorkers");
 
@@ -69,22 +72,40 @@ void TAppSettings::Save() {
 }
 
 // Entries are numbered from 0; reading stops at the first missing number.
+void TAppSettings::SetRescanMinutes(const QString& scanDirectory, int minutes) {
+    if (minutes == DefaultRescanMinutes)
+        FRescanMinutes.remove(scanDirectory);
+    else
+        FRescanMinutes.insert(scanDirectory, std::max(minutes, 0));
+}
+
+// Entries are numbered from 0; reading stops at the first missing number. A
+// directory's own rescan interval sits beside it under the same number.
 void TAppSettings::LoadScanDirectories() {
     FScanDirectories.clear();
+    FRescanMinutes.clear();
     const TRegIniFile& store = Store();
     for (int n = 0;; ++n) {
         const QString key = KeyDirectory + QString::number(n);
         if (!store.ValueExists(SectionScanDirectories, key))
             break;
-        FScanDirectories.append(store.ReadString(SectionScanDirectories, key, QString()));
+        const QString directory = store.ReadString(SectionScanDirectories, key, QString());
+        FScanDirectories.append(directory);
+        SetRescanMinutes(directory,
+                         store.ReadInteger(SectionScanDirectories, KeyRescanMinutes + QString::number(n),
+                                           DefaultRescanMinutes));
     }
 }
 
 void TAppSettings::SaveScanDirectories() {
     TRegIniFile& store = Store();
     store.EraseSection(SectionScanDirectories);
-    for (qsizetype i = 0; i < FScanDirectories.size(); ++i)
-        store.WriteString(SectionScanDirectories, KeyDirectory + QString::number(i), FScanDirectories[i]);
+    for (qsizetype i = 0; i < FScanDirectories.size(); ++i) {
+        const QString number = QString::number(i);
+        store.WriteString(SectionScanDirectories, KeyDirectory + number, FScanDirectories[i]);
+        if (const int minutes = RescanMinutes(FScanDirectories[i]); minutes != DefaultRescanMinutes)
+            store.WriteInteger(SectionScanDirectories, KeyRescanMinutes + number, minutes);
+    }
 }
 
 QString MissingScanDirectoryText(const QString& directory) {

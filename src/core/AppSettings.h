@@ -2,6 +2,7 @@
 
 #include "core/PreviewSettings.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,13 @@ public:
     // Whether changes in the scan folders reach the library while the program runs.
     bool WatchScanFolders() const { return FWatchScanFolders; }
     void SetWatchScanFolders(bool value) { FWatchScanFolders = value; }
+    // How often, in minutes, a scan folder whose changes the system does not
+    // report (a network share) is scanned again; 0: only when the user scans.
+    static constexpr int DefaultRescanMinutes = 1;
+    int RescanMinutes(const QString& scanDirectory) const {
+        return FRescanMinutes.value(scanDirectory, DefaultRescanMinutes);
+    }
+    void SetRescanMinutes(const QString& scanDirectory, int minutes);
     // Whether REX loops leave by drag and drop as WAV files, which every audio program reads.
     bool DragRexAsWav() const { return FDragRexAsWav; }
     void SetDragRexAsWav(bool value) { FDragRexAsWav = value; }
@@ -58,6 +66,7 @@ private:
     QString FLogLevel = QStringLiteral("info");
     TRegIniFile* FRegIniFile = nullptr;
     QStringList FScanDirectories;
+    QHash<QString, int> FRescanMinutes; // scan directories not at the default
     bool FUseCustomWavEditor = false;
     QString FCustomWavEditor;
     QString FLastExportDirectory;

@@ -74,6 +74,10 @@ private:
     void WatchRoots();
     void WatchTree(const QString& folder, const QString& root);
     void RescanIfShared(const QString& root, const QList<TMount>& mounts);
+    // True when root was not rescanned at its interval already.
+    bool AddRescan(const QString& root);
+    std::chrono::milliseconds IntervalOf(const QString& root) const;
+    void RescanDue();
     int Timeout() const;
     void ApplyBatch();
     void Scan(QStringList folders, TWatchReport& report);
@@ -87,8 +91,13 @@ private:
     TInotifyTree FTree;
     TWatchBatch FBatch;
     QStringList FRoots;
-    QStringList FRescanned; // beyond the watch limit, or on a network share
-    TClock::time_point FNextRescan;
+    // Beyond the watch limit, or on a network share: scanned again at an interval.
+    struct TRescan {
+        QString Root;
+        std::chrono::milliseconds Interval;
+        TClock::time_point Due;
+    };
+    std::vector<TRescan> FRescans;
 };
 
 void TWatchLoop::Run() {
@@ -103,13 +112,23 @@ void TWatchLoop::Run() {
             FBatch.Note(event, FRoots, now);
         if (!FBatch.Empty() && now >= FBatch.DueAt())
             ApplyBatch();
-        if (!FRescanned.isEmpty() && TClock::now() >= FNextRescan) {
-            TWatchReport report;
-            Scan(FRescanned, report);
-            Report(std::move(report));
-            FNextRescan = TClock::now() + FSetup.RescanInterval;
-        }
+        RescanDue();
     }
+}
+
+void TWatchLoop::RescanDue() {
+    QStringList due;
+    for (const TRescan& rescan : FRescans)
+        if (rescan.Interval.count() > 0 && TClock::now() >= rescan.Due)
+            due.append(rescan.Root);
+    if (due.isEmpty())
+        return;
+    TWatchReport report;
+    Scan(due, report);
+    Report(std::move(report));
+    for (TRescan& rescan : FRescans)
+        if (due.contains(rescan.Root))
+            rescan.Due = TClock::now() + rescan.Interval;
 }
 
 void TWatchLoop::WatchRoots() {
@@ -123,37 +142,52 @@ void TWatchLoop::WatchRoots() {
         WatchTree(root, root);
         RescanIfShared(root, mounts);
     }
-    FNextRescan = TClock::now() + FSetup.RescanInterval;
     const std::lock_guard lock(FShared.Mutex);
     FShared.Watching = true;
-    FShared.RescannedAtInterval = FRescanned;
+    for (const TRescan& rescan : FRescans)
+        FShared.RescannedAtInterval.append(rescan.Root);
     FShared.WatchingChanged.notify_all();
 }
 
 void TWatchLoop::WatchTree(const QString& folder, const QString& root) {
-    if (FTree.AddTree(folder) || FRescanned.contains(root))
-        return;
-    FRescanned.append(root);
-    Log.SendWarning(TFolderWatcher::WatchLimitText(root));
+    if (!FTree.AddTree(folder) && AddRescan(root))
+        Log.SendWarning(TFolderWatcher::WatchLimitText(root, IntervalOf(root)));
+}
+
+bool TWatchLoop::AddRescan(const QString& root) {
+    if (std::any_of(FRescans.begin(), FRescans.end(), [&](const TRescan& r) { return r.Root == root; }))
+        return false;
+    const std::chrono::milliseconds interval = IntervalOf(root);
+    FRescans.push_back({root, interval, TClock::now() + interval});
+    return true;
+}
+
+// The settings may name a scan folder with or without its final "/".
+std::chrono::milliseconds TWatchLoop::IntervalOf(const QString& root) const {
+    for (auto own = FSetup.RescanIntervals.begin(); own != FSetup.RescanIntervals.end(); ++own)
+        if (own.key() == root || own.key() + QLatin1Char('/') == root)
+            return own.value();
+    return FSetup.RescanInterval;
 }
 
 // The kernel reports the changes made through this machine only: what another
 // machine writes to a network share is found by scanning again.
 void TWatchLoop::RescanIfShared(const QString& root, const QList<TMount>& mounts) {
     const std::optional<TMount> mount = MountOf(mounts, root);
-    if (!mount || !IsNetworkFileSystem(mount->Type) || FRescanned.contains(root))
+    if (!mount || !IsNetworkFileSystem(mount->Type) || !AddRescan(root))
         return;
-    FRescanned.append(root);
-    Log.SendInfo(QStringLiteral("%1 lies on a network share (%2): it is scanned again every minute")
-                     .arg(root, mount->Type));
+    Log.SendInfo(QStringLiteral("%1 lies on a network share (%2): it is scanned %3")
+                     .arg(root, mount->Type, TFolderWatcher::IntervalText(IntervalOf(root))));
 }
 
 // Forever while nothing is pending: the thread then sleeps until the kernel reports a change.
 int TWatchLoop::Timeout() const {
     int timeout = FBatch.Empty() ? -1 : MillisecondsUntil(FBatch.DueAt());
-    if (!FRescanned.isEmpty()) {
-        const int rescan = MillisecondsUntil(FNextRescan);
-        timeout = timeout < 0 ? rescan : std::min(timeout, rescan);
+    for (const TRescan& rescan : FRescans) {
+        if (rescan.Interval.count() <= 0)
+            continue;
+        const int due = MillisecondsUntil(rescan.Due);
+        timeout = timeout < 0 ? due : std::min(timeout, due);
     }
     return timeout;
 }
@@ -281,10 +315,19 @@ QStringList TFolderWatcher::RescannedAtInterval() const {
     return FShared->RescannedAtInterval;
 }
 
-QString TFolderWatcher::WatchLimitText(const QString& folder) {
+QString TFolderWatcher::WatchLimitText(const QString& folder, std::chrono::milliseconds interval) {
     return QStringLiteral(
                "The folders under %1 are more than the system lets a program watch; they are scanned "
-               "again every minute instead. To watch them, raise the limit, for example: "
+               "%2 instead. To watch them, raise the limit, for example: "
                "sudo sysctl fs.inotify.max_user_watches=524288")
-        .arg(folder);
+        .arg(folder, IntervalText(interval));
+}
+
+QString TFolderWatcher::IntervalText(std::chrono::milliseconds interval) {
+    const auto minutes = std::chrono::round<std::chrono::minutes>(interval).count();
+    if (interval.count() <= 0)
+        return QStringLiteral("only when you scan the library");
+    if (minutes <= 1)
+        return QStringLiteral("again every minute");
+    return QStringLiteral("again every %1 minutes").arg(minutes);
 }

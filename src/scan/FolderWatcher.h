@@ -2,6 +2,7 @@
 
 #include "scan/BackgroundScan.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -25,14 +26,18 @@ struct TWatchReport {
 // does not fit the system's watch limit is scanned again at an interval
 // instead, with one line in the log that says how to raise the limit; so is a
 // folder on a network share, whose changes made by other machines the kernel
-// does not report. Nothing runs while nothing changes (except such rescans).
+// does not report. The interval is the scan folder's own where the user set
+// one (zero: never on its own). Nothing runs while nothing changes (except
+// such rescans).
 class TFolderWatcher {
 public:
     struct TSetup {
         TBackgroundScan::TSetup Scan;                    // what each batch scans with
         std::chrono::milliseconds Settle{250};           // quiet after a change before the batch
         std::chrono::milliseconds LongestWait{1000};     // a batch at least this often during a long burst
-        std::chrono::milliseconds RescanInterval{60000}; // trees beyond the watch limit
+        std::chrono::milliseconds RescanInterval{60000}; // trees beyond the limit, network shares
+        // Scan folders with an interval of their own (as listed in the settings); zero: never.
+        QHash<QString, std::chrono::milliseconds> RescanIntervals{};
     };
     // Runs on the watch's thread after each batch that wrote something.
     using TOnWritten = std::function<void(TWatchReport report)>;
@@ -48,7 +53,9 @@ public:
     // The scan folders rescanned at an interval: beyond the watch limit, or on a network share.
     QStringList RescannedAtInterval() const;
 
-    static QString WatchLimitText(const QString& folder);
+    static QString WatchLimitText(const QString& folder, std::chrono::milliseconds interval);
+    // "again every 5 minutes", "only when you scan the library", as the log lines say it.
+    static QString IntervalText(std::chrono::milliseconds interval);
 
     struct TShared; // what the watch's thread uses
 

@@ -68,6 +68,8 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
                          .Transpose = -7});
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
                                   QStringLiteral(" /mnt/two\nlines / "), QStringLiteral("\"/mnt/quoted/\"")};
+    settings.SetRescanMinutes(QStringLiteral("/mnt/Drum \"Kits\"/"), 15);
+    settings.SetRescanMinutes(QStringLiteral(" /mnt/two\nlines / "), 0);
     TFileEvents writes(path, TFileEvents::TKind::WholeWrites);
     settings.Save();
     EXPECT_EQ(writes.Take(), 1) << "killed while saving, the file holds the old settings or the new";
@@ -87,6 +89,9 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_FALSE(loaded.WatchScanFolders());
     EXPECT_FALSE(loaded.DragRexAsWav());
     EXPECT_EQ(loaded.ScanDirectories(), settings.ScanDirectories());
+    EXPECT_EQ(loaded.RescanMinutes(QStringLiteral("/home/ana/Samples/")), TAppSettings::DefaultRescanMinutes);
+    EXPECT_EQ(loaded.RescanMinutes(QStringLiteral("/mnt/Drum \"Kits\"/")), 15);
+    EXPECT_EQ(loaded.RescanMinutes(QStringLiteral(" /mnt/two\nlines / ")), 0);
     const TPreviewSettings& preview = loaded.Preview();
     EXPECT_FALSE(preview.MatchLoudness);
     EXPECT_EQ(preview.TargetLufs, -23.5);

@@ -180,6 +180,24 @@ TEST_F(OptionsFormTest, TheWatchOfTheScanFoldersIsTurnedOffAndOnAgainWithOk) {
     }
 }
 
+// Each scan folder keeps its own rescan interval: the box follows the
+// selected folder, and OK stores each folder's, also after the list was edited.
+TEST_F(OptionsFormTest, EachScanFolderKeepsItsOwnRescanIntervalOnOk) {
+    const QString share = MakeFolder(QStringLiteral("Share"));
+    FSettings.ScanDirectories().append(share);
+    FSettings.SetRescanMinutes(share, 30);
+    TOptionsForm form(FSettings, Audio(), FDir.path());
+    form.lstScanDirectories->setCurrentRow(1);
+    EXPECT_EQ(form.spnRescanMinutes->value(), 30);
+    form.lstScanDirectories->setCurrentRow(0);
+    EXPECT_EQ(form.spnRescanMinutes->value(), TAppSettings::DefaultRescanMinutes);
+    form.spnRescanMinutes->setValue(0);
+    EXPECT_EQ(form.spnRescanMinutes->text(), QStringLiteral("only when I scan"));
+    form.btnOK->click();
+    EXPECT_EQ(FSettings.RescanMinutes(FKicks), 0);
+    EXPECT_EQ(FSettings.RescanMinutes(share), 30);
+}
+
 TEST_F(OptionsFormTest, FolderNamesWithQuotesPercentAndNonAsciiLettersReachTheSettingsFileUnchanged) {
     const QString odd = MakeFolder(QStringLiteral("100% \"Live\" Drums; Übung = 鼓"));
     TFileDialogRecorder picker({odd});

@@ -23,13 +23,16 @@ void TMainForm::StartWatchingFolders() {
                                  FContext.DataPath + QStringLiteral("/SampleScanError.log"),
                                  TSamplePropertiesReader(FContext.Audio),
                                  {}};
+    TFolderWatcher::TSetup setup{std::move(scan)};
+    for (const QString& directory : settings.ScanDirectories())
+        if (const int minutes = settings.RescanMinutes(directory);
+            minutes != TAppSettings::DefaultRescanMinutes)
+            setup.RescanIntervals.insert(directory, std::chrono::minutes(minutes));
     // Runs on the watch's thread: the window hears of it on its own.
-    FWatcher = std::make_unique<TFolderWatcher>(
-        TFolderWatcher::TSetup{std::move(scan)}, [this](TWatchReport report) {
-            QMetaObject::invokeMethod(
-                this, [this, report = std::move(report)] { ShowWatchedChanges(report); },
-                Qt::QueuedConnection);
-        });
+    FWatcher = std::make_unique<TFolderWatcher>(std::move(setup), [this](TWatchReport report) {
+        QMetaObject::invokeMethod(
+            this, [this, report = std::move(report)] { ShowWatchedChanges(report); }, Qt::QueuedConnection);
+    });
 }
 
 void TMainForm::StopWatchingFolders() {

@@ -176,10 +176,42 @@ QWidget* TOptionsForm::CreateFoldersPage() {
     layout->addWidget(label);
     layout->addLayout(row);
     layout->addWidget(chkWatchScanFolders);
+    layout->addLayout(CreateRescanRow(page));
     chkDragRexAsWav = new QCheckBox(QStringLiteral("Drag REX loops to other programs as WA&V files"), page);
     chkDragRexAsWav->setObjectName(QStringLiteral("chkDragRexAsWav"));
     layout->addWidget(chkDragRexAsWav);
     return page;
+}
+
+// The kernel does not report what other machines write to a network share, so
+// such a folder is scanned again at an interval; each folder has its own.
+QLayout* TOptionsForm::CreateRescanRow(QWidget* page) {
+    auto* label =
+        new QLabel(QStringLiteral("On a network share, scan the selected directory again ever&y:"), page);
+    spnRescanMinutes = new QSpinBox(page);
+    spnRescanMinutes->setObjectName(QStringLiteral("spnRescanMinutes"));
+    spnRescanMinutes->setRange(0, 24 * 60);
+    spnRescanMinutes->setSuffix(QStringLiteral(" min"));
+    spnRescanMinutes->setSpecialValueText(QStringLiteral("only when I scan"));
+    label->setBuddy(spnRescanMinutes);
+    connect(lstScanDirectories, &QListWidget::currentRowChanged, this, &TOptionsForm::ShowRescanMinutes);
+    connect(spnRescanMinutes, &QSpinBox::valueChanged, this, [this](int minutes) {
+        if (QListWidgetItem* item = lstScanDirectories->currentItem())
+            item->setData(Qt::UserRole, minutes);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(spnRescanMinutes);
+    row->addStretch();
+    ShowRescanMinutes();
+    return row;
+}
+
+void TOptionsForm::ShowRescanMinutes() {
+    const QListWidgetItem* item = lstScanDirectories->currentItem();
+    spnRescanMinutes->setEnabled(item != nullptr);
+    const QVariant minutes = item ? item->data(Qt::UserRole) : QVariant();
+    spnRescanMinutes->setValue(minutes.isValid() ? minutes.toInt() : TAppSettings::DefaultRescanMinutes);
 }
 
 QWidget* TOptionsForm::CreateAudioPage() {
@@ -266,7 +298,10 @@ void TOptionsForm::LoadSettings() {
     (FSettings.UseCustomWavEditor() ? rbCustomWavEditor : rbDefaultWavEditor)->setChecked(true);
     edtCustomWavEditor->setText(FSettings.CustomWavEditor());
     edtAnalysisWorkers->setValue(FSettings.AnalysisWorkers()); // the spin box keeps it to the cores there are
-    lstScanDirectories->addItems(FSettings.ScanDirectories());
+    for (const QString& directory : FSettings.ScanDirectories()) {
+        auto* item = new QListWidgetItem(directory, lstScanDirectories);
+        item->setData(Qt::UserRole, FSettings.RescanMinutes(directory));
+    }
     chkWatchScanFolders->setChecked(FSettings.WatchScanFolders());
     chkDragRexAsWav->setChecked(FSettings.DragRexAsWav());
     LoadDevices();
@@ -293,8 +328,13 @@ void TOptionsForm::SaveSettings() {
     if (QDir::cleanPath(FSettings.DatabasePath()) == QDir::cleanPath(FDataPath))
         FSettings.SetDatabasePath(QString());
     QStringList directories;
-    for (int row = 0; row < lstScanDirectories->count(); ++row)
-        directories.append(lstScanDirectories->item(row)->text());
+    for (int row = 0; row < lstScanDirectories->count(); ++row) {
+        const QListWidgetItem* item = lstScanDirectories->item(row);
+        directories.append(item->text());
+        const QVariant minutes = item->data(Qt::UserRole);
+        FSettings.SetRescanMinutes(item->text(),
+                                   minutes.isValid() ? minutes.toInt() : TAppSettings::DefaultRescanMinutes);
+    }
     FSettings.ScanDirectories() = directories;
     FSettings.SetWatchScanFolders(chkWatchScanFolders->isChecked());
     FSettings.SetDragRexAsWav(chkDragRexAsWav->isChecked());

@@ -9,7 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QCheckBox;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -49,6 +49,7 @@ public:
     QPushButton* btnEditScanDirectory;
     QPushButton* btnRemoveScanDirectory;
     QCheckBox* chkWatchScanFolders;
+    QSpinBox* spnRescanMinutes;
     QCheckBox* chkDragRexAsWav;
     QComboBox* cbbAudioDevices;
     QSpinBox* edtAnalysisWorkers; // cores the background analysis may use
@@ -70,6 +71,9 @@ private:
     void LoadPreviewLevel();
     void SavePreviewLevel();
     QWidget* CreateFoldersPage();
+    QLayout* CreateRescanRow(QWidget* page);
+    // The selected scan directory's own rescan interval in the spin box.
+    void ShowRescanMinutes();
     QWidget* CreateAudioPage();
     QLayout* CreateButtons();
     void LoadSettings();
