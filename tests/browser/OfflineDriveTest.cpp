@@ -1,9 +1,11 @@
 // Samples on a drive that is unplugged while the window is open: greyed in the
 // list and the navigator, "Drive not connected" in the status line, back to
-// normal once the drive is plugged in again, with the selection kept throughout.
+// normal once the drive is plugged in again, the preview panel saying so too, with the selection kept
+// throughout.
 #include "BrowseFixture.h"
 
 #include "app/DataModule.h"
+#include "audio/AudioEngine.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/MainForm.h"
@@ -13,6 +15,9 @@
 #include "core/MountTable.h"
 #include "db/FileSystemTable.h"
 #include "db/SampleDB.h"
+#include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/SamplePreviewer.h"
+#include "preview/ui/WaveformFrame.h"
 #include "support/ScratchDrive.h"
 
 #include <QTest>
@@ -96,10 +101,16 @@ TEST_F(OfflineDriveTest, AnUnpluggedDriveGreysItsSamplesUntilItIsBack) {
     EXPECT_TRUE(FForm->StatusText().endsWith(QStringLiteral("Drive not connected")))
         << FForm->StatusText().toStdString();
     EXPECT_EQ(Selected(), selected);
+    // The preview panel says so too, and playing the sample plays nothing (no box either).
+    const TWaveformFrame* waveform = FForm->SamplePreview()->WaveformFrame();
+    EXPECT_TRUE(waveform->ShowsUnavailable());
+    FForm->Previewer().PlaySample(*FForm->SampleList()->FocusedSample());
+    EXPECT_FALSE(DM->Audio->IsPlaying());
 
     ASSERT_TRUE(FDrive->Connect());
     QTRY_VERIFY_WITH_TIMEOUT(GreyedRows().isEmpty(), 2000);
     EXPECT_FALSE(KitsNodeGreyed());
+    EXPECT_FALSE(waveform->ShowsUnavailable());
     EXPECT_EQ(Selected(), selected);
     EXPECT_EQ(list->model()->rowCount(), 3); // nothing lost
 }

@@ -94,10 +94,12 @@ private:
 } // namespace
 
 // A window with nothing changing does no periodic work: not a timer runs while
-// it waits, the folder watch included.
+// it waits, with a sample focused in the preview and the folder watch on.
 TEST_F(WatchedFoldersTest, AnIdleWindowRunsNoTimers) {
     FForm->show();
-    QTest::qWait(300); // what showing it began has settled
+    QTreeView* list = FForm->SampleList()->List();
+    list->setCurrentIndex(list->model()->index(0, scName));
+    QTest::qWait(600); // what showing and focusing began has settled
     const TTimerEventCount timers;
     QTest::qWait(1500);
     EXPECT_EQ(timers.Count(), 0);

@@ -257,6 +257,9 @@ void TMainForm::CreatePreview() {
     FPreviewer = std::make_unique<TSamplePreviewer>(FContext.Audio, FContext.Rex, FContext.DB,
                                                     FContext.DataPath, *FraSamplePreview);
     FPreviewer->AutoPreview = [this] { return actAutoPreview->isChecked(); };
+    FPreviewer->WhyUnavailable = [this](const QString& folder) {
+        return FDrives && FDrives->IsOffline(folder) ? TDriveStates::OfflineText() : QString();
+    };
     // Only the user's own focus changes play: not the row the list picks when it
     // gets the focus back after a reload.
     FraSampleList->OnFocusChanged = [this](const TSampleData& data) {

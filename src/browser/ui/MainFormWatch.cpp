@@ -9,9 +9,13 @@
 #include "browser/ui/SampleListFrame.h"
 #include "core/AppSettings.h"
 #include "db/SampleDB.h"
+#include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/SamplePreviewer.h"
+#include "preview/ui/WaveformFrame.h"
 #include "scan/FolderWatcher.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 void TMainForm::StartWatchingFolders() {
     FWatcher.reset();
@@ -78,6 +82,13 @@ void TMainForm::DrivesChanged() {
     FraSampleList->DrivesChanged();
     FraFolderTree->Model()->DrivesChanged();
     UpdateStatusBar();
+    // The preview panel shows the waveform of a sample whose drive came back, and the other way round.
+    const PSampleData focused = FraSampleList->FocusedSample();
+    if (focused &&
+        (FDrives->IsOffline(focused->Path) || FraSamplePreview->WaveformFrame()->ShowsUnavailable())) {
+        const QScopedValueRollback showOnly(FPreviewer->SuppressAutoPreview, true);
+        FPreviewer->SampleListFocusChanged(*focused);
+    }
     if (FWatcher)
         StartWatchingFolders(); // a drive's watches end when it goes; one plugged in needs its own
 }

@@ -260,19 +260,36 @@ QString TSamplePreviewFrame::FormatSummary(const TSampleData& SampleData) {
     return summary.isEmpty() ? QStringLiteral("Undefined") : summary;
 }
 
-void TSamplePreviewFrame::DisplayWaveform(const TSampleData& SampleData) {
+QString TSamplePreviewFrame::DisplayHeader(const TSampleData& SampleData) {
     QString folder = SampleData.Path;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    lblFilename->setText(folder + SampleData.Name + QLatin1Char('.') + SampleData.Extension);
+    const QString path = folder + SampleData.Name + QLatin1Char('.') + SampleData.Extension;
+    lblFilename->setText(path);
     pnlFormat->setText(QStringLiteral("Format: ") + FormatSummary(SampleData));
     SetDuration(SampleData.Duration);
+    return path;
+}
+
+void TSamplePreviewFrame::DisplayUnavailable(const TSampleData& SampleData, const QString& Why) {
+    DisplayHeader(SampleData);
+    FWaveFormFrame->ShowUnavailable(Why);
+    FollowPlayback(); // the meters fall and the position returns to the start
+}
+
+void TSamplePreviewFrame::DisplayWaveform(const TSampleData& SampleData) {
+    const QString path = DisplayHeader(SampleData);
     // REX loops are shown from their rendered preview file.
     if (SampleData.FileType == ReCycleFileType)
         FWaveFormFrame->SetFilename(FDataPath + QLatin1Char('/') + RexPreviewFileName);
     else
-        FWaveFormFrame->SetFilename(folder + SampleData.Name + QLatin1Char('.') + SampleData.Extension);
+        FWaveFormFrame->SetFilename(path);
     if (!FWaveFormFrame->Filename().isEmpty())
+        FollowPlayback();
+}
+
+void TSamplePreviewFrame::FollowPlayback() {
+    if (!tmrVU->isActive())
         tmrVU->start();
 }
 
@@ -346,6 +363,8 @@ void TSamplePreviewFrame::tmrVUTimer() {
     FAudio.GetVULevel(left, right);
     FVuFrame->SetLevelL(left);
     FVuFrame->SetLevelR(right);
+    if (!FAudio.IsPlaying() && left == 0 && right == 0)
+        tmrVU->stop(); // this last turn shows where it stopped
     if (FWaveFormFrame->Filename().isEmpty()) {
         trkPlaybackPosition->setValue(0);
         SetPositionText(ZeroTime);

@@ -37,6 +37,11 @@ public:
     // the waveform worker.
     void Clear();
     void DisplayWaveform(const TSampleData& SampleData);
+    // The sample's name and format, and why it cannot be heard in place of its waveform.
+    void DisplayUnavailable(const TSampleData& SampleData, const QString& Why);
+    // The meters and the position follow what plays from now on, until it has
+    // stopped and the meters have fallen to nothing; then nothing runs.
+    void FollowPlayback();
     // The length shown for what plays, in milliseconds (a loop stretched to the song's tempo).
     void SetDuration(int Milliseconds);
     // Seeks to Position (0..1), starting the focused sample first when nothing plays.
@@ -66,6 +71,8 @@ private:
     void tmrVUTimer();
     void tmrMutedFadeTimer();
     void SetPositionText(const QString& Text);
+    // Shows the sample's file name, format and length; returns its path.
+    QString DisplayHeader(const TSampleData& SampleData);
 
     TAudioEngine& FAudio;
     QString FDataPath;

@@ -45,7 +45,17 @@ QString TSamplePreviewer::RexPreviewFileName() const {
     return FDataPath + QStringLiteral("/RexPreview.wav");
 }
 
+QString TSamplePreviewer::Unavailable(const TSampleData& Sample) const {
+    return WhyUnavailable ? WhyUnavailable(Sample.Path) : QString();
+}
+
 void TSamplePreviewer::SampleListFocusChanged(const TSampleData& Sample) {
+    if (const QString why = Unavailable(Sample); !why.isEmpty()) {
+        if (!SuppressAutoPreview)
+            Stop();
+        FPanel.DisplayUnavailable(Sample, why);
+        return;
+    }
     TSampleData shown = Sample;
     if (!SuppressAutoPreview) {
         if (IsRexLoop(Sample)) {
@@ -100,6 +110,10 @@ bool TSamplePreviewer::RenderRexPreview(const QString& FileName, std::uint32_t T
 }
 
 void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
+    if (const QString why = Unavailable(Sample); !why.isEmpty()) {
+        FPanel.DisplayUnavailable(Sample, why);
+        return;
+    }
     QString name = GetSampleFileName(Sample);
     if (!QFileInfo::exists(name)) {
         ShowInfo(FileMissingText());
@@ -116,6 +130,7 @@ void TSamplePreviewer::PlaySample(const TSampleData& Sample) {
     try {
         FAudio.Open(name, true, FitOf(Sample).Shaping);
         FAudio.Play(true, StartClock());
+        FPanel.FollowPlayback();
     } catch (const EAudioEngine& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
         return;
@@ -207,6 +222,7 @@ void TSamplePreviewer::RerenderRexLoop() {
         FAudio.Open(RexPreviewFileName(), true, FFit.Shaping);
         FAudio.SetPosition(position);
         FAudio.Play(false);
+        FPanel.FollowPlayback();
     } catch (const Exception& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
     }

@@ -27,6 +27,9 @@ public:
     std::function<bool()> AutoPreview;
     // Set while the main window selects a sample in code: only the panel follows.
     bool SuppressAutoPreview = false;
+    // Read at every focus and play: why the samples of a folder cannot be
+    // reached now (their drive is not connected); empty when they can.
+    std::function<QString(const QString& folder)> WhyUnavailable;
 
     void SampleListFocusChanged(const TSampleData& Sample);
     void PlaySample(const TSampleData& Sample);
@@ -52,6 +55,7 @@ public:
 
 private:
     void RecordPreview(qint64 sampleID);
+    QString Unavailable(const TSampleData& Sample) const;
     int RenderedDuration(int recorded) const;
     // What plays for Sample: its file, or a REX loop's render.
     QString PlayedFileName(const TSampleData& Sample) const;

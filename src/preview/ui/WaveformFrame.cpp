@@ -102,9 +102,16 @@ QSize TWaveformFrame::PictureSize() const {
 }
 
 void TWaveformFrame::SetFilename(const QString& Value) {
-    if (Value == FFilename)
+    if (Value == FFilename && FUnavailable.isEmpty())
         return;
     FFilename = Value;
+    FUnavailable.clear();
+    RestartView();
+}
+
+void TWaveformFrame::ShowUnavailable(const QString& Message) {
+    FFilename.clear();
+    FUnavailable = Message;
     RestartView();
 }
 
@@ -142,6 +149,8 @@ void TWaveformFrame::RestartView() {
     FLastPlaybackPosition = -1;
     FComplete = false;
     FOffscreen = QImage();
+    if (!FUnavailable.isEmpty())
+        ShowMessage(FUnavailable);
     if (FFilename.isEmpty() || size.width() <= 0 || size.height() <= 0)
         return;
     if (FDrawWaveformThread)

@@ -32,6 +32,10 @@ public:
     const QString& Filename() const { return FFilename; }
     // An equal name (compared exactly) keeps the current picture and worker.
     void SetFilename(const QString& Value);
+    // No waveform but a message that stays until another file is shown (a
+    // sample on a drive that is not connected).
+    void ShowUnavailable(const QString& Message);
+    bool ShowsUnavailable() const { return !FUnavailable.isEmpty(); }
     void SetOnPlaybackPositionClick(TPlaybackPositionClickEvent Handler) {
         FOnPlaybackPositionClick = std::move(Handler);
     }
@@ -73,6 +77,7 @@ private:
     bool FWorkerStopping = false; // asked to end; freed when its run has ended
     bool FStartPending = false;   // start a worker for FFilename once the stopping one is freed
     QString FFilename;
+    QString FUnavailable; // shown instead of a waveform
     TPlaybackPositionClickEvent FOnPlaybackPositionClick;
     int FLastPlaybackPosition = -1;
     float FPosition = 0;
