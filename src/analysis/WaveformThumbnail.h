@@ -3,6 +3,7 @@
 #include "analysis/DecodedSample.h"
 
 #include <QByteArray>
+#include <vector>
 
 // Columns of the outline drawn in the sample list.
 inline constexpr int ThumbnailColumns = 128;
@@ -12,3 +13,8 @@ inline constexpr int ThumbnailColumns = 128;
 // -1…1), stored min then max. A file shorter than ThumbnailColumns frames
 // repeats frames over several columns.
 QByteArray WaveformThumbnail(const TDecodedSample& sample);
+
+// What the outline's columns sound like: for the same stretches of time of the
+// sound's channels averaged into one, their band balance (PackBandShares), one
+// byte a column.
+QByteArray ThumbnailBands(const std::vector<float>& mono, int sampleRate);

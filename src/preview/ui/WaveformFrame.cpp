@@ -108,6 +108,13 @@ void TWaveformFrame::SetFilename(const QString& Value) {
     RestartView();
 }
 
+void TWaveformFrame::SetBySound(bool Value) {
+    if (Value == FBySound)
+        return;
+    FBySound = Value;
+    RestartView();
+}
+
 void TWaveformFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Image1->setGeometry(rect().adjusted(ImageMargin, ImageMargin, -ImageMargin, -ImageMargin));
@@ -152,8 +159,8 @@ void TWaveformFrame::RestartView() {
 
 void TWaveformFrame::StartWorker() {
     const QSize size = PictureSize();
-    FDrawWaveformThread =
-        std::make_unique<TDrawWaveformThread>(FDecoders, FFilename, size.width(), size.height(), FColors);
+    FDrawWaveformThread = std::make_unique<TDrawWaveformThread>(FDecoders, FFilename, size.width(),
+                                                                size.height(), FColors, FBySound);
     const quint64 generation = ++FWorkerGeneration;
     connect(
         FDrawWaveformThread.get(), &QThread::finished, this, [this, generation] { WorkerEnded(generation); },
