@@ -8,9 +8,7 @@
 #include "LabelledTables.h"
 #include "analysis/AnalysisModel.h"
 #include "analysis/DecodedSample.h"
-#include "analysis/MonoResampler.h"
 #include "analysis/SampleAnalyser.h"
-#include "analysis/WaveformThumbnail.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,23 +272,6 @@ void BM_AnalyseLoops(benchmark::State& state) {
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The thumbnail's band balance alone, from the mono sound the analysis makes
-// anyway: what colouring the thumbnails adds to the analysis above.
-void BM_ThumbnailBands(benchmark::State& state) {
-    std::vector<std::vector<float>> sounds;
-    double seconds = 0;
-    for (const QString& file : LoopFiles()) {
-        const TDecodedSample sample = DecodeSample(AnalysisDecoders(), file);
-        sounds.push_back(ResampleMono(sample.Mono(), sample.SampleRate));
-        seconds += sample.Seconds();
-    }
-    for (auto _ : state)
-        for (const std::vector<float>& mono : sounds)
-            benchmark::DoNotOptimize(ThumbnailBands(mono, AnalysisRate));
-    state.counters["x_real_time"] =
-        benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-
 // A run asked for some benchmarks only (--benchmark_filter) leaves out the scores.
 bool ScoresWanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -317,7 +298,6 @@ int main(int argc, char** argv) {
     }
     std::printf("Throughput on loops (target >= 300 x real time per core): x_real_time below\n");
     BENCHMARK(BM_AnalyseLoops)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_ThumbnailBands)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

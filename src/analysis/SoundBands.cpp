@@ -53,15 +53,18 @@ TBiquad TBiquad::HighPass(double edgeHz, double sampleRate) {
 
 TBandSplitter::TBandSplitter(double sampleRate)
     : FLow(TBiquad::LowPass(LowBandEdgeHz, sampleRate)),
-      FMidHigh(TBiquad::HighPass(LowBandEdgeHz, sampleRate)),
-      FMidLow(TBiquad::LowPass(HighBandEdgeHz, sampleRate)),
       FHigh(TBiquad::HighPass(HighBandEdgeHz, sampleRate)) {}
+
+TBandShares TBandSplitter::Take() {
+    std::array<double, 3> energy = std::exchange(FEnergy, {});
+    energy[1] = std::max(0.0, energy[1] - energy[0] - energy[2]);
+    return SharesOf(energy, SilentEnergy);
+}
 
 // Shares of amplitude rather than of energy: a sound's energy crowds into its
 // lows, and a hat over a bass line should still show its share.
-TBandShares TBandSplitter::Take() {
-    const std::array<double, 3> energy = std::exchange(FEnergy, {});
-    if (energy[0] + energy[1] + energy[2] < SilentEnergy)
+TBandShares SharesOf(const std::array<double, 3>& energy, double silentBelow) {
+    if (!(energy[0] + energy[1] + energy[2] >= silentBelow))
         return {};
     const double low = std::sqrt(energy[0]), mid = std::sqrt(energy[1]), high = std::sqrt(energy[2]);
     const double sum = low + mid + high;

@@ -16,6 +16,10 @@ struct TBandShares {
 inline constexpr double LowBandEdgeHz = 200;
 inline constexpr double HighBandEdgeHz = 2500;
 
+// The balance of energies in the three bands (lows, mids, highs); none when
+// they add up to less than silentBelow.
+TBandShares SharesOf(const std::array<double, 3>& energy, double silentBelow);
+
 // One second-order section (RBJ's low- and high-pass, Butterworth Q), transposed
 // direct form II: two multiplications of state per sample.
 class TBiquad {
@@ -35,9 +39,11 @@ private:
     double FZ1 = 0, FZ2 = 0;
 };
 
-// Splits a signal into the three bands sample by sample and sums each band's
-// energy until asked for the balance. Cheap enough to run beside decoding: four
-// second-order filters a sample.
+// Sums the energy of a signal's three bands sample by sample until asked for
+// the balance. Cheap enough to run beside decoding: a low-pass and a high-pass
+// filter a sample; the mids are what the two leave of the whole, as the two
+// Butterworth sections' powers add up to the whole's at every frequency. (The
+// analysis, which has the sound's spectra, sums their bins instead.)
 class TBandSplitter {
 public:
     explicit TBandSplitter(double sampleRate);
@@ -46,17 +52,16 @@ public:
         // A speck of offset keeps the filters' states out of the slow subnormal range in silence.
         x += 1e-18f;
         const float low = FLow.Process(x);
-        const float mid = FMidLow.Process(FMidHigh.Process(x));
         const float high = FHigh.Process(x);
         FEnergy[0] += double(low) * low;
-        FEnergy[1] += double(mid) * mid;
+        FEnergy[1] += double(x) * x; // the whole, until Take
         FEnergy[2] += double(high) * high;
     }
     // The balance of what was added since the last call; the filters keep their state.
     TBandShares Take();
 
 private:
-    TBiquad FLow, FMidHigh, FMidLow, FHigh;
+    TBiquad FLow, FHigh;
     std::array<double, 3> FEnergy{};
 };
 

@@ -11,6 +11,9 @@ char ToByte(float value) {
     return char(std::clamp<long>(std::lrint(double(value) * 127.0), -127, 127));
 }
 
+// A spectrum's mean square below this (-90 dBFS) is silence.
+constexpr double SilentMeanSquare = 1e-9;
+
 struct TStretch {
     int64_t First;
     int64_t Last; // one past the stretch's last frame
@@ -40,17 +43,27 @@ QByteArray WaveformThumbnail(const TDecodedSample& sample) {
     return outline;
 }
 
-QByteArray ThumbnailBands(const std::vector<float>& mono, int sampleRate) {
+QByteArray ThumbnailBands(const TSpectralFrames& spectra, int64_t monoFrames) {
     QByteArray bands(ThumbnailColumns, PackBandShares({}));
-    const auto frames = int64_t(mono.size());
-    if (frames == 0 || sampleRate <= 0)
+    const int frames = int(spectra.BandEnergy.size());
+    if (frames == 0 || monoFrames == 0)
         return bands;
-    TBandSplitter splitter(sampleRate);
+    int frame = 0;
     for (int column = 0; column < ThumbnailColumns; ++column) {
-        const TStretch stretch = ColumnStretch(frames, column);
-        for (int64_t frame = stretch.First; frame < stretch.Last; ++frame)
-            splitter.Add(mono[size_t(frame)]);
-        bands[column] = PackBandShares(splitter.Take());
+        const TStretch stretch = ColumnStretch(monoFrames, column);
+        std::array<double, 3> energy{};
+        int count = 0;
+        for (; frame < frames && TSpectralFrames::CentreOf(frame) < stretch.Last; ++frame, ++count)
+            for (size_t band = 0; band < 3; ++band)
+                energy[band] += spectra.BandEnergy[size_t(frame)][band];
+        if (count == 0) {
+            const int nearest = std::clamp(
+                TSpectralFrames::FrameCentredNear((stretch.First + stretch.Last) / 2), 0, frames - 1);
+            for (size_t band = 0; band < 3; ++band)
+                energy[band] = spectra.BandEnergy[size_t(nearest)][band];
+            count = 1;
+        }
+        bands[column] = PackBandShares(SharesOf(energy, SilentMeanSquare * count));
     }
     return bands;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analysis/DecodedSample.h"
+#include "analysis/SpectralFrames.h"
 
 #include <QByteArray>
-#include <vector>
 
 // Columns of the outline drawn in the sample list.
 inline constexpr int ThumbnailColumns = 128;
@@ -14,7 +14,8 @@ inline constexpr int ThumbnailColumns = 128;
 // repeats frames over several columns.
 QByteArray WaveformThumbnail(const TDecodedSample& sample);
 
-// What the outline's columns sound like: for the same stretches of time of the
-// sound's channels averaged into one, their band balance (PackBandShares), one
-// byte a column.
-QByteArray ThumbnailBands(const std::vector<float>& mono, int sampleRate);
+// What the outline's columns sound like: for the same stretches of time, the
+// band balance (PackBandShares) of the spectra whose windows are centred in
+// them, or of the one nearest for a stretch shorter than their hop; one byte a
+// column. monoFrames is the length of the sound the spectra were taken of.
+QByteArray ThumbnailBands(const TSpectralFrames& spectra, int64_t monoFrames);

@@ -4,7 +4,8 @@ QColor BandTint(const TBandColors& colors, const TBandShares& shares, const QCol
     if (!shares.Known)
         return plain;
     // Squared shares: a band at twice another's share weighs four times as much.
-    const float low = shares.Low * shares.Low, mid = shares.Mid * shares.Mid, high = shares.High * shares.High;
+    const float low = shares.Low * shares.Low, mid = shares.Mid * shares.Mid,
+                high = shares.High * shares.High;
     const float sum = low + mid + high;
     if (sum <= 0)
         return plain;

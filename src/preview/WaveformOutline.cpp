@@ -30,9 +30,12 @@ int64_t TWaveformOutline::LastFrameOfColumn() const {
     return k;
 }
 
+// The bands are measured at about the analysis's rate, as the list's thumbnails
+// are: frames are averaged in twos at 44.1 and 48 kHz, in fours at 88.2 and 96.
 void TWaveformOutline::MeasureBands(double SampleRate, int Channels) {
     if (SampleRate > 0 && Channels > 0) {
-        FBands.emplace(SampleRate);
+        FBandStep = std::max(1, int(SampleRate / 22050));
+        FBands.emplace(SampleRate / FBandStep);
         FBandChannels = Channels;
     }
 }
@@ -124,16 +127,19 @@ void TWaveformOutline::AddToColumn(const float* Values, int64_t Count, int Strid
     range.Merge(FHi, FLo);
 }
 
-// The frame's channels averaged into one.
+// The channels of FBandStep frames averaged into one value.
 void TWaveformOutline::AddToBands(const float* Values, int64_t Count, int Stride) {
     const int channels = std::min(FBandChannels, Stride);
-    const float scale = 1.0f / float(channels);
+    const float scale = 1.0f / float(channels * FBandStep);
     for (int64_t i = 0; i < Count; ++i) {
         const float* frame = Values + i * Stride;
-        float sum = 0;
         for (int channel = 0; channel < channels; ++channel)
-            sum += frame[channel];
-        FBands->Add(sum * scale);
+            FBandSum += frame[channel];
+        if (++FBandFrames == FBandStep) {
+            FBands->Add(FBandSum * scale);
+            FBandSum = 0;
+            FBandFrames = 0;
+        }
     }
 }
 

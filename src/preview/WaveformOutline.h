@@ -64,6 +64,9 @@ private:
     QList<QRect> FMarkerSquares;
     std::optional<TBandSplitter> FBands;
     int FBandChannels = 1;
+    int FBandStep = 1; // frames averaged into one value for the bands
+    int FBandFrames = 0;
+    float FBandSum = 0;
     QList<TBandShares> FColumnBands;
     QList<int> FColumnPathStarts; // where each column's points begin in FPath
 };
