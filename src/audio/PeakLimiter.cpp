@@ -9,7 +9,7 @@ namespace {
 // The interpolator only estimates the true peak: the limiter aims this far below the ceiling.
 constexpr double MarginDb = 0.2;
 constexpr double HoldSeconds = 0.003;
-constexpr double ReleaseSeconds = 0.1;
+constexpr double ReleaseSeconds = 0.04;
 
 float FromDb(double db) {
     return float(std::pow(10.0, db / 20.0));

@@ -45,7 +45,7 @@ private:
     float HeldMinimum(float gain);
     float Smoothed(float gain);
 
-    static constexpr int Taps = 12; // per phase of the 4× interpolator
+    static constexpr int Taps = 12;  // per phase of the 4× interpolator
     static constexpr int Phases = 3; // the points between two samples
 
     float FCeiling;
@@ -56,9 +56,9 @@ private:
     std::array<std::array<float, Taps>, Phases> FKernel{};
     std::array<std::array<float, Taps>, 2> FHistory{}; // the last Taps samples of each channel
     int FHistoryAt = 0;
-    float FReleased = 1;                         // the wanted gain, recovering at the release rate
+    float FReleased = 1;                               // the wanted gain, recovering at the release rate
     std::deque<std::pair<std::size_t, float>> FMinima; // the held minimum's candidates: (frame, gain)
-    std::deque<float> FAveraged;                 // the last FHold held minima
+    std::deque<float> FAveraged;                       // the last FHold held minima
     double FAverageSum = 0;
     std::size_t FFrame = 0;
     std::deque<float> FDelay; // frames waiting for their gain, interleaved
