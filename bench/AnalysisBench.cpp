@@ -272,19 +272,30 @@ void BM_AnalyseLoops(benchmark::State& state) {
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A run asked for some benchmarks only (--benchmark_filter) leaves out the scores.
+bool ScoresWanted(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--benchmark_filter"))
+            return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool scores = ScoresWanted(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!QFileInfo(DataDir).isDir()) {
         std::printf("analysis data not found at ../shared/analysis; skipped\n");
         return 0;
     }
-    ScoreTempo();
-    ScoreCategoryOfHits();
-    ScoreCategoryCrossValidation();
-    ScorePitchAndKey();
-    ScoreLoudness();
+    if (scores) {
+        ScoreTempo();
+        ScoreCategoryOfHits();
+        ScoreCategoryCrossValidation();
+        ScorePitchAndKey();
+        ScoreLoudness();
+    }
     std::printf("Throughput on loops (target >= 300 x real time per core): x_real_time below\n");
     BENCHMARK(BM_AnalyseLoops)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -177,11 +177,13 @@ void BM_UnderrunsWhileAnalysing(benchmark::State& state) {
 
 // Each loudness reference of 400 ms or more, rendered as the preview plays it, measured
 // as heard (both output channels): how far from the target, and its true peak.
-void ScoreReferenceLevels() {
-    std::printf(
-        "Preview level of the loudness references (target -18 LUFS within 1 LU, true peak <= -1 dBTP)\n");
+void ScoreReferenceLevels(double maxBoostDb) {
+    std::printf("Preview level of the loudness references, raised by at most %+.0f dB (target -18 LUFS "
+                "within 1 LU, true peak <= -1 dBTP)\n",
+                maxBoostDb);
     int within = 0, count = 0, overPeak = 0;
-    const TPreviewSettings settings;
+    TPreviewSettings settings;
+    settings.MaxBoostDb = maxBoostDb;
     for (const QFileInfo& info : QDir(LoudnessDir).entryInfoList(QDir::Files, QDir::Name)) {
         if (info.suffix() == QLatin1String("tsv"))
             continue;
@@ -197,7 +199,9 @@ void ScoreReferenceLevels() {
         std::printf("    %-44s %7.2f LUFS (%+6.2f LU)  %6.2f dBTP%s\n", qPrintable(info.fileName()),
                     level.Lufs, off, level.TruePeakDb, std::fabs(off) <= 1 ? "" : "  outside");
     }
-    std::printf("  within 1 LU: %d of %d; above -1 dBTP: %d\n", within, count, overPeak);
+    std::printf("  within 1 LU: %d of %d; %s\n", within, count,
+                overPeak == 0 ? "no sample above -1 dBTP"
+                              : qPrintable(QStringLiteral("above -1 dBTP: %1").arg(overPeak)));
 }
 
 } // namespace
@@ -205,9 +209,10 @@ void ScoreReferenceLevels() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (QFileInfo(LoudnessDir).isDir())
-        ScoreReferenceLevels();
-    else
+    if (QFileInfo(LoudnessDir).isDir()) {
+        ScoreReferenceLevels(TPreviewSettings().MaxBoostDb);
+        ScoreReferenceLevels(24); // what the limiter holds when the raise is not capped first
+    } else
         std::printf("loudness references not found at ../shared/analysis/loudness; their levels skipped\n");
     BENCHMARK(BM_FocusToFirstStretchedSound)
         ->ArgsProduct({{4, 15, 30}, {int(TStretchEngine::Finer), int(TStretchEngine::Faster)}})

@@ -44,12 +44,13 @@ const TAudioDecoders& Decoders() {
 }
 
 // Any colours do: the drawing costs the same.
-const TPreviewColors Colors{Qt::white, Qt::darkBlue, Qt::black, Qt::red};
+const TPreviewColors Colors{Qt::white, Qt::darkBlue, Qt::black, Qt::red, {Qt::red, Qt::darkYellow, Qt::blue}};
 
+// Argument 1: coloured by sound (the bands measured as the file is read); 0: plain.
 void BM_WaveformGeneration(benchmark::State& state) {
     const QString& file = LongFile();
     for (auto _ : state) {
-        TDrawWaveformThread worker(Decoders(), file, Width, Height, Colors);
+        TDrawWaveformThread worker(Decoders(), file, Width, Height, Colors, state.range(0) != 0);
         worker.start(QThread::LowPriority);
         worker.wait();
         if (worker.Outcome() != TDrawWaveformThread::TOutcome::Drawn)
@@ -136,7 +137,7 @@ void BM_FrameChangeWhileGenerating(benchmark::State& state) {
 } // namespace
 
 // Both on processor time of the whole process, as the waveform decodes on its own thread.
-BENCHMARK(BM_WaveformGeneration)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformGeneration)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSndFileReadFloat)
     ->Arg(256)
     ->Arg(4096)

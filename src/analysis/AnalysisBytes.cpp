@@ -62,6 +62,7 @@ QByteArray AnalysisToBytes(const TSampleAnalysis& a) {
     WriteBlob(out, a.Fingerprint);
     WriteBlob(out, FeaturesToBytes(a.Features));
     WriteBlob(out, a.Thumbnail);
+    WriteBlob(out, a.ThumbnailBands);
     return bytes;
 }
 
@@ -90,6 +91,7 @@ TSampleAnalysis AnalysisFromBytes(const QByteArray& bytes) {
     a.Fingerprint = ReadBlob(in);
     a.Features = FeaturesFromBytes(ReadBlob(in));
     a.Thumbnail = ReadBlob(in);
+    a.ThumbnailBands = ReadBlob(in);
     if (!in.atEnd())
         ThrowDamaged();
     return a;

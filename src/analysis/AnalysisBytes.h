@@ -8,11 +8,16 @@
 // The analysis's version: results of an older one are made again.
 // 2: the category features describe the decay, each band's decay, four spans of
 // the spectrum, partial stability and bursts (75 values instead of 40).
-constexpr int AnalysisVersion = 2;
+// 3: the thumbnail's columns carry their band balance.
+constexpr int AnalysisVersion = 3;
+// The oldest analysis whose features describe sounds as ours do: the similarity
+// and duplicate searches compare its results with ours while the library is
+// analysed again.
+constexpr int FeaturesVersion = 2;
 
 // The forms in which results are stored: a whole analysis as one versioned
 // record (little-endian), and the feature vector alone as little-endian 32-bit
-// floats for similarity searches. The thumbnail is stored as it is.
+// floats for similarity searches. The thumbnail and its bands are stored as they are.
 QByteArray AnalysisToBytes(const TSampleAnalysis& analysis);
 // Raises Exception when bytes is not a record AnalysisToBytes wrote, including
 // one written by an earlier version (see IsOutdatedAnalysis).

@@ -160,6 +160,7 @@ TSampleAnalysis AnalyseDecoded(const TDecodedSample& sample, const TAnalysisMode
     result.Thumbnail = WaveformThumbnail(sample);
 
     const TSoundView view = ViewOf(sample);
+    result.ThumbnailBands = ThumbnailBands(view.Spectra, int64_t(view.Mono.size()));
     const TLoopTempo tempo = EstimateLoopTempo(MakeOnsetEnvelope(view.Spectra), sample.Seconds());
     if (tempo.IsLoop) {
         result.Kind = TSampleKind::Loop;

@@ -65,6 +65,8 @@ struct TSampleAnalysis {
     std::vector<float> Features;
     // The waveform outline: ThumbnailColumns pairs of (min, max) signed bytes.
     QByteArray Thumbnail;
+    // What each of its columns sounds like: ThumbnailColumns bytes of PackBandShares.
+    QByteArray ThumbnailBands;
 
     bool IsValid() const { return Error.isEmpty(); }
 };

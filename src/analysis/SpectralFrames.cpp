@@ -2,6 +2,7 @@
 
 #include "analysis/AubioObjects.h"
 #include "analysis/MonoResampler.h"
+#include "analysis/SoundBands.h"
 
 #include <algorithm>
 
@@ -10,6 +11,9 @@ namespace {
 constexpr double LowFluxTopHz = 200;
 constexpr int MelFilters = 40;
 constexpr int LowBinsMax = 16;
+// The first bins of the mid and the high band.
+constexpr int MidFirstBin = int(LowBandEdgeHz * SpectrumWindow / AnalysisRate) + 1;
+constexpr int HighFirstBin = int(HighBandEdgeHz * SpectrumWindow / AnalysisRate) + 1;
 
 class TSpectrumPass {
 public:
@@ -27,7 +31,7 @@ public:
         aubio_specdesc_do(FFlux.get(), FGrain.get(), FValue.get());
         FOut.Flux.push_back(FValue->data[0]);
         FOut.LowFlux.push_back(LowBandFlux());
-        FOut.Energy.push_back(MeanSquare());
+        AddEnergies();
         if (int(FOut.EarlyMagnitudes.size()) < EarlyFrames)
             KeepEarly();
     }
@@ -63,12 +67,20 @@ private:
         return sum;
     }
 
-    // Parseval: the windowed frame's mean square from its half spectrum.
-    float MeanSquare() const {
+    // Parseval: the windowed frame's mean square from its half spectrum, whole and in the three bands.
+    void AddEnergies() {
         float sum = 0;
-        for (int bin = 0; bin < SpectrumBins; ++bin)
-            sum += FGrain->norm[bin] * FGrain->norm[bin];
-        return sum / float(SpectrumWindow) / float(SpectrumWindow) * 2.0f;
+        std::array<float, 3> bands{};
+        for (int bin = 0; bin < SpectrumBins; ++bin) {
+            const float power = FGrain->norm[bin] * FGrain->norm[bin];
+            sum += power;
+            bands[bin < MidFirstBin ? 0 : bin < HighFirstBin ? 1 : 2] += power;
+        }
+        const float scale = 1.0f / float(SpectrumWindow) / float(SpectrumWindow) * 2.0f;
+        FOut.Energy.push_back(sum * scale);
+        for (float& band : bands)
+            band *= scale;
+        FOut.BandEnergy.push_back(bands);
     }
 
     void KeepEarly() {
@@ -100,6 +112,7 @@ TSpectralFrames AnalyseSpectra(const std::vector<float>& mono) {
     frames.Flux.reserve(count);
     frames.LowFlux.reserve(count);
     frames.Energy.reserve(count);
+    frames.BandEnergy.reserve(count);
     TSpectrumPass pass(frames);
     for (size_t start = 0; start < mono.size(); start += SpectrumHop)
         pass.Frame(mono.data() + start, std::min<size_t>(SpectrumHop, mono.size() - start));

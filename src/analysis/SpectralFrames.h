@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // The short-time spectra every analyser shares, taken once over the mono mix at
@@ -19,11 +20,20 @@ struct TSpectralFrames {
     std::vector<float> Flux;    // spectral flux (aubio "specflux"): how much new energy appears
     std::vector<float> LowFlux; // the same below 200 Hz, where kicks and bass lines are
     std::vector<float> Energy;  // the frame's mean square, from its spectrum
+    // Its share below LowBandEdgeHz, up to HighBandEdgeHz and above: what the
+    // thumbnail's columns are coloured by.
+    std::vector<std::array<float, 3>> BandEnergy;
 
     // The magnitude spectra of the first EarlyFrames frames.
     std::vector<std::array<float, SpectrumBins>> EarlyMagnitudes;
 
     int Frames() const { return int(Flux.size()); }
+    // The sample of the mono sound at the middle of frame's window.
+    static int64_t CentreOf(int frame) { return int64_t(frame + 1) * SpectrumHop - SpectrumWindow / 2; }
+    // The frame whose window is centred nearest to sample (before the first one for the first samples).
+    static int FrameCentredNear(int64_t sample) {
+        return int((sample + SpectrumWindow / 2 + SpectrumHop / 2) / SpectrumHop) - 1;
+    }
     double BinHz() const { return FrameRate * SpectrumHop / SpectrumWindow; }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/DecodedSample.h"
+#include "analysis/SpectralFrames.h"
 
 #include <QByteArray>
 
@@ -12,3 +13,9 @@ inline constexpr int ThumbnailColumns = 128;
 // -1…1), stored min then max. A file shorter than ThumbnailColumns frames
 // repeats frames over several columns.
 QByteArray WaveformThumbnail(const TDecodedSample& sample);
+
+// What the outline's columns sound like: for the same stretches of time, the
+// band balance (PackBandShares) of the spectra whose windows are centred in
+// them, or of the one nearest for a stretch shorter than their hop; one byte a
+// column. monoFrames is the length of the sound the spectra were taken of.
+QByteArray ThumbnailBands(const TSpectralFrames& spectra, int64_t monoFrames);

@@ -128,6 +128,22 @@ bool TAudioEngine::Open(const QString& Filename, bool OpenForPlaying, const TStr
     return false;
 }
 
+void TAudioEngine::SwitchTo(const QString& Filename, const TStreamShaping& Shaping) {
+    if (!IsPlaying() || FStream->IsDecodeOnly()) {
+        Open(Filename, true, Shaping);
+        return;
+    }
+    const float position = Position();
+    auto next =
+        std::make_unique<TAudioStream>(OpenDecoder(Filename), OutputSampleRate(), FLoop, WithEngine(Shaping));
+    next->SetPositionInFrames(std::llround(double(next->LengthInFrames()) * double(position)));
+    next->Play(false);
+    next->CrossFadeFrom(*FStream, [&] { FPlaying.store(next.get(), std::memory_order_release); });
+    { std::lock_guard waitForOutput(FPlayingLock); } // the output thread has let go of the old stream
+    FStream = std::move(next);
+    FFilename = Filename;
+}
+
 void TAudioEngine::SetShaping(const TStreamShaping& Shaping) {
     if (FStream)
         FStream->Reshape(WithEngine(Shaping));

@@ -67,6 +67,10 @@ public:
     // Closes any open stream and opens Filename; raises EAudioEngine on failure.
     // The result is always false: callers rely on the exception.
     bool Open(const QString& Filename, bool OpenForPlaying, const TStreamShaping& Shaping = {});
+    // Plays Filename in place of the playing stream, from the same share of its
+    // length, cross-faded from it as a restart is (a loop rendered anew at
+    // another tempo); opens it as Open does when nothing plays. Raises as Open.
+    void SwitchTo(const QString& Filename, const TStreamShaping& Shaping);
     // Shapes the playing stream anew: a new level ramps in, a new stretch or
     // pitch restarts it where it stands with a short cross-fade. Streams stretch
     // with the finer engine until one falls behind; from then on with the faster.

@@ -30,6 +30,12 @@ std::unique_ptr<TStretchStage> NewStretchStage(int rate, const TStreamShaping& s
     return std::make_unique<TStretchStage>(rate, shaping.TimeRatio, shaping.PitchScale, shaping.Engine);
 }
 
+std::unique_ptr<TPeakLimiter> NewLimiter(int rate, const TStreamShaping& shaping) {
+    if (!shaping.LimitPeaks)
+        return nullptr;
+    return std::make_unique<TPeakLimiter>(rate);
+}
+
 } // namespace
 
 // A stream that is never played needs no ring: the scanner opens thousands of them.
@@ -62,6 +68,7 @@ TAudioStream::TAudioStream(std::unique_ptr<TAudioDecoder> decoder, int outputRat
     FFadeDone = FFadeFrames;
     if (shaping.Stretches())
         FStretch = NewStretchStage(FOutputRate, shaping);
+    FLimiter = NewLimiter(FOutputRate, shaping);
     FStretched = shaping.Stretches();
     Prefill();
     if (feeding == TFeeding::Thread)
@@ -103,6 +110,7 @@ void TAudioStream::Reshape(const TStreamShaping& shaping) {
     std::lock_guard feed(FFeedLock);
     FShaping = shaping;
     FStretch = NewStretchStage(FOutputRate, shaping);
+    FLimiter = NewLimiter(FOutputRate, shaping);
     RestartLocked(PositionInFrames());
 }
 
@@ -128,6 +136,8 @@ void TAudioStream::RestartLocked(int64_t frame) {
     FPassFrames = 0;
     FPassFromStart = frame == 0;
     FIdle = false;
+    if (FLimiter)
+        FLimiter->Reset();
     if (FStretch) {
         FStretch->Reset();
         while (FStretch->Pending() < PrefillFrames && DecodeChunk() > 0) {
@@ -148,14 +158,29 @@ void TAudioStream::RestartLocked(int64_t frame) {
 
 // Under FRenderLock: the frames about to play, for the cross-fade into the new ones.
 void TAudioStream::KeepFadeOut() {
+    KeepFadeOutOf(*this);
+}
+
+// Under both streams' render locks. The frames are kept at the source's level
+// relative to this stream's, which the fade applies to them.
+void TAudioStream::KeepFadeOutOf(TAudioStream& source) {
     FFadeOutFrames = 0;
     FFadeDone = FFadeFrames;
-    if (State() != TState::Playing)
+    if (source.State() != TState::Playing)
         return;
-    FFadeOutFrames = size_t(std::min<uint64_t>(FRing.Available(), FFadeFrames));
-    for (size_t i = 0; i < FFadeOutFrames; ++i)
-        std::copy_n(FRing.Peek(i), 2, &FFadeOut[2 * i]);
+    const float level = FGainNow > 0 ? source.FGainNow / FGainNow : 0.0f;
+    FFadeOutFrames = size_t(std::min<uint64_t>(source.FRing.Available(), FFadeFrames));
+    for (size_t i = 0; i < FFadeOutFrames; ++i) {
+        FFadeOut[2 * i] = source.FRing.Peek(i)[0] * level;
+        FFadeOut[2 * i + 1] = source.FRing.Peek(i)[1] * level;
+    }
     FFadeDone = 0;
+}
+
+void TAudioStream::CrossFadeFrom(TAudioStream& previous, const std::function<void()>& handOver) {
+    std::scoped_lock render(FRenderLock, previous.FRenderLock);
+    KeepFadeOutOf(previous);
+    handOver();
 }
 
 // Decodes the first frames at once so that playback starts without a gap.
@@ -179,7 +204,7 @@ void TAudioStream::RunFeeder() {
 }
 
 bool TAudioStream::FeedOnce() {
-    if (FStretch && FStretch->Pending() > 0)
+    if (HasPending())
         return EmitPending();
     const uint64_t room = FResampler ? FResampled.size() / 2 : uint64_t(ChunkFrames);
     if (FIdle || FPassEnds.Full() || FRing.Free() < room)
@@ -211,6 +236,7 @@ bool TAudioStream::FinishPass() {
     FPassEnds.Push(PassEndInRing());
     if (FPassFrames == 0 && FPassFromStart) {
         FIdle = true; // an empty file would otherwise end over and over
+        FinishLimiter();
         return false;
     }
     FPassFrames = 0;
@@ -218,16 +244,29 @@ bool TAudioStream::FinishPass() {
     if (!FDecoder->Seek(0)) {
         FlushStretch();
         FIdle = true;
+        FinishLimiter();
         return false;
     }
     return true;
+}
+
+// Nothing follows: the frames the limiter holds for its look-ahead go out. Those
+// the stretcher still holds pass through it first.
+void TAudioStream::FinishLimiter() {
+    if (!FLimiter)
+        return;
+    if (FStretch) {
+        Limit(FStretch->PendingFrames(), FStretch->Pending());
+        FStretch->Take(FStretch->Pending());
+    }
+    FLimiter->Finish();
 }
 
 // Where the pass just fed ends in the ring. The stretcher's output is lined up
 // with its input, so the end lies where the input's length, stretched, reaches.
 uint64_t TAudioStream::PassEndInRing() const {
     if (!FStretch)
-        return FRing.WriteCount();
+        return FRing.WriteCount() + (FLimiter ? FLimiter->Pending() + FLimiter->Held() : 0);
     return FStretchRingBase + uint64_t(std::llround(double(FStretch->InputFrames()) * FStretch->TimeRatio()));
 }
 
@@ -243,13 +282,35 @@ void TAudioStream::FlushStretch() {
 void TAudioStream::Emit(const float* stereo, size_t frames) {
     if (FStretch)
         FStretch->Process(stereo, frames);
+    else if (FLimiter)
+        Limit(stereo, frames);
     else
         FRing.Write(stereo, frames);
 }
 
+// At the level the output will apply: it may have changed since the last frames.
+void TAudioStream::Limit(const float* stereo, size_t frames) {
+    FLimiter->SetDrive(FTargetGain.load(std::memory_order_relaxed));
+    FLimiter->Process(stereo, frames);
+}
+
+bool TAudioStream::HasPending() const {
+    return (FStretch && FStretch->Pending() > 0) || (FLimiter && FLimiter->Pending() > 0);
+}
+
+// The last stage's output to the ring, as much as it has room for.
 bool TAudioStream::EmitPending() {
-    const uint64_t written = FRing.Write(FStretch->PendingFrames(), FStretch->Pending());
-    FStretch->Take(size_t(written));
+    if (!FLimiter) {
+        const uint64_t written = FRing.Write(FStretch->PendingFrames(), FStretch->Pending());
+        FStretch->Take(size_t(written));
+        return written > 0;
+    }
+    if (FStretch && FStretch->Pending() > 0) {
+        Limit(FStretch->PendingFrames(), FStretch->Pending());
+        FStretch->Take(FStretch->Pending());
+    }
+    const uint64_t written = FRing.Write(FLimiter->PendingFrames(), FLimiter->Pending());
+    FLimiter->Take(size_t(written));
     return written > 0;
 }
 

@@ -2,11 +2,13 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/FrameRing.h"
+#include "audio/PeakLimiter.h"
 #include "audio/StreamShaping.h"
 #include "audio/StretchStage.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,7 +26,8 @@ struct soxr;
 // and a stopped stream already holds its opening frames.
 //
 // A shaped stream is stretched and pitch-shifted on the feeder's thread (after
-// the resampler, at the output's rate) and its level is changed on the output's.
+// the resampler, at the output's rate), its peaks limited there when its level
+// would lift them over the ceiling, and its level is changed on the output's.
 // A new shaping restarts the feed where the stream stands and cross-fades from
 // what was playing, as do seeks and restarts while playing.
 class TAudioStream {
@@ -61,6 +64,11 @@ public:
     // cannot keep up on this machine.
     bool FellBehind() const { return FFellBehind.load(std::memory_order_relaxed); }
 
+    // Takes over from previous: the frames it was about to play fade out under
+    // this stream's first. handOver runs while the output plays neither, and
+    // makes the output take this one.
+    void CrossFadeFrom(TAudioStream& previous, const std::function<void()>& handOver);
+
     // Plays from the output clock's frame startClock on (at once when it has passed).
     void Play(bool restart, uint64_t startClock = 0);
     void Pause() { FState = TState::Paused; }
@@ -84,8 +92,12 @@ private:
     void RestartAt(int64_t frame);
     void RestartLocked(int64_t frame);
     void KeepFadeOut();
+    void KeepFadeOutOf(TAudioStream& source);
     void Emit(const float* stereo, size_t frames);
     bool EmitPending();
+    bool HasPending() const;
+    void FinishLimiter();
+    void Limit(const float* stereo, size_t frames);
     uint64_t PassEndInRing() const;
     void Prefill();
     int RenderFromRing(float* stereo, int frameCount, float gain, uint64_t clock) noexcept;
@@ -132,7 +144,8 @@ private:
     std::mutex FRenderLock; // tried (never waited for) by the output thread
     soxr* FResampler = nullptr;
     std::unique_ptr<TStretchStage> FStretch;
-    uint64_t FStretchRingBase = 0; // the ring frame where the stretcher's first output goes
+    std::unique_ptr<TPeakLimiter> FLimiter; // after the stretcher, the last stage before the ring
+    uint64_t FStretchRingBase = 0;          // the ring frame where the stretcher's first output goes
     std::vector<float> FDecoded, FStereo, FResampled;
     int64_t FPassFrames = 0;
     bool FPassFromStart = true;

@@ -11,10 +11,14 @@ struct TStreamShaping {
     double PitchScale = 1; // frequencies are multiplied by this
     float LevelGain = 1;   // a linear factor, before the volume
     TStretchEngine Engine = TStretchEngine::Finer;
+    // At LevelGain the sound's true peaks would pass the ceiling: a look-ahead
+    // limiter (TPeakLimiter) holds them under it.
+    bool LimitPeaks = false;
 
     bool Stretches() const { return TimeRatio != 1 || PitchScale != 1; }
     // Whether two shapings differ only in level, which changes without a restart.
     bool SoundsLike(const TStreamShaping& other) const {
-        return TimeRatio == other.TimeRatio && PitchScale == other.PitchScale && Engine == other.Engine;
+        return TimeRatio == other.TimeRatio && PitchScale == other.PitchScale && Engine == other.Engine &&
+               LimitPeaks == other.LimitPeaks;
     }
 };

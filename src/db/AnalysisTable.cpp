@@ -18,10 +18,10 @@ const QString PendingFrom =
 const QString WriteSql = QStringLiteral(
     "INSERT OR REPLACE INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version, Error, Kind,\n"
     "  Tempo, Beats, KeyIndex, PitchClass, Category, CategoryConfidence, Loudness, LoudnessIsShort,\n"
-    "  TruePeak, Fingerprint, Features, Thumbnail, AnalysedDateTime)\n"
+    "  TruePeak, Fingerprint, Features, Thumbnail, ThumbnailBands, AnalysedDateTime)\n"
     "SELECT :SampleID, :FileSize, :ModifiedDateTime, :Version, :Error, :Kind, :Tempo, :Beats,\n"
     "  :KeyIndex, :PitchClass, :Category, :CategoryConfidence, :Loudness, :LoudnessIsShort, :TruePeak,\n"
-    "  :Fingerprint, :Features, :Thumbnail, :AnalysedDateTime\n"
+    "  :Fingerprint, :Features, :Thumbnail, :ThumbnailBands, :AnalysedDateTime\n"
     "WHERE EXISTS (SELECT 1 FROM Sample WHERE ID = :SampleID)");
 
 const QString ReadSql = QStringLiteral(
@@ -94,6 +94,7 @@ TLibraryStatement& Bind(TLibraryStatement& s, const TStoredAnalysis& a) {
     s.BindByName(QStringLiteral("Fingerprint"), a.Fingerprint);
     s.BindByName(QStringLiteral("Features"), a.Features);
     s.BindByName(QStringLiteral("Thumbnail"), a.Thumbnail);
+    s.BindByName(QStringLiteral("ThumbnailBands"), a.ThumbnailBands);
     s.BindByName(QStringLiteral("AnalysedDateTime"), a.Analysed);
     return s;
 }
@@ -120,7 +121,17 @@ void TAnalysisTable::CreateIfMissing(TSqliteConnection& connection) {
                        "  Fingerprint BLOB,\n"
                        "  Features BLOB,\n"
                        "  Thumbnail BLOB,\n"
-                       "  AnalysedDateTime REAL NOT NULL DEFAULT 0);");
+                       "  AnalysedDateTime REAL NOT NULL DEFAULT 0,\n"
+                       "  ThumbnailBands BLOB);");
+}
+
+void TAnalysisTable::AddThumbnailBandsIfMissing(TSqliteConnection& connection) {
+    if (RowStatements::TableExists(connection, "SampleAnalysis") && !HasThumbnailBands(connection))
+        connection.Execute("ALTER TABLE SampleAnalysis ADD COLUMN ThumbnailBands BLOB;");
+}
+
+bool TAnalysisTable::HasThumbnailBands(TSqliteConnection& connection) {
+    return RowStatements::ColumnExists(connection, "SampleAnalysis", "ThumbnailBands");
 }
 
 bool TAnalysisTable::Exists() {

@@ -45,6 +45,7 @@ struct TStoredAnalysis {
     QByteArray Fingerprint;
     QByteArray Features;
     QByteArray Thumbnail;
+    QByteArray ThumbnailBands; // written, not read back by Of: the list reads it with the sample
     QDateTime Analysed;
 };
 
@@ -58,6 +59,9 @@ public:
     explicit TAnalysisTable(TSqliteConnection& connection) : FConnection(connection) {}
 
     static void CreateIfMissing(TSqliteConnection& connection);
+    // The thumbnail's band balance came later than the table: a fix-up adds its column.
+    static void AddThumbnailBandsIfMissing(TSqliteConnection& connection);
+    static bool HasThumbnailBands(TSqliteConnection& connection);
     bool Exists();
 
     // Samples without a current result: those asked for again first, then the newest.

@@ -33,7 +33,8 @@ void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtension
                                                                &TAnalysisTable::CreateIfMissing,
                                                                &TCorrectionTable::CreateIfMissing,
                                                                &TMoveCandidates::CreateIfMissing,
-                                                               &TFileSystemTable::CreateIfMissing};
+                                                               &TFileSystemTable::CreateIfMissing,
+                                                               &TAnalysisTable::AddThumbnailBandsIfMissing};
 
 } // namespace
 

@@ -16,8 +16,10 @@ class TSqliteConnection;
 //     file sizes an index, so that a scan recognises moved files (TMoveCandidates).
 //  6. The file systems the library's files lie on get a table of their own
 //     (TFileSystemTable), so that files on a drive not connected are told from missing ones.
+//  7. The analysis's thumbnails get their columns' band balance (ThumbnailBands), so
+//     that the list can colour them by sound.
 // SampleInfoView is made again once a fix-up added a table it reads.
 // Returns how many fix-ups were made now.
 int ApplyLibraryFixUps(TSqliteConnection& db);
 
-constexpr int LibraryFixUpCount = 6;
+constexpr int LibraryFixUpCount = 7;

@@ -22,6 +22,14 @@ bool TableExists(TSqliteConnection& AConnection, const char* ATable) {
     return statement.Step() == SQLITE_ROW;
 }
 
+bool ColumnExists(TSqliteConnection& AConnection, const char* ATable, const char* AColumn) {
+    TLibraryStatement statement =
+        AConnection.PrepareEx(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
+    statement.BindByIndex(1, ATable);
+    statement.BindByIndex(2, AColumn);
+    return statement.Step() == SQLITE_ROW;
+}
+
 void DeleteRowsOfSample(TSqliteConnection& AConnection, const char* ATable, qint64 ASampleID) {
     if (TableExists(AConnection, ATable))
         AConnection.Execute16(

@@ -41,6 +41,8 @@ template <typename TRecord> QList<TRecord> ReadIdNameRows(TLibraryStatement& ASt
 
 // Whether the library holds the table: those a fix-up adds may be missing.
 bool TableExists(TSqliteConnection& AConnection, const char* ATable);
+// Whether the table has the column: those a fix-up adds to a table may be missing.
+bool ColumnExists(TSqliteConnection& AConnection, const char* ATable, const char* AColumn);
 
 // Deletes the rows of a table keyed by SampleID (the analysis's, the user's
 // corrections) for one sample, for the samples of a file type, or for samples

@@ -42,6 +42,7 @@ struct TSampleData {
     std::optional<double> TruePeak; // dBTP; empty where Loudness is
     bool Analysed = false;
     QByteArray Thumbnail;
+    QByteArray ThumbnailBands; // one byte a column of Thumbnail; empty when not measured
 };
 using PSampleData = const TSampleData*;
 

@@ -1,5 +1,6 @@
 #include "db/SampleInfoView.h"
 
+#include "db/AnalysisTable.h"
 #include "db/RowStatements.h"
 #include "db/SqliteConnection.h"
 
@@ -9,7 +10,9 @@ namespace {
 const QString AnalysisStandIn = QStringLiteral(
     "(SELECT NULL AS SampleID, '' AS Error, NULL AS Tempo, NULL AS KeyIndex, NULL AS PitchClass,"
     " '' AS Category, NULL AS Loudness, 0 AS LoudnessIsShort, NULL AS TruePeak, NULL AS Thumbnail,"
-    " 0 AS AnalysedDateTime WHERE 0)");
+    " NULL AS ThumbnailBands, 0 AS AnalysedDateTime WHERE 0)");
+// The table as a build before the thumbnails' bands left it, while the library cannot be fixed up.
+const QString AnalysisWithoutBands = QStringLiteral("(SELECT *, NULL AS ThumbnailBands FROM SampleAnalysis)");
 const QString CorrectionStandIn =
     QStringLiteral("(SELECT NULL AS SampleID, NULL AS Tempo, NULL AS KeyIndex, '' AS Category WHERE 0)");
 
@@ -34,7 +37,8 @@ const QString ViewSql = QStringLiteral(
     "  IFNULL(a.LoudnessIsShort, 0) AS LoudnessIsShort,\n"
     "  CASE WHEN a.Loudness >= -70 THEN a.TruePeak END AS TruePeak,\n"
     "  IFNULL(a.AnalysedDateTime, 0) > 0 AS Analysed,\n"
-    "  a.Thumbnail AS Thumbnail\n"
+    "  a.Thumbnail AS Thumbnail,\n"
+    "  a.ThumbnailBands AS ThumbnailBands\n"
     "FROM SampleView v\n"
     "LEFT JOIN %1 a ON a.SampleID = v.ID AND a.Error = ''\n"
     "LEFT JOIN %2 c ON c.SampleID = v.ID");
@@ -42,9 +46,10 @@ const QString ViewSql = QStringLiteral(
 } // namespace
 
 void CreateSampleInfoView(TSqliteConnection& connection) {
-    const QString analysis = RowStatements::TableExists(connection, "SampleAnalysis")
+    const QString analysis = !RowStatements::TableExists(connection, "SampleAnalysis") ? AnalysisStandIn
+                             : TAnalysisTable::HasThumbnailBands(connection)
                                  ? QStringLiteral("SampleAnalysis")
-                                 : AnalysisStandIn;
+                                 : AnalysisWithoutBands;
     const QString correction = RowStatements::TableExists(connection, "SampleCorrection")
                                    ? QStringLiteral("SampleCorrection")
                                    : CorrectionStandIn;

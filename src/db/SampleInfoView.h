@@ -10,7 +10,7 @@ class TSqliteConnection;
 // shows every sample without analysis.
 //
 // Its columns beyond SampleView's, each with a value for every sample (but
-// Loudness and Thumbnail) so that the list can sort by it in memory:
+// Loudness and the thumbnail's) so that the list can sort by it in memory:
 // - Bpm: the tempo the list shows, the user's, else the file's, else the
 //   detected one; 0 for none. BpmSource: where it comes from (TValueSource).
 // - DetectedTempo: the analysis's tempo; 0 for none.
@@ -26,7 +26,8 @@ class TSqliteConnection;
 //   LoudnessIsShort: the sound is shorter than one gating block. TruePeak: its
 //   true peak in dBTP, NULL where Loudness is.
 // - Analysed: 1 once an analysis read the file (asking for it again keeps it).
-// - Thumbnail: the waveform outline bytes, or NULL.
+// - Thumbnail: the waveform outline bytes, or NULL. ThumbnailBands: its
+//   columns' band balance, or NULL (made before the bands were stored).
 void CreateSampleInfoView(TSqliteConnection& connection);
 
 // Where a shown value comes from, as the view's *Source columns number it.

@@ -9,15 +9,15 @@
 
 namespace {
 
-const QString SampleDataSql =
-    QStringLiteral("SELECT\n  Name,\n  Extension,\n  FileType,\n  Path,\n"
-                   "  SampleRate,\n  Channels,\n  BitsPerSample,\n  Duration,\n"
-                   "  ModifiedDateTime,\n  FileSize,\n  Rating,\n  CanPlay,\n"
-                   "  Comment,\n  Tempo,\n  TimeSigNumerator,\n"
-                   "  TimeSigDenominator,\n  RootNote,\n  Bpm,\n  BpmSource,\n  DetectedTempo,\n"
-                   "  KeyIndex,\n  KeySource,\n  PitchClass,\n  Category,\n  CategorySource,\n"
-                   "  Loudness,\n  LoudnessIsShort,\n  Analysed,\n  Thumbnail,\n  TruePeak\nFROM "
-                   "SampleInfoView\nWHERE ID = ?;");
+const QString SampleDataSql = QStringLiteral(
+    "SELECT\n  Name,\n  Extension,\n  FileType,\n  Path,\n"
+    "  SampleRate,\n  Channels,\n  BitsPerSample,\n  Duration,\n"
+    "  ModifiedDateTime,\n  FileSize,\n  Rating,\n  CanPlay,\n"
+    "  Comment,\n  Tempo,\n  TimeSigNumerator,\n"
+    "  TimeSigDenominator,\n  RootNote,\n  Bpm,\n  BpmSource,\n  DetectedTempo,\n"
+    "  KeyIndex,\n  KeySource,\n  PitchClass,\n  Category,\n  CategorySource,\n"
+    "  Loudness,\n  LoudnessIsShort,\n  Analysed,\n  Thumbnail,\n  TruePeak,\n  ThumbnailBands\nFROM "
+    "SampleInfoView\nWHERE ID = ?;");
 
 // Resets the statement when the scope ends, also when a step raised.
 class TResetGuard {
@@ -98,6 +98,7 @@ void TSampleTable::ReadData(TSampleData& AData, SampleId AId) {
     AData.Analysed = s.Column_Boolean(27);
     AData.Thumbnail = s.Column_Blob(28);
     AData.TruePeak = s.Column_Type(29) == SQLITE_NULL ? std::nullopt : std::optional(s.Column_Double(29));
+    AData.ThumbnailBands = s.Column_Blob(30);
 }
 
 int TSampleTable::Count() {

@@ -23,7 +23,7 @@ TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& r
         connection.Open();
         if (request.Remember)
             connection.PrepareForBackgroundWriting(); // waits for the window's short writes
-        outcome.Samples = AnalysedSamples(connection, AnalysisVersion);
+        outcome.Samples = AnalysedSamples(connection, FeaturesVersion);
         if (!request.Folder.isEmpty())
             outcome.Samples = SamplesUnder(std::move(outcome.Samples), request.Folder);
         const auto cancelled = [&cancel] { return cancel.load(std::memory_order_relaxed); };

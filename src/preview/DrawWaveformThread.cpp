@@ -22,8 +22,9 @@ int WaveformBlockFrames(int Channels) {
 }
 
 TDrawWaveformThread::TDrawWaveformThread(const TAudioDecoders& Decoders, const QString& AFileName, int AWidth,
-                                         int AHeight, const TPreviewColors& Colors)
-    : FDecoders(Decoders), FFileName(AFileName), FWidth(AWidth), FHeight(AHeight), FColors(Colors) {}
+                                         int AHeight, const TPreviewColors& Colors, bool BySound)
+    : FDecoders(Decoders), FFileName(AFileName), FWidth(AWidth), FHeight(AHeight), FColors(Colors),
+      FBySound(BySound) {}
 
 TDrawWaveformThread::~TDrawWaveformThread() {
     Terminate();
@@ -90,6 +91,8 @@ bool TDrawWaveformThread::Generate(QImage& Picture) {
     if (Terminated() || !OpenStream() || Terminated())
         return false;
     TWaveformOutline outline(FWidth, FHeight, FStreamLengthInSamples / FNumChannels);
+    if (FBySound)
+        outline.MeasureBands(FStream->SampleRate(), FNumChannels);
     if (outline.HasOutline())
         DrawOutline(outline);
     if (Terminated())

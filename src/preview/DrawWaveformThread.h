@@ -15,7 +15,8 @@ class TAudioDecoders;
 class TWaveformOutline;
 
 // Decodes one audio file through a decoding stream of its own and draws its
-// outline into a picture of its own, off the user-interface thread. The frame
+// outline into a picture of its own, off the user-interface thread, coloured by
+// sound (each column tinted by its band balance) or plain. The frame
 // polls Outcome and Progress; Status and Message are the texts it shows. The
 // picture is handed over once the outcome is Drawn. Nothing here touches a widget.
 class TDrawWaveformThread : public QThread {
@@ -30,7 +31,7 @@ public:
 
     // Decoders must outlive the thread. Start it with start(QThread::LowPriority).
     TDrawWaveformThread(const TAudioDecoders& Decoders, const QString& AFileName, int AWidth, int AHeight,
-                        const TPreviewColors& Colors);
+                        const TPreviewColors& Colors, bool BySound);
     // Asks the run to end and waits for it: quick, as the run tests the request after every value.
     ~TDrawWaveformThread() override;
 
@@ -60,6 +61,7 @@ private:
     int FWidth;
     int FHeight;
     TPreviewColors FColors;
+    bool FBySound;
     std::unique_ptr<TAudioDecoder> FStream;
     int64_t FStreamLengthInBytes = 0;
     int FNumChannels = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/BandColors.h"
+
 #include <QColor>
 
 // The colours of the preview panel, its waveform and its meters. The panel
@@ -10,4 +12,5 @@ struct TPreviewColors {
     QColor Accent;     // centre line, unlit segments, bars
     QColor Foreground; // outline, lit segments, texts
     QColor PlaybackLine;
+    TBandColors Bands; // the outline coloured by sound
 };

@@ -42,7 +42,9 @@ TPreviewFit FitToSong(const TPreviewSettings& settings, const TSampleFacts& samp
     TPreviewSettings level = settings;
     if (sample.QuickLevel)
         level.MaxBoostDb = std::min(level.MaxBoostDb, 0.0);
-    fit.Shaping.LevelGain = GainFactor(PreviewGainDb(level, sample.Level));
+    const TPreviewLevel heard = PreviewLevelFor(level, sample.Level);
+    fit.Shaping.LevelGain = GainFactor(heard.GainDb);
+    fit.Shaping.LimitPeaks = heard.LimitPeaks;
     if (sample.Rex)
         fit.RexTempo = RexTempoFor(settings);
     else if (settings.Sync && sample.Tempo > 0)

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-double PreviewGainDb(const TPreviewSettings& settings, const TLevelFacts& level) {
+TPreviewLevel PreviewLevelFor(const TPreviewSettings& settings, const TLevelFacts& level) {
     if (!settings.MatchLoudness || !level.Lufs)
-        return 0;
+        return {};
     double gain = std::min(settings.TargetLufs - *level.Lufs, settings.MaxBoostDb);
     if (settings.OnlyTurnDown)
         gain = std::min(gain, 0.0);
-    if (level.TruePeakDb)
-        gain = std::min(gain, TruePeakCeilingDb - *level.TruePeakDb);
-    return gain;
+    return {gain, level.TruePeakDb && *level.TruePeakDb + gain > TruePeakCeilingDb};
 }
 
 TLevelFacts HeardLevel(double lufs, double truePeakDb, int channels) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/PeakLimiter.h"
 #include "core/PreviewSettings.h"
 
 #include <optional>
@@ -16,14 +17,20 @@ struct TLevelFacts {
 // output, 3 dB louder than it measures on its own.
 TLevelFacts HeardLevel(double lufs, double truePeakDb, int channels);
 
-// The highest true peak the preview lets through, in dBTP.
-inline constexpr double TruePeakCeilingDb = -1;
+// How the preview plays a sample's level.
+struct TPreviewLevel {
+    double GainDb = 0;
+    // At that gain its true peak would pass the ceiling (TruePeakCeilingDb): the
+    // limiter holds the peaks under it while the level stays where it was brought.
+    bool LimitPeaks = false;
+};
 
-// The preview's gain in dB for a sample: it brings the sample to the target
+// The preview's level for a sample: the gain brings the sample to the target
 // level, raising it by at most the boost limit (not at all when only turning
-// down), and never past the true-peak ceiling. Without a measured loudness, or
-// with matching off, the sample plays as it is.
-double PreviewGainDb(const TPreviewSettings& settings, const TLevelFacts& level);
+// down). Without a measured loudness, or with matching off, the sample plays
+// as it is; a gain that would lift its true peak past the ceiling is played
+// through the limiter.
+TPreviewLevel PreviewLevelFor(const TPreviewSettings& settings, const TLevelFacts& level);
 
 // A level in dB as a linear factor.
 float GainFactor(double db);

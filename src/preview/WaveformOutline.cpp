@@ -30,6 +30,16 @@ int64_t TWaveformOutline::LastFrameOfColumn() const {
     return k;
 }
 
+// The bands are measured at about the analysis's rate, as the list's thumbnails
+// are: frames are averaged in twos at 44.1 and 48 kHz, in fours at 88.2 and 96.
+void TWaveformOutline::MeasureBands(double SampleRate, int Channels) {
+    if (SampleRate > 0 && Channels > 0) {
+        FBandStep = std::max(1, int(SampleRate / 22050));
+        FBands.emplace(SampleRate / FBandStep);
+        FBandChannels = Channels;
+    }
+}
+
 void TWaveformOutline::Add(const float* Values, int64_t Count, int Stride) {
     while (Count > 0) {
         const int64_t inColumn = std::min(Count, FColumnLastFrame - FIndex + 1);
@@ -105,6 +115,8 @@ int64_t TakeVectors(TColumnRange&, const float*, int64_t, int) {
 } // namespace
 
 void TWaveformOutline::AddToColumn(const float* Values, int64_t Count, int Stride) {
+    if (FBands)
+        AddToBands(Values, Count, Stride);
     TColumnRange range(FHi, FLo);
     int64_t i = TakeVectors(range, Values, Count, Stride);
     for (; i + 4 <= Count; i += 4)
@@ -113,6 +125,22 @@ void TWaveformOutline::AddToColumn(const float* Values, int64_t Count, int Strid
     for (; i < Count; ++i)
         range.Take(0, Values[i * Stride]);
     range.Merge(FHi, FLo);
+}
+
+// The channels of FBandStep frames averaged into one value.
+void TWaveformOutline::AddToBands(const float* Values, int64_t Count, int Stride) {
+    const int channels = std::min(FBandChannels, Stride);
+    const float scale = 1.0f / float(channels * FBandStep);
+    for (int64_t i = 0; i < Count; ++i) {
+        const float* frame = Values + i * Stride;
+        for (int channel = 0; channel < channels; ++channel)
+            FBandSum += frame[channel];
+        if (++FBandFrames == FBandStep) {
+            FBands->Add(FBandSum * scale);
+            FBandSum = 0;
+            FBandFrames = 0;
+        }
+    }
 }
 
 int TWaveformOutline::Y(float V) const {
@@ -129,6 +157,10 @@ void TWaveformOutline::CompleteColumn() {
         FPath.append(QPoint(0, (FPrevHi.y() + FPrevLo.y()) / 2));
     }
     FColumn = int(std::ceil(FX));
+    if (FBands) {
+        FColumnPathStarts.append(int(FPath.size()));
+        FColumnBands.append(FBands->Take());
+    }
     const QPoint a(FColumn - 1, Y(FHi));
     const QPoint b(FColumn - 1, Y(FLo));
     // Reach first the extreme nearer to the previous column's middle, so that the
@@ -157,9 +189,25 @@ void TWaveformOutline::Draw(QPainter& Painter, const TPreviewColors& Colors) con
     Painter.setRenderHint(QPainter::Antialiasing, false);
     Painter.setPen(QPen(Colors.Accent, 1));
     Painter.drawLine(0, FCentre, FWidth, FCentre);
-    Painter.setPen(QPen(Colors.Foreground, 1));
-    if (FPath.size() > 1)
+    if (!FColumnBands.isEmpty()) {
+        DrawInBands(Painter, Colors);
+    } else if (FPath.size() > 1) {
+        Painter.setPen(QPen(Colors.Foreground, 1));
         Painter.drawPolyline(FPath);
+    }
     for (const QRect& square : FMarkerSquares)
         Painter.fillRect(square, Colors.Foreground);
+}
+
+// Each column's stretch of the path, from the point before it, in the column's tint.
+void TWaveformOutline::DrawInBands(QPainter& Painter, const TPreviewColors& Colors) const {
+    for (qsizetype column = 0; column < FColumnBands.size(); ++column) {
+        const int first = std::max(0, FColumnPathStarts[column] - 1);
+        const int end =
+            column + 1 < FColumnPathStarts.size() ? FColumnPathStarts[column + 1] : int(FPath.size());
+        if (end - first < 2)
+            continue;
+        Painter.setPen(QPen(BandTint(Colors.Bands, FColumnBands[column], Colors.Foreground), 1));
+        Painter.drawPolyline(FPath.constData() + first, end - first);
+    }
 }

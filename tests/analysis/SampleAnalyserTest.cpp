@@ -1,6 +1,7 @@
 #include "analysis/SampleAnalyser.h"
 #include "AnalysisFixtures.h"
 #include "analysis/CategoryFeatures.h"
+#include "analysis/SoundBands.h"
 #include "analysis/WaveformThumbnail.h"
 
 #include <QDir>
@@ -154,6 +155,45 @@ TEST_F(SampleAnalyser, TheThumbnailHoldsEachColumnsPeaks) {
         EXPECT_EQ(outline[2 * column], char(-64));
         EXPECT_EQ(outline[2 * column + 1], char(64));
     }
+}
+
+// A bass tone, a tone in the mids and a hiss-like high tone each colour their
+// stretch of the thumbnail: its band with the largest share is theirs, silence has none.
+TEST_F(SampleAnalyser, TheThumbnailsBandsFollowWhatEachStretchSoundsLike) {
+    const struct {
+        double Hz;
+        float TBandShares::*Band;
+    } tones[] = {{60, &TBandShares::Low}, {800, &TBandShares::Mid}, {7000, &TBandShares::High}};
+    std::vector<float> sound;
+    for (const auto& tone : tones) {
+        const std::vector<float> part = Sine(tone.Hz, 1.0, 0.5);
+        sound.insert(sound.end(), part.begin(), part.end());
+    }
+    sound.resize(sound.size() * 4 / 3, 0.0f); // a quarter of silence at the end
+    const QByteArray bands = Analyse(sound).ThumbnailBands;
+    ASSERT_EQ(bands.size(), ThumbnailColumns);
+    const int quarter = ThumbnailColumns / 4;
+    for (int part = 0; part < 3; ++part) {
+        // The column in the middle of the part, away from the filters' settling at its edges.
+        const TBandShares shares = UnpackBandShares(bands[part * quarter + quarter / 2]);
+        ASSERT_TRUE(shares.Known) << part;
+        EXPECT_GT(shares.*tones[part].Band, 0.7f) << tones[part].Hz << " Hz";
+    }
+    EXPECT_FALSE(UnpackBandShares(bands[ThumbnailColumns - 2]).Known);
+}
+
+TEST(SoundBands, ABalanceSurvivesItsByte) {
+    const TBandShares cases[] = {{1, 0, 0, true}, {0, 0, 1, true}, {0.2f, 0.5f, 0.3f, true}, {0, 1, 0, true}};
+    for (const TBandShares& shares : cases) {
+        const TBandShares back = UnpackBandShares(PackBandShares(shares));
+        ASSERT_TRUE(back.Known);
+        EXPECT_NEAR(back.Low, shares.Low, 1.0 / 30);
+        EXPECT_NEAR(back.Mid, shares.Mid, 1.0 / 15);
+        EXPECT_NEAR(back.High, shares.High, 1.0 / 30);
+        EXPECT_FLOAT_EQ(back.Low + back.Mid + back.High, 1.0f);
+    }
+    EXPECT_FALSE(UnpackBandShares(PackBandShares({})).Known);
+    EXPECT_FALSE(UnpackBandShares(char(0x99)).Known) << "shares over the whole are no balance";
 }
 
 // Damaged and foreign files come back with a reason, never a crash.

@@ -112,3 +112,22 @@ TEST_F(PlaybackFixture, AFileDeletedWhilePlayingPlaysOn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio.Position() > 0.1f; }, 5000));
     EXPECT_TRUE(audio.IsPlaying());
 }
+
+// A loop rendered anew at another tempo takes over where the old one stood in
+// its length and plays on; with nothing playing it is only opened.
+TEST_F(PlaybackFixture, ASwitchedFileGoesOnFromTheSameShareOfItsLength) {
+    const QString slower = Write("slower.wav", {44100, 2, 44100 * 6});
+    audio.Open(Write("loop.wav", {44100, 2, 44100 * 4}), true);
+    audio.Play(true);
+    audio.SetPosition(0.5f);
+    audio.SwitchTo(slower, {});
+    EXPECT_TRUE(audio.IsPlaying());
+    EXPECT_EQ(audio.FileName(), slower);
+    EXPECT_GE(audio.Position(), 0.4999f);
+    EXPECT_LT(audio.Position(), 0.75f);
+
+    audio.Stop();
+    audio.SwitchTo(Write("stopped.wav", {44100, 2, 44100}), {});
+    EXPECT_FALSE(audio.IsPlaying());
+    EXPECT_EQ(audio.Position(), 0.0f);
+}

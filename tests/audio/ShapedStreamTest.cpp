@@ -69,6 +69,17 @@ double FrequencyOf(const std::vector<float>& stereo, size_t from, size_t frames)
     return double(ups.size() - 1) * Rate / double(ups.back() - ups.front());
 }
 
+// A change at frame switchAt of a sine of amplitude 0.5 to one at hertz is heard
+// within 100 ms, cross-faded: no step in the output larger than the new sine's own steepest.
+void ExpectCrossFadedTo(const std::vector<float>& played, size_t switchAt, double hertz) {
+    EXPECT_NEAR(FrequencyOf(played, switchAt + Rate / 10 - 2048, 2048), hertz, hertz * 0.03);
+    const double steepest = 0.5 * 2 * M_PI * hertz / Rate;
+    double largestStep = 0;
+    for (size_t i = switchAt - 512; i < switchAt + 2048; ++i)
+        largestStep = std::max(largestStep, double(std::fabs(played[2 * i] - played[2 * (i - 1)])));
+    EXPECT_LT(largestStep, steepest * 1.5);
+}
+
 struct ShapedStream : ::testing::Test {
     QTemporaryDir dir;
     std::atomic<bool> loop = false;
@@ -137,14 +148,39 @@ TEST_F(ShapedStream, ReshapingWhilePlayingCrossFadesToTheNewSound) {
     }
     const size_t switchAt = 40 * 512;
     EXPECT_NEAR(FrequencyOf(played, switchAt - 4096, 4096), 441, 441 * 0.02);
-    EXPECT_NEAR(FrequencyOf(played, switchAt + Rate / 10 - 2048, 2048), 441 * newPitch,
-                441 * newPitch * 0.03);
-    const double steepest = 0.5 * 2 * M_PI * 441 * newPitch / Rate;
-    double largestStep = 0;
-    for (size_t i = switchAt - 512; i < switchAt + 2048; ++i)
-        largestStep = std::max(largestStep, double(std::fabs(played[2 * i] - played[2 * (i - 1)])));
-    EXPECT_LT(largestStep, steepest * 1.5);
+    ExpectCrossFadedTo(played, switchAt, 441 * newPitch);
     EXPECT_EQ(stream->Underruns(), 0u);
+}
+
+// A stream taking over from another (a loop rendered anew at another tempo) fades
+// in under what the other was about to play: no step larger than the new sine's steepest.
+TEST_F(ShapedStream, AStreamTakingOverCrossFadesFromTheOneBefore) {
+    const double newPitch = std::pow(2.0, 7 / 12.0);
+    const auto open = [&](const char* name, double hertz) {
+        const QString path = dir.filePath(QLatin1String(name));
+        WriteFloatFrames(path, 2, Sine(hertz, 5), Rate);
+        return std::make_unique<TAudioStream>(TSndFileDecoderFactory().Open(path), Rate, loop,
+                                              TStreamShaping{}, TAudioStream::TFeeding::Caller);
+    };
+    std::unique_ptr<TAudioStream> playing = open("before.wav", 441);
+    std::vector<float> played;
+    std::vector<float> block(512 * 2);
+    playing->Play(true);
+    for (int n = 0; n < 80; ++n) {
+        if (n == 40) {
+            std::unique_ptr<TAudioStream> next = open("after.wav", 441 * newPitch);
+            next->SetPositionInFrames(Rate / 3);
+            next->Play(false);
+            bool handedOver = false;
+            next->CrossFadeFrom(*playing, [&] { handedOver = true; });
+            EXPECT_TRUE(handedOver);
+            playing = std::move(next);
+        }
+        playing->FeedAhead(8192);
+        ASSERT_EQ(playing->Render(block.data(), 512, 1.0f, uint64_t(n) * 512), 512);
+        played.insert(played.end(), block.begin(), block.end());
+    }
+    ExpectCrossFadedTo(played, 40 * 512, 441 * newPitch);
 }
 
 // A stretched stream whose feed lags tells so (the engine then stretches with the

@@ -465,7 +465,8 @@ TEST_F(MainFormCommandsTest, LaunchingAnEditorNeverRunsTheSampleItself) {
     DM->AppSettings->SetUseCustomWavEditor(true);
     DM->AppSettings->SetCustomWavEditor(QStringLiteral("  ") + editor + QStringLiteral(" "));
     Action("actLaunchAssociatedApp")->trigger();
-    for (int i = 0; i < 500 && !QFile::exists(opened); ++i)
+    // The editor's shell makes the file before it writes the name into it: waited for, the name.
+    for (int i = 0; i < 500 && (!QFile::exists(opened) || ReadWholeFile(opened).isEmpty()); ++i)
         QTest::qWait(10);
     EXPECT_EQ(ReadWholeFile(opened), kick.toUtf8());
     EXPECT_TRUE(boxes.Boxes().isEmpty());

@@ -15,6 +15,7 @@
 #include "core/AppSettings.h"
 #include "db/SampleDB.h"
 #include "preview/ui/SamplePreviewFrame.h"
+#include "preview/ui/WaveformFrame.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QAction>
@@ -201,6 +202,9 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     Go(Place("Library\\Rating\\Not rated"));
     Action("actToggleWaveform")->trigger();
     Action("actLoop")->trigger();
+    EXPECT_TRUE(FForm->SamplePreview()->WaveformFrame()->BySound()) << "coloured by sound at first";
+    Action("actWaveformsBySound")->trigger();
+    EXPECT_FALSE(FForm->SamplePreview()->WaveformFrame()->BySound());
     FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->setCurrentIndex(2);
     auto* splitter = FForm->findChild<QSplitter*>(QStringLiteral("SplitterHor"));
     const int total = splitter->sizes()[0] + splitter->sizes()[1];
@@ -217,6 +221,8 @@ TEST_F(MainFormTest, LayoutIsSavedAtCloseAndRestoredAtStart) {
     EXPECT_TRUE(Action("actToggleFolders")->isChecked());
     EXPECT_TRUE(Action("actLoop")->isChecked());
     EXPECT_TRUE(DM->Audio->Loop());
+    EXPECT_FALSE(Action("actWaveformsBySound")->isChecked());
+    EXPECT_FALSE(FForm->SamplePreview()->WaveformFrame()->BySound());
     EXPECT_EQ(DM->Audio->Volume(), 40);
     EXPECT_EQ(FForm->findChild<QComboBox*>(QStringLiteral("cbbSearchScope"))->currentIndex(), 2);
     EXPECT_NEAR(DM->RegIniFile.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("SplitterHor"), 0), 50,

@@ -11,6 +11,7 @@
 #include "core/CRUtils.h"
 #include "core/Exception.h"
 #include "db/SampleDB.h"
+#include "preview/ui/PreviewPalette.h"
 #include "smartgroups/SmartGroup.h"
 #include "support/ScopedLocale.h"
 #include "widgets/ExtensionIconCache.h"
@@ -642,6 +643,9 @@ TEST(ListColors, ReadInALightAndADarkScheme) {
             {"caption bar bottom", p.color(QPalette::WindowText), header.Bottom, 4.5},
             {"column line", GridLineColor(p), p.color(QPalette::Base), 1.1},
             {"caption bar border", header.Border, p.color(QPalette::Window), 1.5},
+            {"thumbnail's lows", BandColorsOver(p.color(QPalette::Base)).Low, p.color(QPalette::Base), 3},
+            {"thumbnail's mids", BandColorsOver(p.color(QPalette::Base)).Mid, p.color(QPalette::Base), 3},
+            {"thumbnail's highs", BandColorsOver(p.color(QPalette::Base)).High, p.color(QPalette::Base), 3},
         };
         for (const auto& pair : pairs)
             EXPECT_GE(ContrastRatio(pair.Ink, pair.Ground), pair.Least) << s.Scheme << " " << pair.What;
@@ -656,7 +660,7 @@ TEST(WaveformOutline, IsDrawnBetweenEachColumnsPeaks) {
         QImage image(16, 22, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        PaintWaveformOutline(painter, image.rect(), outline, Qt::black);
+        PaintWaveformOutline(painter, image.rect(), outline, {Qt::black, {}, {}});
         painter.end();
         QStringList rows; // one text a pixel row, '#' for a drawn pixel
         for (int y = 0; y < image.height(); ++y) {
@@ -687,4 +691,27 @@ TEST(WaveformOutline, IsDrawnBetweenEachColumnsPeaks) {
     const QStringList blank(22, QString(16, QLatin1Char('.')));
     EXPECT_EQ(painted(QByteArray("\x01", 1)), blank);
     EXPECT_EQ(painted({}), blank);
+}
+
+// Stored bands colour each pixel column by the balance of its stretches; bands
+// of another length than the outline's, or silence, leave it plain.
+TEST(WaveformOutline, StoredBandsColourEachPixelColumn) {
+    const TBandColors bandColors{Qt::red, Qt::green, Qt::blue};
+    const auto colourAt = [&](const QByteArray& bands, int x) {
+        QByteArray fullScale;
+        for (int column = 0; column < 128; ++column)
+            fullScale.append(char(-127)).append(char(127));
+        QImage image(16, 22, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintWaveformOutline(painter, image.rect(), fullScale, {Qt::black, bands, bandColors});
+        painter.end();
+        return image.pixelColor(x, 11);
+    };
+    const QByteArray lowThenHigh = QByteArray(64, char(0xF0)) + QByteArray(64, char(0x0F));
+    EXPECT_EQ(colourAt(lowThenHigh, 2), QColor(Qt::red));
+    EXPECT_EQ(colourAt(lowThenHigh, 13), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(QByteArray(128, char(0x00)), 8), QColor(Qt::green)) << "all mids";
+    EXPECT_EQ(colourAt(lowThenHigh.left(100), 2), QColor(Qt::black));
+    EXPECT_EQ(colourAt(QByteArray(128, char(0xFF)), 8), QColor(Qt::black)) << "silence";
 }

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "db/LibraryFixUps.h"
+#include "db/SampleInfoView.h"
 #include "db/SchemaUpdater.h"
 #include "maintenance/SamplePurge.h"
 
@@ -257,4 +258,39 @@ TEST_F(AnalysisTableTest, ABuildWithoutAnalysisOpensTheLibraryAsBefore) {
     EXPECT_EQ(ApplyLibraryFixUps(older), 0);
     older.Close();
     FDB.Open();
+}
+
+// Thumbnails stored before their band balance was: until the fix-up can run (a
+// library opened read-only) the list reads the table as it is, and the fix-up
+// adds the column keeping every thumbnail, which draws plain until analysed again.
+TEST_F(AnalysisTableTest, ThumbnailsStoredBeforeTheirBandsStayAndNewOnesBringThem) {
+    const qint64 older = AddSample(Sample(QStringLiteral("Older")));
+    const qint64 newer = AddSample(Sample(QStringLiteral("Newer")));
+    FDB.Execute("DROP VIEW temp.SampleInfoView"); // made again below over the older table
+    FDB.Execute("ALTER TABLE SampleAnalysis DROP COLUMN ThumbnailBands");
+    FDB.Execute16(QStringLiteral("PRAGMA user_version = %1").arg(LibraryFixUpCount - 1));
+    FDB.Execute16(QStringLiteral("INSERT INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version, "
+                                 "Thumbnail) VALUES (%1, 1000, 0, 2, x'8080')")
+                      .arg(older));
+    const auto listed = [this](qint64 id) {
+        FDB.Samples().ClearCache();
+        return *FDB.Samples().Data(SampleId(id));
+    };
+
+    CreateSampleInfoView(FDB);
+    EXPECT_EQ(listed(older).Thumbnail, QByteArray("\x80\x80"));
+    EXPECT_TRUE(listed(older).ThumbnailBands.isEmpty());
+
+    EXPECT_EQ(ApplyLibraryFixUps(FDB), 1);
+    EXPECT_TRUE(TAnalysisTable::HasThumbnailBands(FDB));
+    EXPECT_EQ(listed(older).Thumbnail, QByteArray("\x80\x80"));
+    EXPECT_TRUE(listed(older).ThumbnailBands.isEmpty());
+
+    TStoredAnalysis stored;
+    stored.Sample = SampleId(newer);
+    stored.Version = Version;
+    stored.Thumbnail = QByteArray(4, '\x10');
+    stored.ThumbnailBands = QByteArray("\xF0\x0F", 2);
+    FDB.Analyses().Write({stored});
+    EXPECT_EQ(listed(newer).ThumbnailBands, stored.ThumbnailBands);
 }

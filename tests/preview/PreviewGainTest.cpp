@@ -11,6 +11,7 @@ struct TGainCase {
     TPreviewSettings Settings;
     TLevelFacts Level;
     double ExpectedDb;
+    bool ExpectedLimiting;
 };
 
 TPreviewSettings OnlyDown() {
@@ -34,24 +35,28 @@ TPreviewSettings Target(double lufs, double maxBoost) {
 
 } // namespace
 
-TEST(PreviewGain, BringsSamplesToTheTargetWithinTheBoostLimitAndBelowTheCeiling) {
+TEST(PreviewGain, BringsSamplesToTheTargetWithinTheBoostLimitAndLimitsWhatWouldPassTheCeiling) {
     const TGainCase cases[] = {
-        {"a loud one-shot is turned down", {}, {-6.0, -0.1}, -12},
-        {"a quiet pad is raised", {}, {-24.0, -14.0}, 6},
-        {"a very quiet ambience is raised by the limit only", {}, {-45.0, -30.0}, 12},
-        {"the ceiling stops a raise that would clip", {}, {-24.0, -4.0}, 3},
-        {"a peak above the ceiling is turned down below the target", {}, {-19.0, 2.0}, -3},
-        {"only down leaves a quiet sample alone", OnlyDown(), {-30.0, -10.0}, 0},
-        {"only down still turns a loud one down", OnlyDown(), {-8.0, -1.5}, -10},
-        {"an unmeasured sample plays as it is", {}, {std::nullopt, std::nullopt}, 0},
-        {"a silent sample plays as it is", {}, {std::nullopt, -20.0}, 0},
-        {"without a true peak only the limit bounds the raise", {}, {-20.0, std::nullopt}, 2},
-        {"matching off leaves every sample alone", Unmatched(), {-6.0, -0.1}, 0},
-        {"another target and limit", Target(-14, 3), {-23.0, -12.0}, 3},
+        {"a loud one-shot is turned down", {}, {-6.0, -0.1}, -12, false},
+        {"a quiet pad is raised", {}, {-24.0, -14.0}, 6, false},
+        {"a very quiet ambience is raised by the limit only", {}, {-45.0, -30.0}, 12, false},
+        {"a raise that would pass the ceiling is limited", {}, {-24.0, -4.0}, 6, true},
+        {"raised to just the ceiling, nothing to limit", {}, {-24.0, -7.0}, 6, false},
+        {"a peak above the ceiling at the target is limited", {}, {-19.0, 2.0}, 1, true},
+        {"crackle raised by the limit passes the ceiling", {}, {-38.0, -9.0}, 12, true},
+        {"only down leaves a quiet sample alone", OnlyDown(), {-30.0, -10.0}, 0, false},
+        {"only down still turns a loud one down", OnlyDown(), {-8.0, -1.5}, -10, false},
+        {"an unmeasured sample plays as it is", {}, {std::nullopt, std::nullopt}, 0, false},
+        {"a silent sample plays as it is", {}, {std::nullopt, -20.0}, 0, false},
+        {"without a true peak only the limit bounds the raise", {}, {-20.0, std::nullopt}, 2, false},
+        {"matching off leaves every sample alone", Unmatched(), {-6.0, -0.1}, 0, false},
+        {"another target and limit", Target(-14, 3), {-23.0, -12.0}, 3, false},
     };
     for (const TGainCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_DOUBLE_EQ(PreviewGainDb(c.Settings, c.Level), c.ExpectedDb);
+        const TPreviewLevel level = PreviewLevelFor(c.Settings, c.Level);
+        EXPECT_DOUBLE_EQ(level.GainDb, c.ExpectedDb);
+        EXPECT_EQ(level.LimitPeaks, c.ExpectedLimiting);
     }
 }
 

@@ -316,3 +316,52 @@ TEST_F(WaveformFixture, AClickOnThePictureReportsTheFractionOfItsWidth) {
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(100, 50));
     EXPECT_FLOAT_EQ(clicked, 0.25f);
 }
+
+namespace {
+
+// The band colour nearest to the outline's pixels in column x (its centre line left out).
+QString NearestBandAt(const QImage& picture, int x) {
+    const TPreviewColors colors = CurrentPreviewColors();
+    const std::pair<QString, QColor> bands[] = {{QStringLiteral("low"), colors.Bands.Low},
+                                                {QStringLiteral("mid"), colors.Bands.Mid},
+                                                {QStringLiteral("high"), colors.Bands.High}};
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (pixel == colors.Background || pixel == colors.Accent)
+            continue;
+        const auto distance = [&](const QColor& c) {
+            return std::hypot(pixel.red() - c.red(), pixel.green() - c.green(), pixel.blue() - c.blue());
+        };
+        return std::min_element(
+                   std::begin(bands), std::end(bands),
+                   [&](const auto& a, const auto& b) { return distance(a.second) < distance(b.second); })
+            ->first;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+// Coloured by sound, a bass tone, a tone in the mids and a high one each take
+// their band's colour along their stretch; plain again, the outline has one colour.
+TEST_F(WaveformFixture, ByItsSoundEachStretchTakesItsBandsColour) {
+    std::vector<float> values;
+    for (const double hz : {60.0, 800.0, 7000.0})
+        for (int i = 0; i < 44100; ++i)
+            values.push_back(float(0.5 * std::sin(2 * M_PI * hz * i / 44100)));
+    WriteFloatFrames(Path("three.wav"), 1, values);
+    auto frame = NewFrame(300, decoders);
+    frame->SetBySound(true);
+    frame->SetFilename(Path("three.wav"));
+    WaitDone(*frame);
+    ASSERT_TRUE(frame->Complete());
+    EXPECT_EQ(NearestBandAt(frame->OffscreenPicture(), 50), QStringLiteral("low"));
+    EXPECT_EQ(NearestBandAt(frame->OffscreenPicture(), 150), QStringLiteral("mid"));
+    EXPECT_EQ(NearestBandAt(frame->OffscreenPicture(), 250), QStringLiteral("high"));
+
+    frame->SetBySound(false);
+    WaitDone(*frame);
+    ASSERT_TRUE(frame->Complete());
+    EXPECT_GT(CountColor(frame->OffscreenPicture(), CurrentPreviewColors().Foreground), 300);
+    EXPECT_EQ(CountColor(frame->OffscreenPicture(), CurrentPreviewColors().Bands.Low), 0);
+}

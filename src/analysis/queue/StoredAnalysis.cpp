@@ -39,5 +39,6 @@ TStoredAnalysis StoredAnalysisOf(const TAnalysisJob& job, const TSampleAnalysis&
     stored.Fingerprint = analysis.Fingerprint;
     stored.Features = FeaturesToBytes(analysis.Features);
     stored.Thumbnail = analysis.Thumbnail;
+    stored.ThumbnailBands = analysis.ThumbnailBands;
     return stored;
 }

@@ -66,7 +66,7 @@ const TSimilarIndex& TFindSimilar::IndexFor(qint64 sample) {
         !FIndex || (FOutOfDate && (!FIndex->Find(sample) || FRead.elapsed() > OutOfDateForMs));
     if (readAgain) {
         const TWaitCursor waiting;
-        FIndex = std::make_unique<TSimilarIndex>(SimilarIndexOf(AnalysedSamples(FDB, AnalysisVersion)));
+        FIndex = std::make_unique<TSimilarIndex>(SimilarIndexOf(AnalysedSamples(FDB, FeaturesVersion)));
         FOutOfDate = false;
         FRead.start();
     }

@@ -6,6 +6,7 @@
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
 #include "preview/ui/SongControls.h"
+#include "preview/ui/WaveformFrame.h"
 
 #include "audio/AudioEngine.h"
 #include "browser/EmptyListText.h"
@@ -333,6 +334,12 @@ void TMainForm::ShowNavigator(bool AVisible) {
 void TMainForm::ShowWaveform(bool AVisible) {
     FraSamplePreview->setVisible(AVisible);
     actToggleWaveform->setChecked(AVisible);
+}
+
+void TMainForm::ShowWaveformsBySound(bool AOn) {
+    FraSamplePreview->WaveformFrame()->SetBySound(AOn);
+    FraSampleList->SetWaveformsBySound(AOn);
+    actWaveformsBySound->setChecked(AOn);
 }
 
 void TMainForm::UpdatePathBar(const TNavigatorPlace& place) {

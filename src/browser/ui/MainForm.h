@@ -56,6 +56,8 @@ public:
     void ApplyOptions();
     void ShowNavigator(bool AVisible);
     void ShowWaveform(bool AVisible);
+    // The preview's waveform and the list's thumbnails coloured by sound, or plain.
+    void ShowWaveformsBySound(bool AOn);
     void SwitchFormMode();
     void UpdateStatusBar();
     // Greys the samples and folders on drives that are not connected, and follows the drives.
@@ -240,6 +242,7 @@ private:
     QAction* actFind = nullptr;
     QAction* actToggleFolders = nullptr;
     QAction* actToggleWaveform = nullptr;
+    QAction* actWaveformsBySound = nullptr;
     QAction* actToggleMiniMode = nullptr;
     QAction* actAutoPreview = nullptr;
     QAction* actLoop = nullptr;

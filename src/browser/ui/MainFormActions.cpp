@@ -59,6 +59,7 @@ void TMainForm::CreateActions() {
     actFind = Action(QStringLiteral("actFind"));
     actToggleFolders = Action(QStringLiteral("actToggleFolders"));
     actToggleWaveform = Action(QStringLiteral("actToggleWaveform"));
+    actWaveformsBySound = Action(QStringLiteral("actWaveformsBySound"));
     actToggleMiniMode = Action(QStringLiteral("actToggleMiniMode"));
     actAutoPreview = Action(QStringLiteral("actAutoPreview"));
     actLoop = Action(QStringLiteral("actLoop"));
@@ -244,6 +245,13 @@ QList<TMainForm::TCommandInfo> TMainForm::ViewActions() {
          "Toggle sample preview on/off",
          "waveform",
          [this] { ShowWaveform(actToggleWaveform->isChecked()); },
+         {},
+         true},
+        {"actWaveformsBySound",
+         "Waveforms &Coloured by Sound",
+         "Colour waveforms by their lows (red), mids (amber) and highs (blue)",
+         "waveform-colours",
+         [this] { ShowWaveformsBySound(actWaveformsBySound->isChecked()); },
          {},
          true},
         {"actToggleMiniMode",

@@ -50,6 +50,7 @@ void TMainForm::LoadUserLayout() {
     actToggleFolders->setChecked(store.ReadBool(LayoutSection, QStringLiteral("Folders"), true));
     actToggleWaveform->setChecked(store.ReadBool(LayoutSection, QStringLiteral("WaveformPreview"), true));
     actAutoPreview->setChecked(store.ReadBool(LayoutSection, QStringLiteral("AutoPreview"), true));
+    actWaveformsBySound->setChecked(store.ReadBool(LayoutSection, QStringLiteral("WaveformsBySound"), true));
     actLoop->setChecked(store.ReadBool(LayoutSection, QStringLiteral("Loop"), false));
     // Percentages outside the panes' room fall back to the first-start layout.
     const int hor = store.ReadInteger(LayoutSection, QStringLiteral("SplitterHor"), 24);
@@ -61,6 +62,7 @@ void TMainForm::LoadUserLayout() {
 
     ShowNavigator(actToggleFolders->isChecked());
     ShowWaveform(actToggleWaveform->isChecked());
+    ShowWaveformsBySound(actWaveformsBySound->isChecked());
     ApplySplitterPercents(); // after the panes are shown: showing a pane shares the room out anew
     FraSampleList->LoadState();
     FraFolderTree->LoadState();
@@ -95,6 +97,7 @@ void TMainForm::SaveUserLayout() {
     store.WriteBool(LayoutSection, QStringLiteral("Folders"), actToggleFolders->isChecked());
     store.WriteBool(LayoutSection, QStringLiteral("WaveformPreview"), actToggleWaveform->isChecked());
     store.WriteBool(LayoutSection, QStringLiteral("AutoPreview"), actAutoPreview->isChecked());
+    store.WriteBool(LayoutSection, QStringLiteral("WaveformsBySound"), actWaveformsBySound->isChecked());
     store.WriteBool(LayoutSection, QStringLiteral("Loop"), actLoop->isChecked());
     if (const int hor = SplitterPercent(SplitterHor); hor >= 0)
         FSplitterHorPercent = hor;

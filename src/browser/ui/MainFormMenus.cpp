@@ -73,8 +73,9 @@ void TMainForm::CreateMenus() {
     edit->addMenu(pmRatings);
     edit->addMenu(FSampleMenus->SetTagsMenu());
     connect(edit, &QMenu::aboutToShow, FSampleMenus, &TSampleMenus::Reset);
-    QMenu* view = AddMenu("mnuView", QStringLiteral("&View"),
-                          {actToggleFolders, actToggleWaveform, nullptr, actToggleMiniMode, nullptr});
+    QMenu* view = AddMenu(
+        "mnuView", QStringLiteral("&View"),
+        {actToggleFolders, actToggleWaveform, actWaveformsBySound, nullptr, actToggleMiniMode, nullptr});
     view->addMenu(FraSamplePreview->SongControls()->Menu());
     QMenu* play =
         AddMenu("mnuPlay", QStringLiteral("&Play"), {actPlay, actStop, actLoop, nullptr, actAutoPreview});

@@ -96,7 +96,8 @@ void TSampleListFrame::CreateControls() {
     vtSamples->setDragEnabled(true);
     vtSamples->setDragDropMode(QAbstractItemView::DragOnly);
     vtSamples->setDefaultDropAction(Qt::CopyAction);
-    vtSamples->setItemDelegate(new TSampleListDelegate(vtSamples));
+    FDelegate = new TSampleListDelegate(vtSamples);
+    vtSamples->setItemDelegate(FDelegate);
     vtSamples->setContextMenuPolicy(Qt::CustomContextMenu);
     vtSamples->viewport()->installEventFilter(this);
     SetSelectionColours(vtSamples);
@@ -280,6 +281,11 @@ void TSampleListFrame::ApplySelection(TListSelection kept) {
 
 void TSampleListFrame::Repaint() {
     update();
+    vtSamples->viewport()->update();
+}
+
+void TSampleListFrame::SetWaveformsBySound(bool on) {
+    FDelegate->BySound = on;
     vtSamples->viewport()->update();
 }
 

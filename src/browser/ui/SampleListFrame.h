@@ -29,6 +29,7 @@ struct TListSelection {
 class TDriveStates;
 class QColor;
 class TSampleTreeView;
+class TSampleListDelegate;
 class TSamplesDatabase;
 class TSmartGroup;
 struct TSampleListRequest;
@@ -61,6 +62,8 @@ public:
         FListingSliceBudget = slice;
     }
     void Repaint();
+    // The waveform column's outlines coloured by sound, where their bands are stored, or plain.
+    void SetWaveformsBySound(bool on);
     // Runs the list's query again, keeping the selection, the focused sample and
     // the scroll position: samples the background analysis just stored may now
     // belong to the list, or sort elsewhere in it. A list still being read is left
@@ -150,6 +153,7 @@ private:
     TSampleListModel* FModel = nullptr;
     QFrame* pnlSamplesContainer = nullptr;
     TSampleTreeView* vtSamples = nullptr;
+    TSampleListDelegate* FDelegate = nullptr;
     QMenu* pmColumns = nullptr;
     QMenu* FRowPopupMenu = nullptr;
     QString FWhereClause;

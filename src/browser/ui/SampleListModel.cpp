@@ -37,6 +37,14 @@ QVariant TSampleListModel::AccessibleText(const QModelIndex& index) const {
     return SampleColumnText(*sample, index.column());
 }
 
+QVariant TSampleListModel::WaveformBytes(const QModelIndex& AIndex, QByteArray TSampleData::*field) const {
+    if (AIndex.column() != scWaveform)
+        return {};
+    if (PSampleData sample = Sample(AIndex.row()))
+        return sample->*field;
+    return {};
+}
+
 QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
     if (!AIndex.isValid() ||
         !checkIndex(AIndex, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -66,11 +74,9 @@ QVariant TSampleListModel::data(const QModelIndex& AIndex, int ARole) const {
     case SampleIDRole:
         return FIDs[size_t(AIndex.row())];
     case ThumbnailRole: // the stored outline bytes, read with the rest of the record
-        if (column != scWaveform)
-            return {};
-        if (PSampleData sample = Sample(AIndex.row()))
-            return sample->Thumbnail;
-        return {};
+        return WaveformBytes(AIndex, &TSampleData::Thumbnail);
+    case ThumbnailBandsRole:
+        return WaveformBytes(AIndex, &TSampleData::ThumbnailBands);
     case Qt::AccessibleTextRole:
         return AccessibleText(AIndex);
     case RatingRole:

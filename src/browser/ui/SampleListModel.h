@@ -16,7 +16,7 @@ class TSamplesDatabase;
 class TSampleListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum TRole { SampleIDRole = Qt::UserRole + 1, RatingRole, ThumbnailRole };
+    enum TRole { SampleIDRole = Qt::UserRole + 1, RatingRole, ThumbnailRole, ThumbnailBandsRole };
 
     TSampleListModel(TSamplesDatabase& ADB, TExtensionIconCache& AIcons, QObject* AParent = nullptr);
 
@@ -41,6 +41,8 @@ public:
     void DrivesChanged();
 
 private:
+    // One of the waveform column's stored byte fields of the row's sample; none in other columns.
+    QVariant WaveformBytes(const QModelIndex& AIndex, QByteArray TSampleData::*field) const;
     TSamplesDatabase& FDB;
     TExtensionIconCache& FIcons;
     std::vector<qint64> FIDs;

@@ -2,6 +2,7 @@
 
 #include "browser/ui/SampleListModel.h"
 #include "browser/ui/WaveformCell.h"
+#include "preview/ui/PreviewPalette.h"
 #include "widgets/PaletteColors.h"
 
 #include <QApplication>
@@ -71,13 +72,26 @@ void TSampleListDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& 
         APainter->drawPixmap(AOption.rect.topLeft() + QPoint(5, 3), RatingPicture(rating.toInt()));
     const QVariant outline = AIndex.data(TSampleListModel::ThumbnailRole);
     if (outline.isValid()) {
+        // A selected row keeps one colour: the bands' would not all read over the highlight.
         const bool selected = AOption.state & QStyle::State_Selected;
         const QPalette& palette = AOption.palette;
-        const QColor color = selected
-                                 ? palette.color(QPalette::HighlightedText)
-                                 : Mix(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.3);
-        PaintWaveformOutline(*APainter, AOption.rect.adjusted(3, 2, -3, -2), outline.toByteArray(), color);
+        const QColor base = palette.color(QPalette::Base);
+        const QColor color = selected ? palette.color(QPalette::HighlightedText)
+                                      : Mix(palette.color(QPalette::Text), base, 0.3);
+        const QByteArray bands = BySound && !selected
+                                     ? AIndex.data(TSampleListModel::ThumbnailBandsRole).toByteArray()
+                                     : QByteArray();
+        PaintWaveformOutline(*APainter, AOption.rect.adjusted(3, 2, -3, -2), outline.toByteArray(),
+                             {color, bands, BandColorsFor(base)});
     }
+}
+
+const TBandColors& TSampleListDelegate::BandColorsFor(const QColor& base) const {
+    if (base != FBandBase) {
+        FBandBase = base;
+        FBandColors = BandColorsOver(base);
+    }
+    return FBandColors;
 }
 
 QSize TSampleListDelegate::sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/BandColors.h"
+
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <functional>
@@ -38,7 +40,8 @@ private:
 };
 
 // Draws the sample list's cells: rows 20 pixels high, the rating picture in
-// the rating column and the stored outline in the waveform column.
+// the rating column and the stored outline in the waveform column, coloured by
+// sound where its bands are stored and BySound is set.
 class TSampleListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -50,4 +53,13 @@ public:
 
     // The picture of zero to five gold stars, 80 by 16 pixels.
     static QPixmap RatingPicture(int ARating);
+
+    bool BySound = true;
+
+private:
+    // The bands' colours over the list's background, made again when it changes.
+    const TBandColors& BandColorsFor(const QColor& base) const;
+
+    mutable QColor FBandBase;
+    mutable TBandColors FBandColors;
 };

@@ -8,13 +8,37 @@
 #include <QString>
 #include <utility>
 
+namespace {
+
+// Non-text marks want a contrast of 3 or more with what they are drawn on.
+constexpr double MarkContrast = 3.0;
+
+QColor ReadableOver(const QColor& color, const QColor& background) {
+    const QColor toward = background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 0; step < 20; ++step) {
+        const QColor candidate = Mix(color, toward, step / 20.0);
+        if (ContrastRatio(candidate, background) >= MarkContrast)
+            return candidate;
+    }
+    return toward;
+}
+
+} // namespace
+
+TBandColors BandColorsOver(const QColor& background) {
+    return {ReadableOver(QColor(0xE8, 0x29, 0x4C), background),
+            ReadableOver(QColor(0xF2, 0xA9, 0x00), background),
+            ReadableOver(QColor(0x1E, 0x9B, 0xF0), background)};
+}
+
 TPreviewColors PreviewColorsFor(const QPalette& palette) {
     const QColor window = palette.color(QPalette::Window);
     const QColor highlight = palette.color(QPalette::Highlight);
     const QColor text = palette.color(QPalette::WindowText);
     // The playback line is a signal: red in every scheme, darker or lighter to stand out.
-    return {Mix(window, highlight, 0.12), Mix(window, highlight, 0.4), Mix(text, highlight, 0.2),
-            Mix(QColor(0xFF, 0x00, 0x00), text, 0.3)};
+    const QColor background = Mix(window, highlight, 0.12);
+    return {background, Mix(window, highlight, 0.4), Mix(text, highlight, 0.2),
+            Mix(QColor(0xFF, 0x00, 0x00), text, 0.3), BandColorsOver(background)};
 }
 
 TPreviewColors CurrentPreviewColors() {

@@ -10,6 +10,12 @@ class QString;
 // highlight, with the window's text for outline and texts.
 TPreviewColors PreviewColorsFor(const QPalette& palette);
 
+// The bands' colours over background: red lows, amber mids and blue highs
+// (told apart with the commoner colour blindnesses too), darkened over a light
+// background and lightened over a dark one until they stand out from it as
+// clearly as a chart's marks should.
+TBandColors BandColorsOver(const QColor& background);
+
 // Those of the application's palette, for the panel's widgets.
 TPreviewColors CurrentPreviewColors();
 

@@ -210,19 +210,14 @@ void TSamplePreviewer::Refit() {
 
 void TSamplePreviewer::RerenderRexLoop() {
     const bool playing = FAudio.IsPlaying() && FAudio.FileName() == RexPreviewFileName();
-    const float position = FAudio.Position();
     try {
         if (!RenderRexPreview(GetSampleFileName(FFitted), FFit.RexTempo))
             return;
         TSampleData shown = FFitted;
         shown.Duration = RenderedDuration(FFitted.Duration);
         FPanel.DisplayWaveform(shown);
-        if (!playing)
-            return;
-        FAudio.Open(RexPreviewFileName(), true, FFit.Shaping);
-        FAudio.SetPosition(position);
-        FAudio.Play(false);
-        FPanel.FollowPlayback();
+        if (playing)
+            FAudio.SwitchTo(RexPreviewFileName(), FFit.Shaping); // the old render plays on from its open file
     } catch (const Exception& e) {
         ShowErrorFmt(CannotPreviewText, {e.Message()});
     }

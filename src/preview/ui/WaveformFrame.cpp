@@ -115,6 +115,13 @@ void TWaveformFrame::ShowUnavailable(const QString& Message) {
     RestartView();
 }
 
+void TWaveformFrame::SetBySound(bool Value) {
+    if (Value == FBySound)
+        return;
+    FBySound = Value;
+    RestartView();
+}
+
 void TWaveformFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Image1->setGeometry(rect().adjusted(ImageMargin, ImageMargin, -ImageMargin, -ImageMargin));
@@ -161,8 +168,8 @@ void TWaveformFrame::RestartView() {
 
 void TWaveformFrame::StartWorker() {
     const QSize size = PictureSize();
-    FDrawWaveformThread =
-        std::make_unique<TDrawWaveformThread>(FDecoders, FFilename, size.width(), size.height(), FColors);
+    FDrawWaveformThread = std::make_unique<TDrawWaveformThread>(FDecoders, FFilename, size.width(),
+                                                                size.height(), FColors, FBySound);
     const quint64 generation = ++FWorkerGeneration;
     connect(
         FDrawWaveformThread.get(), &QThread::finished, this, [this, generation] { WorkerEnded(generation); },

@@ -40,6 +40,10 @@ public:
         FOnPlaybackPositionClick = std::move(Handler);
     }
 
+    // The outline coloured by sound or plain (at first); a change draws it again.
+    void SetBySound(bool Value);
+    bool BySound() const { return FBySound; }
+
     // Moves the playback line (APosition 0..1); only over a complete outline.
     void DrawPlaybackPosition(float APosition);
     // How long the shown sound plays, for the words a screen reader speaks.
@@ -72,6 +76,7 @@ private:
 
     const TAudioDecoders& FDecoders;
     TPreviewColors FColors;
+    bool FBySound = false;
     std::unique_ptr<TDrawWaveformThread> FDrawWaveformThread;
     quint64 FWorkerGeneration = 0;
     bool FWorkerStopping = false; // asked to end; freed when its run has ended
