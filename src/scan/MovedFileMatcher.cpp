@@ -23,10 +23,15 @@ std::optional<TMoveCandidate> TMovedFileMatcher::Find(const TFoundFile& file) {
 std::optional<TMoveCandidate> TMovedFileMatcher::ByIdentity(const TFoundFile& file) {
     if (!file.Identity.Known())
         return std::nullopt;
+    std::vector<TMoveCandidate> available;
     for (const TMoveCandidate& candidate : FCandidates.WithIdentity(file.Identity))
         if (candidate.Size == file.Size && Available(candidate))
-            return Claim(candidate);
-    return std::nullopt;
+            available.push_back(candidate);
+    // A deleted file's inode may already be a new file's, of the same size in a fixed-length pack.
+    KeepSameSound(available, file);
+    if (available.empty())
+        return std::nullopt;
+    return Claim(available.front());
 }
 
 std::optional<TMoveCandidate> TMovedFileMatcher::BySizeAndTime(const TFoundFile& file) {

@@ -23,7 +23,8 @@ bool FileIsGone(const QString& path);
 // sample of the same name wins and several others leave the file new. Where
 // the analysis recorded a sample's audio, the file's own must be the same: a
 // file of another sound with the same size and time (a pack's fixed-length
-// one-shots) is new, and of several samples the one with its sound wins. A
+// one-shots), or with a deleted sample's inode, is new, and of several samples
+// the one with its sound wins. A
 // sample on a drive that is not connected has not moved. Each sample is
 // claimed by one file at most.
 class TMovedFileMatcher {
