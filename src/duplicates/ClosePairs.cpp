@@ -106,6 +106,7 @@ private:
 } // namespace
 
 void ForEachClosePairOf(const TPointRows& points, float radius, const std::vector<bool>& query,
+                        const std::function<bool(size_t, size_t)>& accept,
                         const std::function<bool(size_t, size_t)>& visit) {
     if (std::find(query.begin(), query.end(), true) == query.end())
         return; // nothing to look for: the tree is not worth building
@@ -117,7 +118,7 @@ void ForEachClosePairOf(const TPointRows& points, float radius, const std::vecto
         near.clear();
         // A pair of two queried points is handed over once, from its lower one.
         tree.Near(i, radius, [&](size_t j) {
-            if (!query[j] || j > i)
+            if ((!query[j] || j > i) && accept(i, j))
                 near.push_back(j);
         });
         std::sort(near.begin(), near.end());
@@ -129,7 +130,8 @@ void ForEachClosePairOf(const TPointRows& points, float radius, const std::vecto
 
 void ForEachClosePair(const TPointRows& points, float radius,
                       const std::function<bool(size_t, size_t)>& visit) {
-    ForEachClosePairOf(points, radius, std::vector<bool>(points.Count(), true), visit);
+    ForEachClosePairOf(
+        points, radius, std::vector<bool>(points.Count(), true), [](size_t, size_t) { return true; }, visit);
 }
 
 std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius) {
