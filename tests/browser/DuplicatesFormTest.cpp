@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -106,6 +108,44 @@ TEST_F(DuplicatesFormTest, RemovingTheOthersKeepsTheChosenFileWithEveryonesAnnot
     EXPECT_EQ(db.Groups().OfSample(kept), QList<GroupId>({favourites}));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample")), 2);
     EXPECT_EQ(FForm->SampleList()->Count(), 2); // the main window's list follows
+}
+
+// Cancelled while it runs, the search ends in a window that says so, with nothing
+// listed, its button back to Close, and no sample noted as searched.
+TEST_F(DuplicatesFormTest, ACancelledSearchEndsInACleanStoppedState) {
+    using SoundFixtures::Hit;
+    const std::vector<float> snare = Hit({});
+    AddAnalysed(QStringLiteral("kit"), QStringLiteral("Snare"), snare);
+    AddAnalysed(QStringLiteral("copies"), QStringLiteral("Snare"), SoundFixtures::Scaled(snare, 0.5f));
+    DM->AppSettings->SetFirstScanCompleted(true);
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    FForm->Action(QStringLiteral("actFindDuplicates"))->trigger();
+    auto* form = FForm->findChild<TDuplicatesForm*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->Searching());
+    QSignalSpy ended(form, &TDuplicatesForm::SearchEnded);
+    auto* close = form->findChild<QPushButton*>(QStringLiteral("btnClose"));
+    close->click(); // Cancel
+    ASSERT_TRUE(ended.wait(60000));
+
+    EXPECT_FALSE(form->Searching());
+    EXPECT_EQ(form->GroupCount(), 0);
+    EXPECT_EQ(form->Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("lblStatus"))
+                    ->text()
+                    .startsWith(QStringLiteral("Stopped before the end. No duplicates")));
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnRemoveAll"))->isEnabled());
+    if (QueryInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'SampleNearSearch'")) > 0) {
+        EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleNearSearch")), 0);
+    }
+
+    form->Start(); // searched again to the end, the copies are found
+    if (form->Searching()) {
+        ASSERT_TRUE(QSignalSpy(form, &TDuplicatesForm::SearchEnded).wait(60000));
+    }
+    EXPECT_EQ(form->GroupCount(), 1);
 }
 
 } // namespace
