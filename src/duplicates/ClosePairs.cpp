@@ -107,7 +107,8 @@ private:
 
 void ForEachClosePairOf(const TPointRows& points, float radius, const std::vector<bool>& query,
                         const std::function<bool(size_t, size_t)>& accept,
-                        const std::function<bool(size_t, size_t)>& visit) {
+                        const std::function<bool(size_t, size_t)>& visit,
+                        const std::function<bool()>& stopped) {
     if (std::find(query.begin(), query.end(), true) == query.end())
         return; // nothing to look for: the tree is not worth building
     const TKdTree tree(points);
@@ -115,6 +116,8 @@ void ForEachClosePairOf(const TPointRows& points, float radius, const std::vecto
     for (size_t i = 0; i < points.Count(); ++i) {
         if (!query[i])
             continue;
+        if (stopped())
+            return;
         near.clear();
         // A pair of two queried points is handed over once, from its lower one.
         tree.Near(i, radius, [&](size_t j) {

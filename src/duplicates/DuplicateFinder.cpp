@@ -114,20 +114,25 @@ void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateS
     TAudioCache audio(sources);
     std::vector<bool> undecided(files.size(), false);
     bool finished = true;
-    ForEachNearCandidate(files, representatives, rule, sources.Searched, [&](size_t a, size_t b) {
-        if (sources.Cancelled()) {
-            finished = false;
-            return false;
-        }
-        if (sets.Together(a, b))
+    const auto stopped = [&] {
+        finished = finished && !sources.Cancelled();
+        return !finished;
+    };
+    ForEachNearCandidate(
+        files, representatives, rule, sources.Searched,
+        [&](size_t a, size_t b) {
+            if (stopped())
+                return false;
+            if (sets.Together(a, b))
+                return true;
+            const std::optional<bool> near = Confirmed(a, b, sources, audio);
+            undecided[a] = undecided[a] || !near;
+            undecided[b] = undecided[b] || !near;
+            if (near.value_or(false))
+                sets.Merge(a, b);
             return true;
-        const std::optional<bool> near = Confirmed(a, b, sources, audio);
-        undecided[a] = undecided[a] || !near;
-        undecided[b] = undecided[b] || !near;
-        if (near.value_or(false))
-            sets.Merge(a, b);
-        return true;
-    });
+        },
+        stopped);
     if (!finished)
         return;
     for (const size_t file : representatives)

@@ -21,7 +21,8 @@ bool FeaturesWithin(const std::vector<float>& a, const std::vector<float>& b, fl
 
 void ForEachNearCandidate(const std::vector<TDuplicateFile>& files, const std::vector<size_t>& candidates,
                           const TNearCandidateRule& rule, const std::function<bool(size_t)>& searched,
-                          const std::function<bool(size_t, size_t)>& visit) {
+                          const std::function<bool(size_t, size_t)>& visit,
+                          const std::function<bool()>& stopped) {
     std::vector<size_t> fileOf; // ascending, as candidates are
     std::vector<bool> query;
     TPointRows points{OutlineDims, {}};
@@ -38,6 +39,7 @@ void ForEachNearCandidate(const std::vector<TDuplicateFile>& files, const std::v
     const auto featuresClose = [&](size_t i, size_t j) {
         return FeaturesWithin(files[fileOf[i]].Features, files[fileOf[j]].Features, rule.FeatureRadius);
     };
-    ForEachClosePairOf(points, rule.OutlineRadius, query, featuresClose,
-                       [&](size_t i, size_t j) { return visit(fileOf[i], fileOf[j]); });
+    ForEachClosePairOf(
+        points, rule.OutlineRadius, query, featuresClose,
+        [&](size_t i, size_t j) { return visit(fileOf[i], fileOf[j]); }, stopped);
 }

@@ -1,5 +1,6 @@
 #include "analysis/WaveformThumbnail.h"
 #include "duplicates/ClosePairs.h"
+#include "duplicates/DuplicateFinder.h"
 #include "duplicates/NearCandidates.h"
 #include "duplicates/SimilarIndex.h"
 
@@ -89,7 +90,8 @@ TEST(NearCandidates, NeedCloseOutlinesAndCloseFeaturesOrNoFeatures) {
             [&](size_t a, size_t b) {
                 found.emplace_back(std::min(a, b), std::max(a, b));
                 return true;
-            });
+            },
+            [] { return false; });
         std::sort(found.begin(), found.end());
         return found;
     };
@@ -97,6 +99,23 @@ TEST(NearCandidates, NeedCloseOutlinesAndCloseFeaturesOrNoFeatures) {
     EXPECT_EQ(pairs({}), (TPairs{{0, 2}, {0, 3}, {0, 5}, {1, 2}, {1, 5}, {2, 3}, {2, 5}, {3, 5}}));
     EXPECT_EQ(pairs(TNearCandidateRule::OutlinesOnly()),
               (TPairs{{0, 1}, {0, 2}, {0, 3}, {0, 5}, {1, 2}, {1, 3}, {1, 5}, {2, 3}, {2, 5}, {3, 5}}));
+}
+
+// Most outline neighbours are no candidates: a search cancelled while it looks
+// through them stops there, and notes no file as searched.
+TEST(NearCandidates, ACancelledSearchStopsWhileLookingForThem) {
+    std::vector<TDuplicateFile> files;
+    for (int k = 0; k < 50; ++k) {
+        files.push_back(OneShot(0.5, {float(10 * k), 0, 0, 0}));
+        files.back().AudioHash = QByteArray::number(k);
+    }
+    int asked = 0, noted = 0;
+    TDuplicateSources sources;
+    sources.Cancelled = [&] { return ++asked > 3; };
+    sources.NoteSearched = [&](size_t) { ++noted; };
+    EXPECT_TRUE(FindDuplicates(files, sources).empty());
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(noted, 0);
 }
 
 TEST(SimilarIndex, NearestFirstWithoutItselfAndWithTheOptions) {
