@@ -151,7 +151,7 @@ void TDuplicatesForm::Start() {
     auto* watcher = new QFutureWatcher<TDuplicateSearchOutcome>(this);
     connect(watcher, &QFutureWatcher<TDuplicateSearchOutcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
-        ShowOutcome(watcher->result());
+        ShowOutcome(watcher->future().takeResult());
     });
     // The search owns what it uses: the window may close before it ends.
     watcher->setFuture(QtConcurrent::run(
@@ -224,7 +224,7 @@ QString TDuplicatesForm::GroupsText() const {
     qsizetype copies = 0;
     for (const TGroupView& group : FGroups)
         copies += qsizetype(group.Rows.size()) - 1;
-    const size_t samples = FOutcome.Samples.size();
+    const size_t samples = FOutcome.Searched;
     QString text = FGroups.empty()
                        ? QStringLiteral("No duplicates among %1 analysed samples.").arg(samples)
                        : QStringLiteral("%1 %2 of %3 analysed samples: %4 %5 could go. The marked file of "
