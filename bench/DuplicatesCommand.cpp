@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     TDuplicateSources sources;
     sources.HashOf = [&](size_t index) { return ContentHash(files[index].Path); };
     sources.AudioOf = [&](size_t index) { return ComparableAudioOf(files[index].Path); };
+    sources.SpectrumOf = [&](size_t index) { return PowerSpectrumOf(files[index].Path); };
     std::printf("group\tpath\trelation\tkeep\n");
     int number = 0;
     for (const TDuplicateGroup& group : FindDuplicates(files, sources)) {

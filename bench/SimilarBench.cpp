@@ -4,27 +4,40 @@
 //  - on ../shared/analysis/drums: how many of each hit's 10 nearest sounds are of
 //    its category, and how often another velocity layer of the same drum is among
 //    its 5 nearest;
+//  - how far apart the copies' feature vectors lie, and how many of them the
+//    candidate rule's feature radius lets through;
 //  - the nearest 50 of 100,000 and 1,000,000 feature vectors (exact search), and
 //    the duplicate search over as many analysed samples whose copies were all
-//    compared before (what a library search costs after its first run).
+//    compared before (what a library search costs after its first run);
+//  - the first duplicate search over as many analysed drum hits, with the
+//    candidate rule and with outlines alone, and what one comparison of two sounds
+//    costs (the first search's comparisons each cost that much more);
+//  - the duplicates window searching a library of as many analysed samples, with
+//    its longest event gap.
 // The scores skip with a message when ../shared is absent; the timings always run.
 //   build-release/bench/crateon_bench_similar
 
+#include "ClusteredHits.h"
+#include "DuplicatesWindowGap.h"
 #include "LabelledTables.h"
 #include "analysis/CategoryFeatures.h"
+#include "analysis/MonoResampler.h"
 #include "analysis/SampleAnalyser.h"
 #include "duplicates/DuplicateFinder.h"
 #include "duplicates/FileExamination.h"
 #include "duplicates/SimilarIndex.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -72,6 +85,38 @@ std::map<QString, QString> SourcesOf(const QList<TRow>& pairs) {
     return source;
 }
 
+float FeatureDistance(const TDuplicateFile& a, const TDuplicateFile& b) {
+    if (a.Features.empty() || a.Features.size() != b.Features.size())
+        return 0; // not ruled out by the features
+    float sum = 0;
+    for (size_t d = 0; d < a.Features.size(); ++d)
+        sum += (a.Features[d] - b.Features[d]) * (a.Features[d] - b.Features[d]);
+    return std::sqrt(sum);
+}
+
+// Every two forms of one sound must pass the candidate rule's feature radius; how
+// far apart they lie shows the margin left.
+void ScoreFeatureGate(const std::vector<TDuplicateFile>& files, const std::map<QString, size_t>& index,
+                      const std::map<QString, QString>& sources) {
+    const float radius = TNearCandidateRule().FeatureRadius;
+    int copies = 0, within = 0, withoutFeatures = 0;
+    float farthest = 0;
+    for (const auto& [a, sourceA] : sources)
+        for (const auto& [b, sourceB] : sources) {
+            if (!(a < b) || sourceA != sourceB || !index.count(a) || !index.count(b))
+                continue;
+            const TDuplicateFile &first = files[index.at(a)], &second = files[index.at(b)];
+            ++copies;
+            withoutFeatures += first.Features.empty() || second.Features.empty();
+            within += FeaturesWithin(first.Features, second.Features, radius);
+            farthest = std::max(farthest, FeatureDistance(first, second));
+        }
+    std::printf("  feature radius %.1f: farthest two forms of one sound %.2f apart (%d pairs without "
+                "features)\n",
+                double(radius), double(farthest), withoutFeatures);
+    PrintShare("pairs of forms of one sound within the radius", within, copies, "100 %");
+}
+
 void ScoreDuplicates() {
     const QString folder = DataDir + QStringLiteral("/duplicates");
     const QList<TRow> pairs = ReadTable(folder + QStringLiteral("/pairs.tsv"));
@@ -88,11 +133,15 @@ void ScoreDuplicates() {
     TDuplicateSources how;
     how.HashOf = [&](size_t i) { return ContentHash(files[i].Path); };
     how.AudioOf = [&](size_t i) { return ComparableAudioOf(files[i].Path); };
+    how.SpectrumOf = [&](size_t i) { return PowerSpectrumOf(files[i].Path); };
     std::map<size_t, size_t> groupOf;
     const std::vector<TDuplicateGroup> groups = FindDuplicates(files, how);
-    for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t g = 0; g < groups.size(); ++g) {
         for (const TDuplicateMember& member : groups[g].Members)
             groupOf[member.File] = g;
+        std::printf("  group %zu of %zu files keeps %s\n", g + 1, groups[g].Members.size(),
+                    qPrintable(QFileInfo(files[groups[g].Keep()].Path).fileName()));
+    }
     const auto together = [&](const QString& a, const QString& b) {
         return index.count(a) && index.count(b) && groupOf.count(index.at(a)) && groupOf.count(index.at(b)) &&
                groupOf[index.at(a)] == groupOf[index.at(b)];
@@ -121,6 +170,7 @@ void ScoreDuplicates() {
     PrintShare("near-duplicate pairs found (recall)", nearFound, near, ">= 90 %");
     PrintShare("grouped pairs that are copies (precision)", truePairs, groupedPairs, ">= 98 %");
     std::printf("  %-52s %d of %d   target 0\n", "hard negatives grouped", negativesGrouped, negatives);
+    ScoreFeatureGate(files, index, sources);
 }
 
 struct TDrumHit {
@@ -263,9 +313,76 @@ void BM_FindDuplicatesRemembered(benchmark::State& state) {
     state.counters["groups"] = double(groups);
 }
 
+// A stand-in for a file's decoded sound: a few samples drawn from its recording,
+// so that copies align perfectly and other sounds do not, at a fraction of the
+// cost of decoding (BM_CompareTwoSounds gives the real cost of a comparison).
+std::shared_ptr<const TComparableAudio> StandInAudio(size_t recording) {
+    std::mt19937 random{unsigned(recording)};
+    std::normal_distribution<float> value(0, 0.3f);
+    TDecodedSample sample;
+    sample.SampleRate = AnalysisRate;
+    sample.Channels = 1;
+    sample.Interleaved.resize(16);
+    for (float& x : sample.Interleaved)
+        x = value(random);
+    return std::make_shared<const TComparableAudio>(ComparableAudio(sample));
+}
+
+// The first search of a library of analysed drum hits: nothing compared before.
+// Each comparison it makes costs what BM_CompareTwoSounds measures on top.
+void BM_FirstDuplicateSearch(benchmark::State& state) {
+    const TClusteredHits hits = ClusteredHits(size_t(state.range(0)));
+    const TNearCandidateRule rule =
+        state.range(1) != 0 ? TNearCandidateRule() : TNearCandidateRule::OutlinesOnly();
+    TDuplicateSources sources;
+    sources.AudioOf = [&](size_t i) { return StandInAudio(hits.RecordingOf[i]); };
+    size_t compared = 0, groups = 0, copies = 0;
+    sources.NoteVerdict = [&](size_t, size_t, bool) { ++compared; };
+    for (auto _ : state) {
+        compared = 0;
+        const std::vector<TDuplicateGroup> found = FindDuplicates(hits.Files, sources, rule);
+        groups = found.size();
+    }
+    for (size_t i = 1; i < hits.RecordingOf.size(); ++i)
+        copies += hits.RecordingOf[i] != i;
+    state.counters["compared"] = double(compared);
+    state.counters["groups"] = double(groups);
+    state.counters["copies"] = double(copies);
+}
+
+// One comparison of a near-duplicate candidate pair: two half-second hits at
+// 44.1 kHz brought to the comparable form and aligned (reading the files comes on top).
+void BM_CompareTwoSounds(benchmark::State& state) {
+    const auto hit = [](double hz, unsigned seed) {
+        std::mt19937 random(seed);
+        std::normal_distribution<float> noise(0, 0.2f);
+        TDecodedSample sample;
+        sample.SampleRate = 44100;
+        sample.Channels = 1;
+        sample.Interleaved.resize(22050);
+        for (size_t i = 0; i < sample.Interleaved.size(); ++i) {
+            const double t = double(i) / sample.SampleRate;
+            sample.Interleaved[i] =
+                float(std::exp(-8 * t) * (0.5 * std::sin(2 * std::numbers::pi * hz * t) + noise(random)));
+        }
+        return sample;
+    };
+    const TDecodedSample first = hit(180, 1), second = hit(190, 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AlignSounds(ComparableAudio(first), ComparableAudio(second)));
+}
+
+// A library-wide run, timed once over 100,000 and 1,000,000 samples.
+void OverLibrarySizes(benchmark::internal::Benchmark* run) {
+    run->ArgName("samples")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (QFileInfo(DataDir).isDir()) {
         ScoreDuplicates();
@@ -282,12 +399,18 @@ int main(int argc, char** argv) {
         ->Args({1000000, 0})
         ->Args({1000000, 1})
         ->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_FindDuplicatesRemembered)
-        ->ArgName("samples")
-        ->Arg(100000)
-        ->Arg(1000000)
+    BENCHMARK(BM_FindDuplicatesRemembered)->Apply(OverLibrarySizes);
+    BENCHMARK(BM_FirstDuplicateSearch)
+        ->ArgNames({"samples", "feature_gate"})
+        ->Args({10000, 0})
+        ->Args({10000, 1})
+        ->Args({30000, 1})
+        ->Args({100000, 1})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    BENCHMARK(BM_CompareTwoSounds)->Unit(benchmark::kMillisecond);
+    std::printf("The duplicates window's longest event gap while it searches (target <= 50 ms)\n");
+    BENCHMARK(BM_DuplicatesWindowGap)->Apply(OverLibrarySizes);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The kind of a navigator node. Stored as one byte in this order; append only.
 enum TFolderType : std::uint8_t {
@@ -60,6 +61,9 @@ struct TNodeData {
     // The samples a node lists that no rule describes (the sounds similar to one
     // sample), as a condition on the list's query; empty for the others.
     QString SampleFilter;
+    // The order those samples are listed in (nearest first) until the user sorts
+    // by a column; empty for the column's order.
+    std::vector<qint64> SampleOrder;
 };
 using PNodeData = TNodeData*;
 

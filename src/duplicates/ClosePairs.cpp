@@ -22,10 +22,12 @@ public:
             Build(0, FOrder.size());
     }
 
-    // Calls found(j) for every j != i within radius of point i.
-    template <typename Found> void Near(size_t i, float radius, Found&& found) const {
+    // Calls found(j) for every j != i within radius of point i that wanted(j) asks
+    // for; the others are not measured.
+    template <typename Wanted, typename Found>
+    void Near(size_t i, float radius, Wanted&& wanted, Found&& found) const {
         if (!FNodes.empty())
-            Visit(0, FPoints.Row(i), i, radius, radius * radius, found);
+            Visit(0, FPoints.Row(i), i, radius, radius * radius, wanted, found);
     }
 
 private:
@@ -80,22 +82,23 @@ private:
         return sum <= limit;
     }
 
-    template <typename Found>
-    void Visit(int nodeIndex, const float* query, size_t i, float radius, float limit, Found& found) const {
+    template <typename Wanted, typename Found>
+    void Visit(int nodeIndex, const float* query, size_t i, float radius, float limit, Wanted& wanted,
+               Found& found) const {
         const TNode& node = FNodes[size_t(nodeIndex)];
         if (node.SplitDim < 0) {
             for (size_t k = node.Begin; k < node.End; ++k) {
                 const size_t j = FOrder[k];
-                if (j != i && Within(query, FPoints.Row(j), limit))
+                if (j != i && wanted(j) && Within(query, FPoints.Row(j), limit))
                     found(j);
             }
             return;
         }
         const float offset = query[node.SplitDim] - node.SplitValue;
         if (offset <= radius)
-            Visit(node.Left, query, i, radius, limit, found);
+            Visit(node.Left, query, i, radius, limit, wanted, found);
         if (offset >= -radius)
-            Visit(node.Right, query, i, radius, limit, found);
+            Visit(node.Right, query, i, radius, limit, wanted, found);
     }
 
     const TPointRows& FPoints;
@@ -106,7 +109,9 @@ private:
 } // namespace
 
 void ForEachClosePairOf(const TPointRows& points, float radius, const std::vector<bool>& query,
-                        const std::function<bool(size_t, size_t)>& visit) {
+                        const std::function<bool(size_t, size_t)>& accept,
+                        const std::function<bool(size_t, size_t)>& visit,
+                        const std::function<bool()>& stopped) {
     if (std::find(query.begin(), query.end(), true) == query.end())
         return; // nothing to look for: the tree is not worth building
     const TKdTree tree(points);
@@ -114,12 +119,16 @@ void ForEachClosePairOf(const TPointRows& points, float radius, const std::vecto
     for (size_t i = 0; i < points.Count(); ++i) {
         if (!query[i])
             continue;
+        if (stopped())
+            return;
         near.clear();
         // A pair of two queried points is handed over once, from its lower one.
-        tree.Near(i, radius, [&](size_t j) {
-            if (!query[j] || j > i)
-                near.push_back(j);
-        });
+        tree.Near(
+            i, radius, [&](size_t j) { return !query[j] || j > i; },
+            [&](size_t j) {
+                if (accept(i, j))
+                    near.push_back(j);
+            });
         std::sort(near.begin(), near.end());
         for (const size_t j : near)
             if (!visit(i, j))
@@ -129,7 +138,8 @@ void ForEachClosePairOf(const TPointRows& points, float radius, const std::vecto
 
 void ForEachClosePair(const TPointRows& points, float radius,
                       const std::function<bool(size_t, size_t)>& visit) {
-    ForEachClosePairOf(points, radius, std::vector<bool>(points.Count(), true), visit);
+    ForEachClosePairOf(
+        points, radius, std::vector<bool>(points.Count(), true), [](size_t, size_t) { return true; }, visit);
 }
 
 std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius) {

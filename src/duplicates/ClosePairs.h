@@ -21,11 +21,15 @@ struct TPointRows {
 void ForEachClosePair(const TPointRows& points, float radius,
                       const std::function<bool(size_t, size_t)>& visit);
 
-// The pairs within radius that hold at least one point marked in query, from
-// each marked point in turn (its partners ascending): those of unmarked points
-// among themselves are left out, as a search that remembers them needs.
-void ForEachClosePairOf(const TPointRows& points, float radius, const std::vector<bool>& query,
-                        const std::function<bool(size_t, size_t)>& visit);
+// The pairs within radius that hold at least one point marked in query and that
+// accept takes, from each marked point in turn (its partners ascending): those of
+// unmarked points among themselves are left out, as a search that remembers them
+// needs. accept is asked as the tree finds a pair, before it is held anywhere;
+// stopped before each marked point's search (true ends it).
+void ForEachClosePairOf(
+    const TPointRows& points, float radius, const std::vector<bool>& query,
+    const std::function<bool(size_t, size_t)>& accept, const std::function<bool(size_t, size_t)>& visit,
+    const std::function<bool()>& stopped = [] { return false; });
 
 // The same pairs, collected.
 std::vector<std::pair<size_t, size_t>> ClosePairs(const TPointRows& points, float radius);

@@ -1,7 +1,5 @@
 #include "duplicates/DuplicateFinder.h"
 
-#include "duplicates/KeepSuggestion.h"
-#include "duplicates/NearCandidates.h"
 #include "duplicates/UnionFind.h"
 
 #include <algorithm>
@@ -108,7 +106,7 @@ std::optional<bool> Confirmed(size_t a, size_t b, const TDuplicateSources& sourc
 }
 
 void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateSources& sources,
-                     TUnionFind& sets) {
+                     const TNearCandidateRule& rule, TUnionFind& sets) {
     // Chosen before the remembered pairs join sets, so that each file not yet searched is compared.
     const std::vector<size_t> representatives = Representatives(files, sets);
     for (const auto& [a, b] : sources.RememberedNearPairs())
@@ -116,20 +114,25 @@ void MergeNearCopies(const std::vector<TDuplicateFile>& files, const TDuplicateS
     TAudioCache audio(sources);
     std::vector<bool> undecided(files.size(), false);
     bool finished = true;
-    ForEachNearCandidate(files, representatives, OutlineRadius, sources.Searched, [&](size_t a, size_t b) {
-        if (sources.Cancelled()) {
-            finished = false;
-            return false;
-        }
-        if (sets.Together(a, b))
+    const auto stopped = [&] {
+        finished = finished && !sources.Cancelled();
+        return !finished;
+    };
+    ForEachNearCandidate(
+        files, representatives, rule, sources.Searched,
+        [&](size_t a, size_t b) {
+            if (stopped())
+                return false;
+            if (sets.Together(a, b))
+                return true;
+            const std::optional<bool> near = Confirmed(a, b, sources, audio);
+            undecided[a] = undecided[a] || !near;
+            undecided[b] = undecided[b] || !near;
+            if (near.value_or(false))
+                sets.Merge(a, b);
             return true;
-        const std::optional<bool> near = Confirmed(a, b, sources, audio);
-        undecided[a] = undecided[a] || !near;
-        undecided[b] = undecided[b] || !near;
-        if (near.value_or(false))
-            sets.Merge(a, b);
-        return true;
-    });
+        },
+        stopped);
     if (!finished)
         return;
     for (const size_t file : representatives)
@@ -156,8 +159,8 @@ TDuplicateRelation ClosestRelation(size_t member, const std::vector<size_t>& mem
 }
 
 TDuplicateGroup MakeGroup(const std::vector<TDuplicateFile>& files, std::vector<size_t> members,
-                          const TExactClasses& classes) {
-    const size_t keep = SuggestKeep(files, members);
+                          const TExactClasses& classes, const TSpectrumOf& spectrumOf) {
+    const size_t keep = SuggestKeep(files, members, spectrumOf);
     std::sort(members.begin(), members.end(),
               [&](size_t a, size_t b) { return a == keep || (b != keep && files[a].Path < files[b].Path); });
     TDuplicateGroup group;
@@ -169,17 +172,18 @@ TDuplicateGroup MakeGroup(const std::vector<TDuplicateFile>& files, std::vector<
 } // namespace
 
 std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& files,
-                                            const TDuplicateSources& sources) {
+                                            const TDuplicateSources& sources,
+                                            const TNearCandidateRule& rule) {
     TUnionFind sets(files.size());
     const TExactClasses classes = MergeExactCopies(files, sources, sets);
-    MergeNearCopies(files, sources, sets);
+    MergeNearCopies(files, sources, rule, sets);
     std::map<size_t, std::vector<size_t>> membersOf;
     for (size_t file = 0; file < files.size(); ++file)
         membersOf[sets.Find(file)].push_back(file);
     std::vector<TDuplicateGroup> groups;
     for (auto& [root, members] : membersOf)
         if (members.size() > 1)
-            groups.push_back(MakeGroup(files, std::move(members), classes));
+            groups.push_back(MakeGroup(files, std::move(members), classes, sources.SpectrumOf));
     std::sort(groups.begin(), groups.end(), [&](const TDuplicateGroup& a, const TDuplicateGroup& b) {
         return files[a.Keep()].Path < files[b.Keep()].Path;
     });

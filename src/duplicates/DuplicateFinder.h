@@ -3,6 +3,8 @@
 #include "duplicates/AlignedCorrelation.h"
 #include "duplicates/ByteDuplicates.h"
 #include "duplicates/DuplicateFile.h"
+#include "duplicates/KeepSuggestion.h"
+#include "duplicates/NearCandidates.h"
 
 #include <QString>
 #include <functional>
@@ -46,13 +48,13 @@ struct TDuplicateSources {
     };
     // Told of each file this search compared with all its candidates, each decided.
     std::function<void(size_t)> NoteSearched = [](size_t) {};
+    // A file's spectrum, asked only of groups whose files differ in rate, so that a
+    // copy resampled up is not kept for a rate it does not use.
+    TSpectrumOf SpectrumOf = [](size_t) { return std::shared_ptr<const TPowerSpectrum>(); };
     // Asked between comparisons; true ends the search early with what it has.
     std::function<bool()> Cancelled = [] { return false; };
 };
 
-// Two sounds whose outlines lie this close are compared sample by sample; copies
-// on the development set lie within 0.5.
-inline constexpr float OutlineRadius = 0.6f;
 // Aligned correlations from which two sounds count as one recording. Copies
 // re-encoded at usual rates score above 0.99 and 0.94; velocity layers of one drum
 // can reach 0.97 but stay near 0.7 in their slopes.
@@ -61,8 +63,9 @@ inline constexpr double LeastNearSlopeCorrelation = 0.85;
 
 // Groups of byte-identical files (only files sharing their size are hashed), of
 // the same audio in another container or bit depth (equal AudioHash at the same
-// rate) and of near-duplicates (close outlines, confirmed by the
-// aligned correlation of the decoded sounds). Groups come in the order of their
-// keepers' paths.
+// rate) and of near-duplicates (the pairs the candidate rule picks, confirmed by
+// the aligned correlation of the decoded sounds). Groups come in the order of
+// their keepers' paths.
 std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& files,
-                                            const TDuplicateSources& sources);
+                                            const TDuplicateSources& sources,
+                                            const TNearCandidateRule& rule = {});

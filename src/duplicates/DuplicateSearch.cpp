@@ -14,6 +14,23 @@ std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, 
     return samples;
 }
 
+namespace {
+
+// Only the groups' members go back to the window: a library's every analysed
+// sample would be copied and freed on the window's thread, which at a million
+// samples holds it up for a good part of a second. They are freed here instead.
+void KeepGroupMembersOnly(TDuplicateSearchOutcome& outcome) {
+    std::vector<TAnalysedSample> members;
+    for (TDuplicateGroup& group : outcome.Groups)
+        for (TDuplicateMember& member : group.Members) {
+            members.push_back(std::move(outcome.Samples[member.File]));
+            member.File = members.size() - 1;
+        }
+    outcome.Samples = std::move(members);
+}
+
+} // namespace
+
 TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& request,
                                                 const std::atomic<bool>& cancel) {
     TDuplicateSearchOutcome outcome;
@@ -30,6 +47,8 @@ TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& r
         outcome.Groups =
             FindLibraryDuplicates(outcome.Samples, request.Remember ? &connection : nullptr, cancelled);
         outcome.Cancelled = cancelled();
+        outcome.Searched = outcome.Samples.size();
+        KeepGroupMembersOnly(outcome);
     } catch (const std::exception& error) {
         outcome.Groups.clear();
         outcome.Error = QString::fromUtf8(error.what());

@@ -18,7 +18,8 @@ struct TDuplicateSearchRequest {
 };
 
 struct TDuplicateSearchOutcome {
-    std::vector<TAnalysedSample> Samples; // the groups' files index these
+    size_t Searched = 0;                  // how many analysed samples were searched
+    std::vector<TAnalysedSample> Samples; // the groups' members alone; the groups' files index these
     std::vector<TDuplicateGroup> Groups;
     bool Cancelled = false;
     QString Error; // empty when the search ran

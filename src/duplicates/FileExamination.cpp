@@ -42,3 +42,14 @@ std::shared_ptr<const TComparableAudio> ComparableAudioOf(const QString& path) {
         return nullptr;
     }
 }
+
+std::shared_ptr<const TPowerSpectrum> PowerSpectrumOf(const QString& path) {
+    constexpr double Seconds = 10; // a sound's bandwidth shows long before that
+    TQuietDecoderLog quiet;
+    try {
+        const TDecodedSample sample = DecodeOpening(AnalysisDecoders(), path, Seconds);
+        return std::make_shared<const TPowerSpectrum>(MeanPowerSpectrum(sample.Mono(), sample.SampleRate));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}

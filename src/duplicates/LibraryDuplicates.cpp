@@ -26,9 +26,10 @@ TFileStamp StampOf(const TAnalysedSample& sample) {
     return {sample.Size, sample.ModifiedDay};
 }
 
-// Which files a search compares with which: a change here makes earlier searches'
-// "compared with all its candidates" void.
-constexpr int NearCandidateRule = 1;
+// Which files a search compares with which (TNearCandidateRule): a change there
+// makes earlier searches' "compared with all its candidates" void. Redoing them
+// costs little: the verdicts of the pairs compared before are still remembered.
+constexpr int NearCandidateRule = 2;
 
 // The checks a library remembers from earlier searches, and those this one adds.
 class TRememberedChecks {
@@ -151,6 +152,7 @@ std::vector<TDuplicateGroup> FindLibraryDuplicates(const std::vector<TAnalysedSa
         return checks.Hash(index, [&] { return ContentHash(files[index].Path); });
     };
     sources.AudioOf = [&](size_t index) { return ComparableAudioOf(files[index].Path); };
+    sources.SpectrumOf = [&](size_t index) { return PowerSpectrumOf(files[index].Path); };
     sources.KnownVerdict = [&](size_t a, size_t b) { return checks.Verdict(a, b); };
     sources.NoteVerdict = [&](size_t a, size_t b, bool near) { checks.NoteVerdict(a, b, near); };
     sources.Searched = [&](size_t index) { return checks.Searched(index); };

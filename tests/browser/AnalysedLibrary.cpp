@@ -1,20 +1,13 @@
 #include "AnalysedLibrary.h"
 
-#include "analysis/SampleAnalyser.h"
-#include "analysis/queue/StoredAnalysis.h"
 #include "app/DataModule.h"
 #include "db/AnalysisTable.h"
 #include "db/SampleDB.h"
+#include "support/AnalysedRows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <sndfile.h>
-
-namespace {
-
-constexpr double Modified = 2460000.5; // a Julian day, the same in the row and its analysis
-
-} // namespace
 
 void TAnalysedLibraryTest::SetUp() {
     TBrowseTest::SetUp();
@@ -40,21 +33,14 @@ SampleId TAnalysedLibraryTest::AddFile(const QString& folder, const QString& nam
     row.Channels = 1;
     row.FileSize = QFileInfo(path).size();
     row.Rating = rating;
-    const SampleId id(AddSample(row));
-    QueryInt(QStringLiteral("UPDATE Sample SET ModifiedDateTime = %1 WHERE ID = %2")
-                 .arg(Modified, 0, 'f', 1)
-                 .arg(id.Value()));
-    return id;
+    return SampleId(AddSample(row));
 }
 
 SampleId TAnalysedLibraryTest::AddAnalysed(const QString& folder, const QString& name,
                                            const std::vector<float>& sound, const QString& extension,
                                            int rating) {
     const SampleId id = AddFile(folder, name, sound, extension, rating);
-    const QString path = FolderPath(folder) + QLatin1Char('/') + name + QLatin1Char('.') + extension;
-    const TAnalysisJob job{id, path, {QFileInfo(path).size(), Modified}};
-    const TStoredAnalysis stored = StoredAnalysisOf(job, AnalyseSample(path));
-    TAnalysisTable(*DM->DB).Write({stored});
+    StoreAnalysis(*DM->DB, id, FolderPath(folder) + QLatin1Char('/') + name + QLatin1Char('.') + extension);
     return id;
 }
 

@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "db/GroupTable.h"
 #include "db/SampleDB.h"
+#include "db/SqliteConnection.h"
 #include "db/TagTable.h"
 #include "duplicates/ui/DuplicatesForm.h"
 #include "support/MessageBoxRecorder.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -106,6 +109,50 @@ TEST_F(DuplicatesFormTest, RemovingTheOthersKeepsTheChosenFileWithEveryonesAnnot
     EXPECT_EQ(db.Groups().OfSample(kept), QList<GroupId>({favourites}));
     EXPECT_EQ(QueryInt(QStringLiteral("SELECT COUNT(*) FROM Sample")), 2);
     EXPECT_EQ(FForm->SampleList()->Count(), 2); // the main window's list follows
+}
+
+// Cancelled while it runs, the search ends in a window that says so, with its
+// button back to Close, and a search run again goes to the end.
+TEST_F(DuplicatesFormTest, ACancelledSearchEndsInACleanStoppedState) {
+    using SoundFixtures::Hit;
+    const std::vector<float> snare = Hit({});
+    AddAnalysed(QStringLiteral("kit"), QStringLiteral("Snare"), snare);
+    AddAnalysed(QStringLiteral("copies"), QStringLiteral("Snare"), SoundFixtures::Scaled(snare, 0.5f));
+    DM->AppSettings->SetFirstScanCompleted(true);
+    FForm = std::make_unique<TMainForm>(DM->BrowserContext());
+    TDuplicatesForm* form = nullptr;
+    std::unique_ptr<QSignalSpy> ended;
+    {
+        // Another writer holds the library until Cancel was clicked: the search
+        // waits for it to keep what it learnt, so it cannot end before the click.
+        TSqliteConnection writer;
+        writer.SetDatabaseName(DM->DB->DatabaseName());
+        writer.Open();
+        writer.Execute("BEGIN IMMEDIATE");
+        FForm->Action(QStringLiteral("actFindDuplicates"))->trigger();
+        form = FForm->findChild<TDuplicatesForm*>();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->Searching());
+        ended = std::make_unique<QSignalSpy>(form, &TDuplicatesForm::SearchEnded);
+        form->findChild<QPushButton*>(QStringLiteral("btnClose"))->click(); // Cancel
+        writer.Execute("ROLLBACK");
+    }
+    ASSERT_TRUE(ended->wait(60000));
+
+    EXPECT_FALSE(form->Searching());
+    const auto* status = form->findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Stopped before the end.")))
+        << status->text().toStdString();
+    const auto* close = form->findChild<QPushButton*>(QStringLiteral("btnClose"));
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+
+    form->Start(); // searched again to the end, the copies are found
+    if (form->Searching()) {
+        ASSERT_TRUE(QSignalSpy(form, &TDuplicatesForm::SearchEnded).wait(60000));
+    }
+    EXPECT_EQ(form->GroupCount(), 1);
+    EXPECT_FALSE(status->text().startsWith(QStringLiteral("Stopped"))) << status->text().toStdString();
 }
 
 } // namespace

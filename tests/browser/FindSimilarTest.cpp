@@ -1,5 +1,6 @@
 #include "AnalysedLibrary.h"
 
+#include "analysis/AnalysisBytes.h"
 #include "app/DataModule.h"
 #include "browser/SampleListColumns.h"
 #include "browser/ui/FolderTreeFrame.h"
@@ -7,10 +8,17 @@
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
 #include "core/AppSettings.h"
+#include "db/AnalysedSamples.h"
+#include "db/SampleDB.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -45,11 +53,37 @@ protected:
         Action("actFindSimilar")->trigger();
     }
     QStringList Listed() const {
+        QStringList names = Shown();
+        names.sort();
+        return names;
+    }
+    // The list's names from its top down.
+    QStringList Shown() const {
         const QAbstractItemModel* model = FForm->SampleList()->List()->model();
         QStringList names;
         for (int row = 0; row < model->rowCount(); ++row)
             names.append(model->index(row, scName).data().toString());
-        names.sort();
+        return names;
+    }
+    // The other analysed samples' names by the distance of their stored feature
+    // vectors from the sample's, nearest first.
+    static QStringList NamesByDistanceFrom(SampleId sample) {
+        const std::vector<TAnalysedSample> samples = AnalysedSamples(*DM->DB, AnalysisVersion);
+        const auto from = std::find_if(samples.begin(), samples.end(),
+                                       [&](const TAnalysedSample& s) { return s.Sample == sample; });
+        const std::vector<float> origin = FeaturesFromBytes(from->Features);
+        std::multimap<float, QString> byDistance;
+        for (const TAnalysedSample& other : samples) {
+            const std::vector<float> features = FeaturesFromBytes(other.Features);
+            float sum = 0;
+            for (size_t d = 0; d < features.size(); ++d)
+                sum += (features[d] - origin[d]) * (features[d] - origin[d]);
+            if (other.Sample != sample)
+                byDistance.emplace(std::sqrt(sum), QFileInfo(other.Path).completeBaseName());
+        }
+        QStringList names;
+        for (const auto& [distance, name] : byDistance)
+            names.append(name);
         return names;
     }
 
@@ -84,6 +118,28 @@ TEST_F(FindSimilarTest, ListsTheOtherAnalysedSamplesAsAPlaceTheHistoryAndTheNext
     FForm->FolderTree()->Select(similar);
     EXPECT_EQ(Current(), similar);
     EXPECT_EQ(Listed(), QStringList({"Snare 05"}));
+}
+
+// Whatever column the list was sorted by, the place lists the nearest first; a
+// click on a column header sorts it by that column.
+TEST_F(FindSimilarTest, ListsTheNearestFirstUntilAColumnIsChosen) {
+    Option("mnuSimilarSameCategory")->setChecked(false);
+    FForm->SampleList()->SetSortOrder(scName, true);
+    FindSimilarTo(FSnare);
+    const QStringList byDistance = NamesByDistanceFrom(FSnare);
+    ASSERT_EQ(byDistance.size(), 3);
+    QStringList byNameDescending = byDistance;
+    std::sort(byNameDescending.rbegin(), byNameDescending.rend());
+    ASSERT_NE(byDistance, byNameDescending) << "the fixture cannot tell the two orders apart";
+    EXPECT_EQ(Shown(), byDistance);
+    EXPECT_EQ(FForm->SampleList()->List()->header()->sortIndicatorSection(), -1);
+
+    Q_EMIT FForm->SampleList()->List()->header()->sectionClicked(scName);
+    EXPECT_EQ(Shown(), Listed());
+
+    Action("actNavigateBack")->trigger();
+    Action("actNavigateForward")->trigger(); // the place comes back nearest first
+    EXPECT_EQ(Shown(), byDistance);
 }
 
 TEST_F(FindSimilarTest, ASampleNotAnalysedYetIsToldSoAndTheListStays) {

@@ -1,3 +1,4 @@
+#include "GroupSets.h"
 #include "SoundFixtures.h"
 
 #include "analysis/MonoResampler.h"
@@ -151,14 +152,7 @@ struct TSearchMemory {
 
 std::set<std::set<QString>> NamesByGroup(const std::vector<TDuplicateFile>& files,
                                          const std::vector<TDuplicateGroup>& groups) {
-    std::set<std::set<QString>> names;
-    for (const TDuplicateGroup& group : groups) {
-        std::set<QString> members;
-        for (const TDuplicateMember& member : group.Members)
-            members.insert(QFileInfo(files[member.File].Path).fileName());
-        names.insert(members);
-    }
-    return names;
+    return GroupSets(groups, [&](size_t file) { return QFileInfo(files[file].Path).fileName(); });
 }
 
 // A search repeated over unchanged files decodes nothing and finds the same groups;

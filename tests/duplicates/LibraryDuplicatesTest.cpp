@@ -1,5 +1,7 @@
+#include "GroupSets.h"
 #include "SoundFixtures.h"
 #include "db/LibraryFixture.h"
+#include "support/AnalysedRows.h"
 #include "support/TestPaths.h"
 
 #include "analysis/AnalysisBytes.h"
@@ -12,11 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <set>
 #include <sndfile.h>
 
 namespace {
-
-constexpr double Modified = 2460000.5; // a Julian day
 
 class LibraryDuplicatesTest : public TLibraryTest {
 protected:
@@ -38,23 +39,33 @@ protected:
         row.FileSize = QFileInfo(path).size();
         row.Rating = rating;
         const SampleId id(AddSample(row));
-        QueryInt(QStringLiteral("UPDATE Sample SET ModifiedDateTime = %1 WHERE ID = %2")
-                     .arg(Modified, 0, 'f', 1)
-                     .arg(id.Value()));
-        const TSampleAnalysis analysis = AnalyseSample(path);
-        TStoredAnalysis stored;
-        stored.Sample = id;
-        stored.File = {row.FileSize, Modified};
-        stored.Version = AnalysisVersion;
-        stored.Error = analysis.Error;
-        stored.Category = SoundCategoryName(analysis.Category);
-        stored.Fingerprint = analysis.Fingerprint;
-        stored.Features = FeaturesToBytes(analysis.Features);
-        stored.Thumbnail = analysis.Thumbnail;
-        if (change)
-            change(stored);
-        TAnalysisTable(FDB).Write({stored});
+        StoreAnalysis(FDB, id, path, change);
         return id;
+    }
+
+    // The sample's file was written anew: the scan records its size and a later
+    // time, and the analysis analyses it again.
+    void Rewritten(SampleId sample, const QString& path, const std::vector<float>& sound) {
+        SoundFixtures::Write(path, sound, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        QueryInt(QStringLiteral("UPDATE Sample SET FileSize = %1 WHERE ID = %2")
+                     .arg(QFileInfo(path).size())
+                     .arg(sample.Value()));
+        StoreAnalysis(FDB, sample, path, [](TStoredAnalysis& a) { a.File.Modified += 1; });
+        QueryInt(QStringLiteral("UPDATE Sample SET ModifiedDateTime = ModifiedDateTime + 1 WHERE ID = %1")
+                     .arg(sample.Value()));
+    }
+
+    // The samples a search noted as compared with all their candidates.
+    qint64 SearchedCount() {
+        if (QueryInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'SampleNearSearch'")) ==
+            0)
+            return 0;
+        return QueryInt(QStringLiteral("SELECT COUNT(*) FROM SampleNearSearch"));
+    }
+
+    static std::set<std::set<qint64>> GroupsOf(const std::vector<TAnalysedSample>& samples,
+                                               const std::vector<TDuplicateGroup>& groups) {
+        return GroupSets(groups, [&](size_t file) { return samples[file].Sample.Value(); });
     }
 };
 
@@ -131,6 +142,50 @@ TEST_F(LibraryDuplicatesTest, ASecondSearchUsesWhatTheFirstLearntWhileTheRowsAre
                             "= X'01' WHERE SampleID = %1")
                  .arg(copy.Value()));
     EXPECT_EQ(FindLibraryDuplicates(AnalysedSamples(FDB, AnalysisVersion), &FDB).size(), 0u);
+}
+
+// A cancelled search notes no file as searched, so that the next one compares
+// them all and finds what the cancelled one never got to.
+TEST_F(LibraryDuplicatesTest, ACancelledSearchMarksNothingAsSearched) {
+    using namespace SoundFixtures;
+    const std::vector<float> snare = Hit({});
+    Write(FilePath(QStringLiteral("a/snare.wav")), snare, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Write(FilePath(QStringLiteral("b/snare.wav")), Scaled(snare, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Analysed(QStringLiteral("a"), QStringLiteral("snare"), QStringLiteral("wav"));
+    Analysed(QStringLiteral("b"), QStringLiteral("snare"), QStringLiteral("wav"));
+    const std::vector<TAnalysedSample> samples = AnalysedSamples(FDB, AnalysisVersion);
+
+    EXPECT_TRUE(FindLibraryDuplicates(samples, &FDB, [] { return true; }).empty());
+    EXPECT_EQ(SearchedCount(), 0);
+
+    EXPECT_EQ(FindLibraryDuplicates(samples, &FDB).size(), 1u);
+    EXPECT_EQ(SearchedCount(), 2);
+}
+
+// When a file changes, what was learnt of its old content no longer counts: a
+// copy that became another sound leaves its group, and a file that became a
+// copy joins one, by the new analysis's outline and features.
+TEST_F(LibraryDuplicatesTest, AChangedFileIsComparedAgainByItsNewAnalysis) {
+    using namespace SoundFixtures;
+    const std::vector<float> snare = Hit({});
+    const std::vector<float> tom = Hit({110, 0.8, 7, 0.3, 60, 13, 0.6});
+    const QString quiet = FilePath(QStringLiteral("b/quiet.wav")),
+                  other = FilePath(QStringLiteral("b/tom.wav"));
+    Write(FilePath(QStringLiteral("a/snare.wav")), snare, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Write(quiet, Scaled(snare, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Write(other, tom, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const SampleId original = Analysed(QStringLiteral("a"), QStringLiteral("snare"), QStringLiteral("wav"));
+    const SampleId copy = Analysed(QStringLiteral("b"), QStringLiteral("quiet"), QStringLiteral("wav"));
+    const SampleId different = Analysed(QStringLiteral("b"), QStringLiteral("tom"), QStringLiteral("wav"));
+    std::vector<TAnalysedSample> samples = AnalysedSamples(FDB, AnalysisVersion);
+    ASSERT_EQ(GroupsOf(samples, FindLibraryDuplicates(samples, &FDB)),
+              (std::set<std::set<qint64>>{{original.Value(), copy.Value()}}));
+
+    Rewritten(copy, quiet, Scaled(tom, 0.5f));
+    Rewritten(different, other, Scaled(snare, 0.7f));
+    samples = AnalysedSamples(FDB, AnalysisVersion);
+    EXPECT_EQ(GroupsOf(samples, FindLibraryDuplicates(samples, &FDB)),
+              (std::set<std::set<qint64>>{{original.Value(), different.Value()}}));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
+#include "analysis/WaveformThumbnail.h"
 #include "duplicates/ClosePairs.h"
+#include "duplicates/DuplicateFinder.h"
+#include "duplicates/NearCandidates.h"
 #include "duplicates/SimilarIndex.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -45,6 +49,73 @@ TEST(ClosePairs, FindsExactlyThePairsWithinTheRadius) {
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected);
     }
+}
+
+QByteArray DecayingThumbnail() {
+    QByteArray thumbnail(2 * ThumbnailColumns, 0);
+    for (int column = 0; column < ThumbnailColumns; ++column) {
+        const char peak = char(127 * std::exp(-column * 0.05));
+        thumbnail[2 * column] = char(-peak);
+        thumbnail[2 * column + 1] = peak;
+    }
+    return thumbnail;
+}
+
+TDuplicateFile OneShot(double seconds, std::vector<float> features) {
+    TDuplicateFile file;
+    file.Seconds = seconds;
+    file.Thumbnail = DecayingThumbnail();
+    file.Features = std::move(features);
+    return file;
+}
+
+// Alike outlines are not enough: the features must be close too, unless a file has
+// none (a loop, a damaged record), which is then compared with all its outline's
+// neighbours rather than with nothing.
+TEST(NearCandidates, NeedCloseOutlinesAndCloseFeaturesOrNoFeatures) {
+    const std::vector<TDuplicateFile> files = {
+        OneShot(0.5, {0, 0, 0, 0}),   // 0
+        OneShot(0.5, {10, 0, 0, 0}),  // 1: another sound of the same outline
+        OneShot(0.5, {}),             // 2: no features
+        OneShot(0.5, {0.5, 0, 0, 0}), // 3: a copy of 0
+        OneShot(5.0, {0, 0, 0, 0}),   // 4: the features of 0, ten times as long
+        OneShot(0.5, {0, 0, 0}),      // 5: features of another length
+    };
+    std::vector<size_t> all(files.size());
+    std::iota(all.begin(), all.end(), size_t(0));
+    const auto pairs = [&](const TNearCandidateRule& rule) {
+        std::vector<std::pair<size_t, size_t>> found;
+        ForEachNearCandidate(
+            files, all, rule, [](size_t) { return false; },
+            [&](size_t a, size_t b) {
+                found.emplace_back(std::min(a, b), std::max(a, b));
+                return true;
+            },
+            [] { return false; });
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    using TPairs = std::vector<std::pair<size_t, size_t>>;
+    EXPECT_EQ(pairs({}), (TPairs{{0, 2}, {0, 3}, {0, 5}, {1, 2}, {1, 5}, {2, 3}, {2, 5}, {3, 5}}));
+    EXPECT_EQ(pairs(TNearCandidateRule::OutlinesOnly()),
+              (TPairs{{0, 1}, {0, 2}, {0, 3}, {0, 5}, {1, 2}, {1, 3}, {1, 5}, {2, 3}, {2, 5}, {3, 5}}));
+}
+
+// Most outline neighbours are no candidates: a search cancelled while it looks
+// through them stops there, and notes no file as searched.
+TEST(NearCandidates, ACancelledSearchStopsWhileLookingForThem) {
+    std::vector<TDuplicateFile> files;
+    for (int k = 0; k < 50; ++k) {
+        files.push_back(OneShot(0.5, {float(10 * k), 0, 0, 0}));
+        files.back().AudioHash = QByteArray::number(k);
+    }
+    int asked = 0, noted = 0;
+    TDuplicateSources sources;
+    sources.Cancelled = [&] { return ++asked > 3; };
+    sources.NoteSearched = [&](size_t) { ++noted; };
+    EXPECT_TRUE(FindDuplicates(files, sources).empty());
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(noted, 0);
 }
 
 TEST(SimilarIndex, NearestFirstWithoutItselfAndWithTheOptions) {

@@ -34,6 +34,7 @@ void TFolderTreeFrame::LoadSimilarPlaces() {
 TFolderNode* TFolderTreeFrame::AddSimilarNode(const TSimilarPlace& place) {
     TFolderNode* node = AddChild(FLibraryNode, ftSimilar, 0, place.Caption(), nullptr, SimilarPicture);
     node->Data.SampleFilter = place.SampleFilter();
+    node->Data.SampleOrder = place.Nearest;
     return node;
 }
 
@@ -66,6 +67,7 @@ void TFolderTreeFrame::ShowSimilar(const TSimilarPlace& place) {
         return;
     }
     node->Data.SampleFilter = place.SampleFilter();
+    node->Data.SampleOrder = place.Nearest;
     if (node == FocusedNode() && OnFocusChanged)
         OnFocusChanged(node->Data); // lists it again
     else

@@ -196,7 +196,7 @@ void TMainForm::NavigatorFocusChanged(TNodeData& AData) {
         if (AData.SmartGroup)
             ShowSmartGroup(AData.SmartGroup.get());
         else
-            ShowSampleFilter(AData.SampleFilter);
+            ShowSampleFilter(AData.SampleFilter, AData.SampleOrder);
         ShowListOrInfo(true);
     } else if (AData.FolderType == ftRoot && AData.Name == QLatin1String("Library") &&
                FContext.AppSettings.FirstScanCompleted()) {
@@ -238,8 +238,8 @@ void TMainForm::ShowSmartGroup(const TSmartGroup* AFilter) {
     LoadSampleList();
 }
 
-void TMainForm::ShowSampleFilter(const QString& whereClause) {
-    FraSampleList->SetSampleFilter(whereClause);
+void TMainForm::ShowSampleFilter(const QString& whereClause, const std::vector<qint64>& order) {
+    FraSampleList->SetSampleFilter(whereClause, order);
     LoadSampleList();
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class TAnalysisStatus;
@@ -50,7 +51,7 @@ public:
     ~TMainForm() override;
 
     void ShowSmartGroup(const TSmartGroup* AFilter);
-    void ShowSampleFilter(const QString& whereClause);
+    void ShowSampleFilter(const QString& whereClause, const std::vector<qint64>& order);
     void ReloadNavigator();
     void ClearHistory();
     void ApplyOptions();

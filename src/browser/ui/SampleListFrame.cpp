@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -152,11 +153,27 @@ void TSampleListFrame::SetSmartGroup(const TSmartGroup* ASmartGroup) {
     FWhereClause = ASmartGroup ? ASmartGroup->AsWhereClause() : QString();
     FFilterReadsAnalysis = ASmartGroup && ASmartGroup->ReadsContentAnalysis();
     FSearch = ASmartGroup ? TTextSearch::FromSmartGroup(*ASmartGroup) : std::nullopt;
+    FPlaceOrder.clear();
+    ApplySortIndicator();
 }
 
-void TSampleListFrame::SetSampleFilter(const QString& whereClause) {
+void TSampleListFrame::SetSampleFilter(const QString& whereClause, std::vector<qint64> order) {
     FWhereClause = whereClause;
     FSearch = std::nullopt;
+    FPlaceOrder = std::move(order);
+    ApplySortIndicator();
+}
+
+std::vector<qint64> TSampleListFrame::InPlaceOrder(std::vector<qint64> ids) const {
+    if (FPlaceOrder.empty())
+        return ids;
+    QHash<qint64, size_t> rank;
+    for (size_t position = 0; position < FPlaceOrder.size(); ++position)
+        rank.insert(FPlaceOrder[position], position);
+    std::stable_sort(ids.begin(), ids.end(), [&](qint64 a, qint64 b) {
+        return rank.value(a, FPlaceOrder.size()) < rank.value(b, FPlaceOrder.size());
+    });
+    return ids;
 }
 
 QString TSampleListFrame::SelectSQL() const {
@@ -175,8 +192,9 @@ void TSampleListFrame::Load() {
     const bool keysReady =
         SampleListKeysReady(FDB) || (SampleCountBound(FDB) <= FWholeAtOnceSamples &&
                                      LoadSampleListKeys(FDB, std::chrono::hours(1), Request()));
-    std::vector<qint64> ids = keysReady ? SelectSampleIDs(FDB, Request())
-                                        : SelectFirstSampleIDs(FDB, Request(), FirstScreenfulRows);
+    std::vector<qint64> ids =
+        InPlaceOrder(keysReady ? SelectSampleIDs(FDB, Request())
+                               : SelectFirstSampleIDs(FDB, Request(), FirstScreenfulRows));
     // Fewer rows than asked for are all there are: a folder's few samples are whole at once.
     FComplete = keysReady || ids.size() < size_t(FirstScreenfulRows);
     FLastFocusedNode = QPersistentModelIndex();
@@ -247,7 +265,7 @@ void TSampleListFrame::ContinueListing() {
 // sample is not previewed again.
 void TSampleListFrame::CompleteListing() {
     TListSelection kept = CurrentSelection();
-    FModel->Load(SelectSampleIDs(FDB, Request()));
+    FModel->Load(InPlaceOrder(SelectSampleIDs(FDB, Request())));
     FComplete = true;
     ApplySelection(std::move(kept));
 }

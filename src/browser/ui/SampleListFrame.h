@@ -49,8 +49,10 @@ public:
     // The filter for the next loads; none lists every sample. The list keeps its
     // own copy of the condition, so the group may go away before the next load.
     void SetSmartGroup(const TSmartGroup* ASmartGroup);
-    // A condition on SampleView for the next loads, as a node without rules has it.
-    void SetSampleFilter(const QString& whereClause);
+    // A condition on SampleView for the next loads, as a node without rules has it,
+    // and the order of its samples (nearest first) until a column header is
+    // clicked; an empty order lists them by the sort column.
+    void SetSampleFilter(const QString& whereClause, std::vector<qint64> order = {});
     void Load();
     // False while a large library's list shows its first screenful and the rest is on its way.
     bool IsComplete() const { return FComplete; }
@@ -133,6 +135,8 @@ private:
     TRegIniFile& FStore;
     void CreateControls();
     TSampleListRequest Request() const;
+    // ids in the place's own order when it has one (ids it does not name last).
+    std::vector<qint64> InPlaceOrder(std::vector<qint64> ids) const;
     void ReadKeysAfterPaint();
     void ContinueListing();
     void CompleteListing();
@@ -159,6 +163,7 @@ private:
     QString FWhereClause;
     bool FFilterReadsAnalysis = false;
     std::optional<TTextSearch> FSearch; // set when the filter only looks for a text
+    std::vector<qint64> FPlaceOrder;    // the place's own order, shown instead of the sort column's
     int FSortColumn = 0;
     bool FSortDescending = false;
     QPersistentModelIndex FLastFocusedNode;

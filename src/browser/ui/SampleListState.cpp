@@ -23,7 +23,10 @@ QString Key(const char* AName, int AColumn) {
 void TSampleListFrame::ApplySortIndicator() {
     QHeaderView* header = vtSamples->header();
     const QSignalBlocker blocker(header);
-    header->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (!FPlaceOrder.empty()) // no column's order is shown
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        header->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TSampleListFrame::SetSortOrder(int AColumn, bool ADescending) {
@@ -37,7 +40,11 @@ void TSampleListFrame::vtSamplesHeaderClick(int AColumn) {
         ApplySortIndicator(); // the header moved its arrow to the column all the same
         return;
     }
-    if (AColumn == FSortColumn) {
+    if (!FPlaceOrder.empty()) { // the place's own order gives way to the column's
+        FPlaceOrder.clear();
+        FSortColumn = AColumn;
+        FSortDescending = false;
+    } else if (AColumn == FSortColumn) {
         FSortDescending = !FSortDescending;
     } else {
         FSortColumn = AColumn;

@@ -6,6 +6,7 @@
 #include "db/SampleDB.h"
 #include "duplicates/RemoveOthers.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -110,6 +112,9 @@ void TDuplicatesForm::CreateControls() {
     btnRemoveGroup->setToolTip(QStringLiteral("Move the files of this group that are not kept to the Trash"));
     btnRemoveAll = new QPushButton(QStringLiteral("Remove the Others in &All Groups"), this);
     btnRemoveAll->setObjectName(QStringLiteral("btnRemoveAll"));
+    FListing = new QTimer(this);
+    FListing->setSingleShot(true);
+    connect(FListing, &QTimer::timeout, this, &TDuplicatesForm::ListSlice);
     btnClose = new QPushButton(QStringLiteral("&Cancel"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnRemoveGroup, &QPushButton::clicked, this, [this] { RemoveOthersInGroup(CurrentGroup()); });
@@ -134,6 +139,7 @@ void TDuplicatesForm::Start() {
     request.LibraryPath = FDB.DatabaseName();
     request.Remember = !FDB.ReadOnly();
     request.Folder = FFolder;
+    FListing->stop(); // an earlier outcome still being listed gives way
     FCancel = std::make_shared<std::atomic<bool>>(false);
     FSearching = true;
     lblStatus->setText(QStringLiteral("Comparing the analysed samples%1… Files of the same size are read, "
@@ -145,7 +151,7 @@ void TDuplicatesForm::Start() {
     auto* watcher = new QFutureWatcher<TDuplicateSearchOutcome>(this);
     connect(watcher, &QFutureWatcher<TDuplicateSearchOutcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
-        ShowOutcome(watcher->result());
+        ShowOutcome(watcher->future().takeResult());
     });
     // The search owns what it uses: the window may close before it ends.
     watcher->setFuture(QtConcurrent::run(
@@ -164,71 +170,106 @@ void TDuplicatesForm::reject() {
     QDialog::reject();
 }
 
-void TDuplicatesForm::ShowOutcome(const TDuplicateSearchOutcome& outcome) {
-    FSearching = false;
-    FProgress->hide();
-    btnClose->setEnabled(true);
-    btnClose->setText(QStringLiteral("&Close"));
+// The groups are read and shown a slice at a time between the window's events:
+// reading thousands of files' rows and filling the tree at once would hold the
+// window up for a good part of a second.
+void TDuplicatesForm::ShowOutcome(TDuplicateSearchOutcome outcome) {
     FGroups.clear();
+    FTree->clear();
     if (!outcome.Error.isEmpty()) {
-        lblStatus->setText(QStringLiteral("The search failed: %1").arg(outcome.Error));
-    } else {
-        try {
-            ListGroups(outcome);
-        } catch (const std::exception& error) {
-            FGroups.clear();
-            lblStatus->setText(
-                QStringLiteral("The groups could not be read: %1").arg(QString::fromUtf8(error.what())));
-        }
+        EndSearch(QStringLiteral("The search failed: %1").arg(outcome.Error));
+        return;
     }
-    ShowGroups();
-    Q_EMIT SearchEnded();
+    FOutcome = std::move(outcome);
+    FNextGroup = 0;
+    FReader = std::make_unique<TDuplicateRowReader>(FDB);
+    ListSlice();
 }
 
-void TDuplicatesForm::ListGroups(const TDuplicateSearchOutcome& outcome) {
-    TDuplicateRowReader reader(FDB);
-    for (const TDuplicateGroup& group : outcome.Groups) {
-        TGroupView view;
-        for (const TDuplicateMember& member : group.Members) {
-            try {
-                view.Rows.push_back(reader.Row(outcome.Samples[member.File], member.Relation));
-            } catch (const std::exception&) {
-                // left the library since the search read it (a purge in the main window)
-            }
-        }
-        if (view.Rows.size() >= 2)
-            FGroups.push_back(std::move(view));
+void TDuplicatesForm::ListSlice() {
+    constexpr qint64 SliceMs = 10;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        while (FNextGroup < FOutcome.Groups.size() && slice.elapsed() < SliceMs)
+            AddGroup(FOutcome.Groups[FNextGroup++]);
+    } catch (const std::exception& error) {
+        FGroups.clear();
+        FTree->clear();
+        EndSearch(QStringLiteral("The groups could not be read: %1").arg(QString::fromUtf8(error.what())));
+        return;
     }
+    if (FNextGroup < FOutcome.Groups.size())
+        FListing->start(0);
+    else
+        EndSearch(GroupsText());
+}
+
+void TDuplicatesForm::AddGroup(const TDuplicateGroup& group) {
+    TGroupView view;
+    for (const TDuplicateMember& member : group.Members) {
+        try {
+            view.Rows.push_back(FReader->Row(FOutcome.Samples[member.File], member.Relation));
+        } catch (const std::exception&) {
+            // left the library since the search read it (a purge in the main window)
+        }
+    }
+    if (view.Rows.size() < 2)
+        return;
+    FGroups.push_back(std::move(view));
+    AddGroupItem(int(FGroups.size()) - 1);
+}
+
+QString TDuplicatesForm::GroupsText() const {
     qsizetype copies = 0;
     for (const TGroupView& group : FGroups)
         copies += qsizetype(group.Rows.size()) - 1;
-    QString text =
-        FGroups.empty()
-            ? QStringLiteral("No duplicates among %1 analysed samples.").arg(outcome.Samples.size())
-            : QStringLiteral("%1 %2 of %3 analysed samples: %4 %5 could go. The marked file of "
-                             "each group is kept; click another to keep it instead.")
-                  .arg(FGroups.size())
-                  .arg(PluralText(qint64(FGroups.size()), QStringLiteral("group")))
-                  .arg(outcome.Samples.size())
-                  .arg(copies)
-                  .arg(PluralText(copies, QStringLiteral("copy"), QStringLiteral("copies")));
-    if (outcome.Cancelled)
+    const size_t samples = FOutcome.Searched;
+    QString text = FGroups.empty()
+                       ? QStringLiteral("No duplicates among %1 analysed samples.").arg(samples)
+                       : QStringLiteral("%1 %2 of %3 analysed samples: %4 %5 could go. The marked file of "
+                                        "each group is kept; click another to keep it instead.")
+                             .arg(FGroups.size())
+                             .arg(PluralText(qint64(FGroups.size()), QStringLiteral("group")))
+                             .arg(samples)
+                             .arg(copies)
+                             .arg(PluralText(copies, QStringLiteral("copy"), QStringLiteral("copies")));
+    if (FOutcome.Cancelled)
         text = QStringLiteral("Stopped before the end. ") + text;
-    lblStatus->setText(text);
+    return text;
+}
+
+void TDuplicatesForm::EndSearch(const QString& status) {
+    FSearching = false;
+    FReader.reset();
+    FOutcome = {};
+    FProgress->hide();
+    btnClose->setEnabled(true);
+    btnClose->setText(QStringLiteral("&Close"));
+    lblStatus->setText(status);
+    SelectFirstGroup();
+    Q_EMIT SearchEnded();
+}
+
+void TDuplicatesForm::AddGroupItem(int group) {
+    auto* item = new QTreeWidgetItem(FTree);
+    item->setData(colName, GroupRole, group);
+    item->setFirstColumnSpanned(true);
+    FillGroupItem(item, group);
+    item->setExpanded(true);
+}
+
+void TDuplicatesForm::SelectFirstGroup() {
+    if (FTree->topLevelItemCount() > 0)
+        FTree->setCurrentItem(FTree->topLevelItem(0)); // "Remove the Others" is ready for the first group
+    UpdateButtons();
 }
 
 void TDuplicatesForm::ShowGroups() {
     FTree->clear();
-    for (int group = 0; group < int(FGroups.size()); ++group) {
-        auto* item = new QTreeWidgetItem(FTree);
-        item->setData(colName, GroupRole, group);
-        item->setFirstColumnSpanned(true);
-        FillGroupItem(item, group);
-        item->setExpanded(true);
-    }
-    if (FTree->topLevelItemCount() > 0)
-        FTree->setCurrentItem(FTree->topLevelItem(0)); // "Remove the Others" is ready for the first group
-    UpdateButtons();
+    for (int group = 0; group < int(FGroups.size()); ++group)
+        AddGroupItem(group);
+    SelectFirstGroup();
 }
 
 QTreeWidgetItem* TDuplicatesForm::GroupItem(int group) const {

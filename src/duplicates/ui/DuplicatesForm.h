@@ -12,6 +12,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TSamplesDatabase;
@@ -55,9 +56,16 @@ private:
     };
 
     void CreateControls();
-    void ShowOutcome(const TDuplicateSearchOutcome& outcome);
-    // The groups and the status line of a search that ran.
-    void ListGroups(const TDuplicateSearchOutcome& outcome);
+    void ShowOutcome(TDuplicateSearchOutcome outcome);
+    // Lists the next groups of the outcome for about 10 ms, then leaves the rest to the next turn.
+    void ListSlice();
+    // Reads the group's rows and shows it; a group left with fewer than two files is left out.
+    void AddGroup(const TDuplicateGroup& group);
+    // The status line of a search that ran: its groups and copies.
+    QString GroupsText() const;
+    void EndSearch(const QString& status);
+    void AddGroupItem(int group);
+    void SelectFirstGroup();
     void ShowGroups();
     QTreeWidgetItem* GroupItem(int group) const;
     void FillGroupItem(QTreeWidgetItem* item, int group);
@@ -70,6 +78,11 @@ private:
     TSamplesDatabase& FDB;
     QString FFolder;
     std::vector<TGroupView> FGroups;
+    // The outcome being listed, the next of its groups and the reader of their rows.
+    TDuplicateSearchOutcome FOutcome;
+    size_t FNextGroup = 0;
+    std::unique_ptr<TDuplicateRowReader> FReader;
+    QTimer* FListing = nullptr;
     std::shared_ptr<std::atomic<bool>> FCancel;
     bool FSearching = false;
     bool FFilling = false;
