@@ -25,36 +25,8 @@ export HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" "$data" "$home/Target"
 chmod 700 "$XDG_RUNTIME_DIR"
 window_manager
-failures=0
-
-# Short decaying tones under awkward names, and a REX loop.
-kit="$samples/Kit"
-names=("kick 100% #1?.wav" "snäre über.wav" "hat  two spaces.wav")
-python3 - "$kit" "${names[@]}" <<'PY'
-import math, os, struct, sys, wave
-os.makedirs(sys.argv[1], exist_ok=True)
-for n, name in enumerate(sys.argv[2:]):
-    with wave.open(os.path.join(sys.argv[1], name), "wb") as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
-        w.writeframes(b"".join(struct.pack("<h", int(12000 * math.exp(-i / 4000) * math.sin(i * (0.02 + 0.03 * n))))
-                               for i in range(22050)))
-PY
-"$build/bench/crateon-make-rex" "$kit/Loop 120.rx2"
-"$build/bench/crateon-scan" --library "$data/Crateon.db3" "$samples" >/dev/null
-cat >"$data/Crateon.ini" <<EOF
-[General]
-FirstScanCompleted=1
-
-[MainForm.Placement]
-Left=0
-Top=0
-Width=860
-Height=840
-Maximized=0
-
-[Scan Directories]
-Directory0=$samples/
-EOF
+source "$(dirname "$0")/drop-common.sh"
+drop_samples "$build" "$samples" "$data/Crateon.db3" "$data/Crateon.ini"
 
 # The first window whose name matches, within ten seconds.
 wait_window() {
@@ -67,27 +39,6 @@ wait_window() {
   done
   echo "drop-check: no window named '$1' appeared" >&2
   return 1
-}
-
-# Presses the left button at one point and lets it go at another, moving in steps
-# as a hand does, so that both programs see the drag enter, move and drop.
-drag() {
-  xdotool mousemove "$1" "$2" mousedown 1
-  for step in $(seq 1 20); do
-    xdotool mousemove $(($1 + ($3 - $1) * step / 20)) $(($2 + ($4 - $2) * step / 20))
-    sleep 0.05
-  done
-  sleep 0.5
-  xdotool mouseup 1
-}
-
-check() {
-  if [ -e "$1" ]; then
-    echo "ok: $2"
-  else
-    echo "FAILED: $2 ($1 is not there)"
-    failures=$((failures + 1))
-  fi
 }
 
 "$build/crateon" >"$home/crateon.log" 2>&1 &
@@ -108,12 +59,13 @@ thunar "$home/Target" >/dev/null 2>&1 &
 thunar_window=$(wait_window 'Target')
 sleep 1
 xdotool windowmove --sync "$thunar_window" 880 0 windowsize --sync "$thunar_window" 500 420
-xdotool mousemove "$row_x" "$row_y" click 1 key ctrl+a
+click_at "$row_x" "$row_y"
+xdotool key ctrl+a
 sleep 0.5
 drag "$row_x" "$row_y" 1100 250
 sleep 3
 import -window root "$output/drop-thunar.png"
-for name in "${names[@]}"; do
+for name in "${drop_names[@]}"; do
   check "$home/Target/$name" "Thunar received '$name'"
 done
 check "$home/Target/Loop 120.wav" "Thunar received the REX loop as 'Loop 120.wav'"
@@ -137,7 +89,7 @@ xdotool windowactivate --sync "$crateon_window" key ctrl+f
 xdotool type --delay 20 "Loop 120"
 xdotool key Return
 sleep 2
-xdotool mousemove "$row_x" "$row_y" click 1
+click_at "$row_x" "$row_y"
 sleep 1
 drag "$row_x" "$row_y" 1100 700
 sleep 4
