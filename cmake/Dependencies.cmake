@@ -16,6 +16,14 @@ pkg_check_modules(Soxr REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(Alsa REQUIRED IMPORTED_TARGET alsa)
 # The preview's time stretching and pitch shifting (src/audio).
 pkg_check_modules(RubberBand REQUIRED IMPORTED_TARGET rubberband)
+# The preview's song tempo and beat from a Link session (src/preview): header-only, with standalone asio.
+find_package(AbletonLink REQUIRED CONFIG)
+# GCC warns that ThreadSanitizer does not model the fences in Link's lock-free
+# parts; what our code shares with Link's threads goes through its locks and
+# Qt's event queue, which it does see.
+if(CRATEON_SANITIZE STREQUAL "thread")
+  set_property(TARGET Ableton::Link APPEND PROPERTY INTERFACE_COMPILE_OPTIONS -Wno-tsan)
+endif()
 # The content analysis (src/analysis): onsets, pitch and MFCC; loudness; chroma for keys.
 pkg_check_modules(Aubio REQUIRED IMPORTED_TARGET aubio)
 pkg_check_modules(Ebur128 REQUIRED IMPORTED_TARGET libebur128)

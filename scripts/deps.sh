@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   portaudio19-dev libasound2-dev libsoxr-dev librubberband-dev
   libaubio-dev libebur128-dev libqm-dsp-dev
+  ableton-link-dev libasio-dev
   libgtest-dev libbenchmark-dev
   clang-format
   xvfb xauth fonts-dejavu-core

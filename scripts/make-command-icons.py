@@ -211,6 +211,11 @@ PICTURES = {
     "sync-tempo": (f'<path d="M8 21.5l3-18h2l3 18z" fill="{ORANGE}" stroke="{ORANGE_D}" stroke-linejoin="round"/>'
                    f'<path d="M12 17L18.5 5" stroke="{INK}" stroke-width="1.6" stroke-linecap="round"/>'
                    f'<circle cx="16.8" cy="8.2" r="1.6" fill="{GREY}" stroke="{INK}"/>'),
+    # Following a Link session: this program joined to two peers.
+    "follow-link": (f'<path d="M7.5 10.8L16.5 6.5M7.5 13.2L16.5 17.5" stroke="{INK}" stroke-width="1.6" '
+                    f'stroke-linecap="round"/><circle cx="5.5" cy="12" r="3" fill="{ORANGE}" stroke="{ORANGE_D}"/>'
+                    f'<circle cx="18.5" cy="5.5" r="2.5" fill="{BLUE}" stroke="{BLUE_D}"/>'
+                    f'<circle cx="18.5" cy="18.5" r="2.5" fill="{BLUE}" stroke="{BLUE_D}"/>'),
     "match-loudness": (f'<path d="M3.5 9.5h4v11h-4zM10 9.5h4v11h-4zM16.5 9.5h4v11h-4z" fill="{GREEN}" '
                        f'stroke="{GREEN_D}"/><path d="M2 6.5h20" stroke="{INK}" stroke-width="1.6" '
                        'stroke-dasharray="2 1.5"/>'),

@@ -14,6 +14,7 @@ constexpr QLatin1String KeyOnlyTurnDown("OnlyTurnDown");
 constexpr QLatin1String KeySync("Sync");
 constexpr QLatin1String KeySongTempo("SongTempo");
 constexpr QLatin1String KeyStartOnBeat("StartOnBeat");
+constexpr QLatin1String KeyFollowLink("FollowLink");
 constexpr QLatin1String KeySongKey("SongKey");
 constexpr QLatin1String KeyTranspose("Transpose");
 
@@ -40,6 +41,7 @@ TPreviewSettings ReadPreviewSettings(const TRegIniFile& store) {
     s.Sync = store.ReadBool(Section, KeySync, defaults.Sync);
     s.SongTempo = std::clamp(ReadNumber(store, KeySongTempo, defaults.SongTempo), MinSongTempo, MaxSongTempo);
     s.StartOnBeat = store.ReadBool(Section, KeyStartOnBeat, defaults.StartOnBeat);
+    s.FollowLink = store.ReadBool(Section, KeyFollowLink, defaults.FollowLink);
     s.SongKey = std::clamp(store.ReadInteger(Section, KeySongKey, defaults.SongKey), -1, 23);
     s.Transpose = std::clamp(store.ReadInteger(Section, KeyTranspose, 0), -MaxTranspose, MaxTranspose);
     return s;
@@ -53,6 +55,7 @@ void WritePreviewSettings(TRegIniFile& store, const TPreviewSettings& s) {
     store.WriteBool(Section, KeySync, s.Sync);
     WriteNumber(store, KeySongTempo, s.SongTempo);
     store.WriteBool(Section, KeyStartOnBeat, s.StartOnBeat);
+    store.WriteBool(Section, KeyFollowLink, s.FollowLink);
     store.WriteInteger(Section, KeySongKey, s.SongKey);
     store.WriteInteger(Section, KeyTranspose, s.Transpose);
 }

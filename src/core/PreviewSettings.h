@@ -16,6 +16,9 @@ struct TPreviewSettings {
     double SongTempo = 120;
     // With Sync on, a loop starts on the next beat of the loops before it.
     bool StartOnBeat = false;
+    // The song's tempo and beat come from an Ableton Link session on the local
+    // network (a DAW's), while this is on.
+    bool FollowLink = false;
     // Key shift: SongKey as the analysis numbers keys (tonic 0..11, +12 for
     // minor), -1 for none; Transpose in semitones on top of it.
     int SongKey = -1;

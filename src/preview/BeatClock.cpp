@@ -14,3 +14,11 @@ uint64_t TBeatClock::NextBeat(uint64_t now, double tempo, int rate) {
     const double beats = std::ceil(double(now - FOrigin) / beat);
     return FOrigin + uint64_t(std::llround(beats * beat));
 }
+
+uint64_t TBeatClock::Follow(uint64_t now, uint64_t untilBeat, double tempo, int rate) {
+    FRunning = true;
+    FOrigin = now + untilBeat;
+    FTempo = tempo;
+    FRate = rate;
+    return FOrigin;
+}

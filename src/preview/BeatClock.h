@@ -11,6 +11,9 @@ public:
     // beat, or `now` itself when no grid runs at this tempo and rate (a new one
     // then starts there).
     uint64_t NextBeat(uint64_t now, double tempo, int rate);
+    // Lays the grid on a beat given from outside (a Link session's), `untilBeat`
+    // frames after `now`, and returns that beat's frame.
+    uint64_t Follow(uint64_t now, uint64_t untilBeat, double tempo, int rate);
 
 private:
     bool FRunning = false;

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "audio/AudioEngine.h"
 #include "browser/ui/FolderTreeFrame.h"
+#include "browser/ui/LinkStatus.h"
 #include "browser/ui/MainForm.h"
 #include "browser/ui/SampleListFrame.h"
 #include "browser/ui/SampleListView.h"
@@ -11,15 +12,21 @@
 #include "db/SampleDB.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
+#include "preview/ui/SongControls.h"
 #include "preview/ui/WaveformFrame.h"
 #include "rex/Rex.h"
 #include "support/AudioFiles.h"
+#include "support/LinkPeer.h"
+#include "support/LoopbackNetwork.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/RexFiles.h"
 
+#include <QAction>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -145,6 +152,48 @@ TEST_F(PreviewFlowTest, ALoopFollowsTheSongsTempoAndKeyWhileItPlays) {
     FPreviewer->SetSettings(song);
     FPreviewer->SampleListFocusChanged(shot);
     EXPECT_DOUBLE_EQ(DM->Audio->Shaping().TimeRatio, 1.0);
+}
+
+// Following a Link session (a DAW's): the status bar says so, the session's tempo
+// becomes the song's, and a tempo the user sets goes to the session. Off, the
+// session is left and says nothing.
+TEST_F(PreviewFlowTest, AFollowedLinkSessionSetsTheSongTempoAndTakesTheUsers) {
+    TLoopbackNetwork network;
+    if (!network.Usable())
+        GTEST_SKIP() << network.Why().toStdString();
+    TLinkPeer daw(120);
+    QStatusBar statusBar;
+    TSongControls& controls = *FPanel->SongControls();
+    TLinkStatus link(controls, *FPreviewer, &statusBar);
+    controls.OnChanged = [&](const TPreviewSettings& settings) {
+        FPreviewer->SetSettings(settings);
+        link.Apply(settings);
+    };
+    auto* label = statusBar.findChild<QLabel*>(QStringLiteral("lblLink"));
+    ASSERT_NE(label, nullptr);
+    link.Apply(controls.Settings());
+    EXPECT_TRUE(label->isHidden());
+
+    controls.actFollowLink->trigger();
+    EXPECT_TRUE(FPreviewer->Settings().FollowLink);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), QStringLiteral("Link: no peers yet"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.Session().Peers() == 1; }, 5000))
+        << "the DAW was not found";
+    EXPECT_EQ(label->text(), QStringLiteral("Following Link session: 1 peer"));
+
+    daw.SetTempo(125); // sent as 480,000 µs a beat: exactly 125 BPM
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(FPreviewer->Settings().SongTempo - 125) < 0.01; }, 5000));
+    EXPECT_DOUBLE_EQ(controls.spnSongTempo->value(), 125);
+
+    controls.spnSongTempo->setValue(95);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(daw.Tempo() - 95) < 0.01; }, 5000));
+
+    controls.actFollowLink->trigger();
+    EXPECT_FALSE(link.Session().Enabled());
+    EXPECT_TRUE(label->isHidden());
+    controls.OnChanged = nullptr;
 }
 
 // Before the analysis has measured a sample its first second sets the level (never

@@ -41,7 +41,8 @@ TEST_F(SettingsFixture, FirstStartLoadsDefaultsAndSavesEveryKeyWithoutDirectorie
                        "LastExportDirectory=%1\nDatabasePath=\nLogLevel=info\nAnalysisWorkers="
                        "1\nWatchScanFolders=1\nDragRexLoopsAsWav=1\n\n["
                        "Audio]\nAudioDeviceIndex=0\n\n[Preview]\nMatchLoudness=1\nTargetLufs=-18\n"
-                       "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nStartOnBeat=0\nSongKey=-1\n"
+                       "MaxBoostDb=12\nOnlyTurnDown=0\nSync=0\nSongTempo=120\nStartOnBeat=0\nFollowLink=0\n"
+                       "SongKey=-1\n"
                        "Transpose=0\n")
             .arg(documents));
 }
@@ -64,6 +65,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
                          .Sync = true,
                          .SongTempo = 97.25,
                          .StartOnBeat = true,
+                         .FollowLink = true,
                          .SongKey = 21,
                          .Transpose = -7});
     settings.ScanDirectories() = {QStringLiteral("/home/ana/Samples/"), QStringLiteral("/mnt/Drum \"Kits\"/"),
@@ -100,6 +102,7 @@ TEST_F(SettingsFixture, SaveThenLoadRoundTripsEveryField) {
     EXPECT_TRUE(preview.Sync);
     EXPECT_EQ(preview.SongTempo, 97.25);
     EXPECT_TRUE(preview.StartOnBeat);
+    EXPECT_TRUE(preview.FollowLink);
     EXPECT_EQ(preview.SongKey, 21);
     EXPECT_EQ(preview.Transpose, -7);
     EXPECT_EQ(reread.ReadSections(),

@@ -121,3 +121,12 @@ TEST(BeatClock, LoopsStartOnTheNextBeatOfTheFirst) {
     for (const auto& step : steps)
         EXPECT_EQ(clock.NextBeat(step.Now, step.Tempo, 44100), step.Start) << step.Now;
 }
+
+// A beat given from outside (a Link session's) lays the grid: loops after it keep to it.
+TEST(BeatClock, AFollowedBeatLaysTheGrid) {
+    TBeatClock clock;
+    EXPECT_EQ(clock.NextBeat(1000, 120, 44100), 1000u);
+    EXPECT_EQ(clock.Follow(5000, 700, 120, 44100), 5700u);
+    EXPECT_EQ(clock.NextBeat(6000, 120, 44100), 5700u + 22050);
+    EXPECT_EQ(clock.NextBeat(5700 + 44100, 120, 44100), 5700u + 44100);
+}

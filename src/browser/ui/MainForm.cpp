@@ -3,6 +3,7 @@
 #include "browser/DriveStates.h"
 #include "scan/FolderWatcher.h"
 
+#include "browser/ui/LinkStatus.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "preview/ui/SamplePreviewer.h"
 #include "preview/ui/SongControls.h"
@@ -284,10 +285,13 @@ void TMainForm::CreatePreview() {
     FraSamplePreview->SetOnPlayRequested([this] { actPlay->trigger(); });
     FraSamplePreview->SetOnStopRequested([this] { actStop->trigger(); });
     FraSamplePreview->SetOnVolumeChanged([this](int position) { FContext.Audio.SetVolume(position); });
-    // The song's tempo and key are the user's settings: kept with the others, applied at once.
+    FLinkStatus = std::make_unique<TLinkStatus>(*FraSamplePreview->SongControls(), *FPreviewer, statusBar());
+    // The song's tempo and key are the user's settings: kept with the others, applied at once
+    // (the Link session joined or left with them).
     FraSamplePreview->SongControls()->OnChanged = [this](const TPreviewSettings& settings) {
         FContext.AppSettings.SetPreview(settings);
         FPreviewer->SetSettings(settings);
+        FLinkStatus->Apply(settings);
     };
     FraSamplePreview->SetOnClosed([this] {
         actToggleWaveform->setChecked(false);
@@ -320,6 +324,7 @@ void TMainForm::ApplyOptions() {
     FContext.Audio.SetDeviceIndex(FContext.AppSettings.AudioDeviceIndex());
     FraSamplePreview->SongControls()->SetSettings(FContext.AppSettings.Preview());
     FPreviewer->SetSettings(FContext.AppSettings.Preview());
+    FLinkStatus->Apply(FContext.AppSettings.Preview());
 }
 
 void TMainForm::FolderTreeClosed() {

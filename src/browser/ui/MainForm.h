@@ -18,6 +18,7 @@ class QAction;
 class TAnalysisStatus;
 class TDriveStates;
 class TFolderWatcher;
+class TLinkStatus;
 struct TWatchReport;
 class QComboBox;
 class QLabel;
@@ -210,6 +211,7 @@ private:
     TSamplePreviewFrame* FraSamplePreview = nullptr;
     std::unique_ptr<TSamplePreviewer> FPreviewer;
     std::unique_ptr<TAnalysisStatus> FAnalysisStatus;
+    std::unique_ptr<TLinkStatus> FLinkStatus;
     std::unique_ptr<TDriveStates> FDrives;
     std::unique_ptr<TFolderWatcher> FWatcher;
     std::unique_ptr<TRexDragCache> FRexDragCache;

@@ -5,6 +5,7 @@
 #include "core/ChLog.h"
 #include "core/FormatText.h"
 #include "db/SampleDB.h"
+#include "preview/LinkSession.h"
 #include "preview/ui/SampleFacts.h"
 #include "preview/ui/SamplePreviewFrame.h"
 #include "rex/Rex.h"
@@ -152,7 +153,13 @@ uint64_t TSamplePreviewer::StartClock() {
     const bool loop = FFacts.Rex || FFacts.Tempo > 0;
     if (!FSettings.Sync || !FSettings.StartOnBeat || !loop)
         return 0;
-    return FBeatClock.NextBeat(FAudio.OutputClock(), FSettings.SongTempo, FAudio.OutputSampleRate());
+    const uint64_t now = FAudio.OutputClock();
+    const int rate = FAudio.OutputSampleRate();
+    if (FSession && FSession->Enabled()) {
+        const auto untilBeat = uint64_t(std::llround(double(FSession->UntilNextBeat().count()) * rate / 1e6));
+        return FBeatClock.Follow(now, untilBeat, FSettings.SongTempo, rate);
+    }
+    return FBeatClock.NextBeat(now, FSettings.SongTempo, rate);
 }
 
 QString TSamplePreviewer::PlayedFileName(const TSampleData& Sample) const {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TAudioEngine;
+class TLinkSession;
 class TRex;
 class TSamplePreviewFrame;
 class TSamplesDatabase;
@@ -44,6 +45,8 @@ public:
     const TPreviewSettings& Settings() const { return FSettings; }
     // New settings fit the playing sample anew at once.
     void SetSettings(const TPreviewSettings& Settings);
+    // While this session is enabled, loops started on the beat start on its beat.
+    void FollowSession(const TLinkSession* Session) { FSession = Session; }
     // The analysis stored results: a sample playing at its first second's level
     // gets the measured one.
     void AnalysisStored();
@@ -62,7 +65,8 @@ private:
     TPreviewFit FitOf(const TSampleData& Sample);
     void Refit();
     void RerenderRexLoop();
-    // The output frame a sample starts at: a loop's on the beat when asked for, else at once.
+    // The output frame a sample starts at: a loop's on the beat when asked for
+    // (the Link session's beat while one is followed), else at once.
     uint64_t StartClock();
 
     TAudioEngine& FAudio;
@@ -78,4 +82,5 @@ private:
     TSampleFacts FFacts;
     TPreviewFit FFit;
     TBeatClock FBeatClock;
+    const TLinkSession* FSession = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -76,10 +77,16 @@ TSongControls::TSongControls(QWidget* parent) : QWidget(parent) {
     row->addWidget(spnTranspose);
     row->addStretch();
 
-    connect(spnSongTempo, &QDoubleSpinBox::valueChanged, this, [this] { Changed(); });
+    // Only the user's changes: a tempo shown in code (a session's, finer than the box) stays exact.
+    connect(spnSongTempo, &QDoubleSpinBox::valueChanged, this, [this](double tempo) {
+        FSettings.SongTempo = tempo;
+        Changed();
+        if (OnTempoSet)
+            OnTempoSet(tempo);
+    });
     connect(cbbSongKey, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(spnTranspose, &QSpinBox::valueChanged, this, [this] { Changed(); });
-    for (QAction* action : {actSync, actStartOnBeat, actMatchLoudness, actOnlyTurnDown})
+    for (QAction* action : {actSync, actStartOnBeat, actFollowLink, actMatchLoudness, actOnlyTurnDown})
         connect(action, &QAction::toggled, this, [this] { Changed(); });
     CreateMenu();
     Show();
@@ -91,6 +98,10 @@ void TSongControls::CreateActions() {
     actStartOnBeat =
         NewToggle("actStartOnBeat", "play", QStringLiteral("Start on the &Beat"),
                   QStringLiteral("Start each loop on the next beat of the loops before it"), this);
+    actFollowLink = NewToggle("actFollowLink", "follow-link", QStringLiteral("&Follow Link Session"),
+                              QStringLiteral("Take the song tempo and beat from an Ableton Link session "
+                                             "on the local network (a DAW's)"),
+                              this);
     actMatchLoudness = NewToggle("actMatchLoudness", "match-loudness", QStringLiteral("&Match Loudness"),
                                  QStringLiteral("Play every sample at the same loudness"), this);
     actOnlyTurnDown =
@@ -101,7 +112,7 @@ void TSongControls::CreateActions() {
 void TSongControls::CreateMenu() {
     FMenu = new QMenu(QStringLiteral("Fit Preview to &Song"), this);
     FMenu->setObjectName(QStringLiteral("mnuFitPreview"));
-    FMenu->addActions({actSync, actStartOnBeat});
+    FMenu->addActions({actSync, actStartOnBeat, actFollowLink});
     // Twenty-five keys are too many for access keys of their own: the menu steps through them.
     QAction* nextKey =
         FMenu->addAction(Picture("forward"), QStringLiteral("Next Song &Key"), this, [this] { StepKey(1); });
@@ -132,11 +143,12 @@ void TSongControls::SetSettings(const TPreviewSettings& settings) {
 
 void TSongControls::Show() {
     const QSignalBlocker tempo(spnSongTempo), key(cbbSongKey), transpose(spnTranspose), sync(actSync),
-        match(actMatchLoudness), down(actOnlyTurnDown), onBeat(actStartOnBeat);
+        match(actMatchLoudness), down(actOnlyTurnDown), onBeat(actStartOnBeat), link(actFollowLink);
     spnSongTempo->setValue(FSettings.SongTempo);
     actSync->setChecked(FSettings.Sync);
     actStartOnBeat->setChecked(FSettings.StartOnBeat);
     actStartOnBeat->setEnabled(FSettings.Sync);
+    actFollowLink->setChecked(FSettings.FollowLink);
     cbbSongKey->setCurrentIndex(std::max(0, cbbSongKey->findData(FSettings.SongKey)));
     spnTranspose->setValue(FSettings.Transpose);
     actMatchLoudness->setChecked(FSettings.MatchLoudness);
@@ -145,15 +157,26 @@ void TSongControls::Show() {
 }
 
 void TSongControls::Changed() {
-    FSettings.SongTempo = spnSongTempo->value();
     FSettings.Sync = actSync->isChecked();
     FSettings.StartOnBeat = actStartOnBeat->isChecked();
+    FSettings.FollowLink = actFollowLink->isChecked();
     actStartOnBeat->setEnabled(FSettings.Sync);
     FSettings.SongKey = cbbSongKey->currentData().toInt();
     FSettings.Transpose = spnTranspose->value();
     FSettings.MatchLoudness = actMatchLoudness->isChecked();
     FSettings.OnlyTurnDown = actOnlyTurnDown->isChecked();
     actOnlyTurnDown->setEnabled(FSettings.MatchLoudness);
+    if (OnChanged)
+        OnChanged(FSettings);
+}
+
+void TSongControls::ShowSessionTempo(double tempo) {
+    {
+        const QSignalBlocker blocker(spnSongTempo);
+        spnSongTempo->setValue(tempo);
+    }
+    // The session's exact tempo, not the box's tenths: loops stay in step over many bars.
+    FSettings.SongTempo = std::clamp(tempo, MinSongTempo, MaxSongTempo);
     if (OnChanged)
         OnChanged(FSettings);
 }

@@ -24,8 +24,12 @@ public:
     void SetSettings(const TPreviewSettings& settings);
     const TPreviewSettings& Settings() const { return FSettings; }
     std::function<void(const TPreviewSettings&)> OnChanged;
+    // The user set the song tempo (while a Link session is followed, it is proposed to it).
+    std::function<void(double tempo)> OnTempoSet;
+    // A followed session's tempo becomes the song's, handed on through OnChanged.
+    void ShowSessionTempo(double tempo);
 
-    // "Fit Preview to Song": sync, stepping the song key, transpose and the level switches.
+    // "Fit Preview to Song": sync, following Link, stepping the song key, transpose and the level switches.
     QMenu* Menu() const { return FMenu; }
 
     QDoubleSpinBox* spnSongTempo;
@@ -34,6 +38,7 @@ public:
     QSpinBox* spnTranspose;
     QAction* actSync;
     QAction* actStartOnBeat;
+    QAction* actFollowLink;
     QAction* actMatchLoudness;
     QAction* actOnlyTurnDown;
 
