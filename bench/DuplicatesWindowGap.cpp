@@ -6,6 +6,7 @@
 #include "RememberedFirstSearch.h"
 #include "analysis/AnalysisBytes.h"
 #include "db/AnalysisTable.h"
+#include "db/LibraryFixUps.h"
 #include "db/SampleDB.h"
 #include "duplicates/ui/DuplicatesForm.h"
 
@@ -92,6 +93,7 @@ void OpenAnalysedLibrary(TSamplesDatabase& db, const QTemporaryDir& folder, int 
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     db.SetDatabaseName(path);
     db.Open();
+    ApplyLibraryFixUps(db); // as the program does when it opens a library
     AnalyseEverySample(db, hits);
 }
 

@@ -252,9 +252,10 @@ void TDuplicatesForm::EndSearch(const QString& status) {
 }
 
 void TDuplicatesForm::AddGroupItem(int group) {
+    // The caption stays in its column: a spanned row makes the view lay out all its
+    // rows again for each group added, which at thousands of groups holds the window up.
     auto* item = new QTreeWidgetItem(FTree);
     item->setData(colName, GroupRole, group);
-    item->setFirstColumnSpanned(true);
     FillGroupItem(item, group);
     item->setExpanded(true);
 }
@@ -283,8 +284,10 @@ void TDuplicatesForm::FillGroupItem(QTreeWidgetItem* item, int group) {
     FFilling = true;
     qDeleteAll(item->takeChildren());
     const TGroupView& view = FGroups[size_t(group)];
-    item->setText(
-        colName, QStringLiteral("%1 files, keeping %2").arg(view.Rows.size()).arg(view.Rows[view.Keep].Name));
+    const QString caption =
+        QStringLiteral("%1 files, keeping %2").arg(view.Rows.size()).arg(view.Rows[view.Keep].Name);
+    item->setText(colName, caption);
+    item->setToolTip(colName, caption);
     for (size_t i = 0; i < view.Rows.size(); ++i) {
         const TDuplicateRow& row = view.Rows[i];
         auto* child = new QTreeWidgetItem(item);
