@@ -333,6 +333,7 @@ TEST_F(SchemaTest, LockedOrNewerLibrariesAreNotChanged) {
 // time: each look-up goes through an index, not through every membership.
 TEST_F(SchemaTest, ASamplesGroupsAreFoundWithoutReadingEveryMembership) {
     FDB.OpenWithAutoCreate();
+    TSchemaUpdater().Execute(FDB);
     ApplyLibraryFixUps(FDB);
     TLibraryStatement statement = FDB.PrepareEx(
         QStringLiteral("EXPLAIN QUERY PLAN SELECT SampleGroupID FROM SampleGroupSample WHERE SampleID = 1"));
