@@ -3,8 +3,10 @@
 #include "ClusteredHits.h"
 #include "EventGapMeter.h"
 #include "RealisticLibrary.h"
+#include "RememberedFirstSearch.h"
 #include "analysis/AnalysisBytes.h"
 #include "db/AnalysisTable.h"
+#include "db/LibraryFixUps.h"
 #include "db/SampleDB.h"
 #include "duplicates/ui/DuplicatesForm.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 // One in this many samples shares its decoded audio with the one before it.
 constexpr size_t SameAudioEvery = 100;
+// How many of the next files each file's remembered differing pairs are looked for among.
+constexpr size_t RememberedWindow = 256;
 
 struct TSampleRow {
     qint64 Id = 0;
@@ -39,9 +43,9 @@ std::vector<TSampleRow> SampleRows(TSamplesDatabase& db) {
 // Every sample gets a current analysis with a drum hit's outline and features; its
 // file is not on disk, so the search compares outlines and features and groups
 // the samples of one fingerprint, but reads and decodes nothing.
-void AnalyseEverySample(TSamplesDatabase& db) {
+// The hits stand for the samples in the order of their identifiers.
+void AnalyseEverySample(TSamplesDatabase& db, const TClusteredHits& hits) {
     const std::vector<TSampleRow> rows = SampleRows(db);
-    const TClusteredHits hits = ClusteredHits(rows.size());
     std::vector<TStoredAnalysis> analyses(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         TStoredAnalysis& a = analyses[i];
@@ -81,18 +85,25 @@ TSearchRun SearchInWindow(TSamplesDatabase& db) {
     return {double(timer.elapsed()) / 1000, meter.LongestMs(), meter.PercentileMs(0.99), form.GroupCount()};
 }
 
+// A copy of the realistic library of this size, opened, each sample analysed as hits says.
+void OpenAnalysedLibrary(TSamplesDatabase& db, const QTemporaryDir& folder, int samples,
+                         const TClusteredHits& hits) {
+    const QString path = folder.filePath(QStringLiteral("Crateon.db3"));
+    QFile::copy(CachedRealisticLibrary(samples, samples / 20), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    db.SetDatabaseName(path);
+    db.Open();
+    ApplyLibraryFixUps(db); // as the program does when it opens a library
+    AnalyseEverySample(db, hits);
+}
+
 } // namespace
 
 void BM_DuplicatesWindowGap(benchmark::State& state) {
     const int samples = int(state.range(0));
     const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Crateon.db3"));
-    QFile::copy(CachedRealisticLibrary(samples, samples / 20), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     TSamplesDatabase db;
-    db.SetDatabaseName(path);
-    db.Open();
-    AnalyseEverySample(db);
+    OpenAnalysedLibrary(db, folder, samples, ClusteredHits(size_t(samples)));
     for (auto _ : state) {
         const TSearchRun first = SearchInWindow(db);
         const TSearchRun second = SearchInWindow(db);
@@ -103,4 +114,27 @@ void BM_DuplicatesWindowGap(benchmark::State& state) {
         state.counters["second_gap_ms"] = second.LongestGapMs;
         state.counters["groups"] = second.Groups;
     }
+}
+
+void BM_DuplicatesWindowRemembered(benchmark::State& state) {
+    const int samples = int(state.range(0));
+    const QTemporaryDir folder;
+    TSamplesDatabase db;
+    TRememberedCounts remembered;
+    {
+        const TClusteredHits hits = ClusteredHits(size_t(samples));
+        OpenAnalysedLibrary(db, folder, samples, hits);
+        remembered = RememberFirstSearch(db, hits.RecordingOf, RememberedWindow);
+    }
+    for (auto _ : state) {
+        const TSearchRun run = SearchInWindow(db);
+        state.counters["search_s"] = run.Seconds;
+        state.counters["gap_ms"] = run.LongestGapMs;
+        state.counters["gap_p99_ms"] = run.Gap99Ms;
+        state.counters["groups"] = run.Groups;
+    }
+    state.counters["hashes"] = double(remembered.Hashes);
+    state.counters["searched"] = double(remembered.Searched);
+    state.counters["near_pairs"] = double(remembered.NearPairs);
+    state.counters["other_pairs"] = double(remembered.OtherPairs);
 }

@@ -411,6 +411,9 @@ int main(int argc, char** argv) {
     BENCHMARK(BM_CompareTwoSounds)->Unit(benchmark::kMillisecond);
     std::printf("The duplicates window's longest event gap while it searches (target <= 50 ms)\n");
     BENCHMARK(BM_DuplicatesWindowGap)->Apply(OverLibrarySizes);
+    std::printf("The duplicates window searching again after a first search (target <= 5 s and a longest "
+                "event gap <= 50 ms at 1,000,000)\n");
+    BENCHMARK(BM_DuplicatesWindowRemembered)->Apply(OverLibrarySizes);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

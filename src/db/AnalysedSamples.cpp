@@ -8,11 +8,13 @@
 
 namespace {
 
+// The group memberships are looked up in a list SQLite makes once: no index leads
+// with their SampleID, and a correlated look-up would read them all for each sample.
 const QString Sql = QStringLiteral(
     "SELECT s.ID, p.Name, s.Name, s.Extension, s.PathID, s.FileSize, s.ModifiedDateTime, s.SampleRate,\n"
     "  s.Channels, s.BitsPerSample, s.Duration,\n"
-    "  s.Rating <> 0 OR s.Comment <> '' OR EXISTS (SELECT 1 FROM SampleTag t WHERE t.SampleID = s.ID)\n"
-    "    OR EXISTS (SELECT 1 FROM SampleGroupSample g WHERE g.SampleID = s.ID),\n"
+    "  s.Rating <> 0 OR s.Comment <> '' OR s.ID IN (SELECT SampleID FROM SampleTag)\n"
+    "    OR s.ID IN (SELECT SampleID FROM SampleGroupSample),\n"
     "  a.Category, a.Fingerprint, a.Features, a.Thumbnail\n"
     "FROM Sample s\n"
     "JOIN Path p ON p.ID = s.PathID\n"

@@ -28,13 +28,20 @@ void MarkRexLoopsForRescan(TSqliteConnection& db) {
                "WHERE FileTypeID = (SELECT ID FROM FileType WHERE Name = 'ReCycle' AND IsCustom = 0);");
 }
 
+// The memberships' key leads with the group: without this a sample's groups are
+// found by reading every membership.
+void IndexGroupMembersBySample(TSqliteConnection& db) {
+    db.Execute("CREATE INDEX IF NOT EXISTS SampleGroupSampleSampleID ON SampleGroupSample (SampleID);");
+}
+
 void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtensions,
                                                                &MarkRexLoopsForRescan,
                                                                &TAnalysisTable::CreateIfMissing,
                                                                &TCorrectionTable::CreateIfMissing,
                                                                &TMoveCandidates::CreateIfMissing,
                                                                &TFileSystemTable::CreateIfMissing,
-                                                               &TAnalysisTable::AddThumbnailBandsIfMissing};
+                                                               &TAnalysisTable::AddThumbnailBandsIfMissing,
+                                                               &IndexGroupMembersBySample};
 
 } // namespace
 

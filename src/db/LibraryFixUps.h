@@ -18,8 +18,10 @@ class TSqliteConnection;
 //     (TFileSystemTable), so that files on a drive not connected are told from missing ones.
 //  7. The analysis's thumbnails get their columns' band balance (ThumbnailBands), so
 //     that the list can colour them by sound.
+//  8. Group memberships get an index by sample, so that a sample's groups are found
+//     without reading them all (the duplicates window reads thousands of samples').
 // SampleInfoView is made again once a fix-up added a table it reads.
 // Returns how many fix-ups were made now.
 int ApplyLibraryFixUps(TSqliteConnection& db);
 
-constexpr int LibraryFixUpCount = 7;
+constexpr int LibraryFixUpCount = 8;

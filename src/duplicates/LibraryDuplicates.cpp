@@ -26,11 +26,6 @@ TFileStamp StampOf(const TAnalysedSample& sample) {
     return {sample.Size, sample.ModifiedDay};
 }
 
-// Which files a search compares with which (TNearCandidateRule): a change there
-// makes earlier searches' "compared with all its candidates" void. Redoing them
-// costs little: the verdicts of the pairs compared before are still remembered.
-constexpr int NearCandidateRule = 2;
-
 // The checks a library remembers from earlier searches, and those this one adds.
 class TRememberedChecks {
 public:
@@ -41,7 +36,7 @@ public:
         TDuplicateChecks checks(*FConnection);
         FHashes = checks.CurrentHashes();
         FVerdicts = checks.CurrentVerdicts();
-        const QSet<qint64> searched = checks.CurrentSearched(NearCandidateRule);
+        const QSet<qint64> searched = checks.CurrentSearched(NearCandidateRuleVersion);
         FSearched.resize(samples.size());
         for (size_t index = 0; index < samples.size(); ++index) {
             FIndexOf.insert(samples[index].Sample.Value(), index);
@@ -96,7 +91,8 @@ public:
                 checks.WriteVerdict(FSamples[a].Sample, StampOf(FSamples[a]), FSamples[b].Sample,
                                     StampOf(FSamples[b]), near);
             for (const size_t index : FNewSearched)
-                checks.WriteSearched(FSamples[index].Sample, StampOf(FSamples[index]), NearCandidateRule);
+                checks.WriteSearched(FSamples[index].Sample, StampOf(FSamples[index]),
+                                     NearCandidateRuleVersion);
             transaction.Commit();
         } catch (const Exception&) {
             // Only time is lost: the next search reads and compares these files again.

@@ -12,6 +12,12 @@ TDuplicateFile DuplicateFileOf(const TAnalysedSample& sample);
 
 class TSqliteConnection;
 
+// Which files a search compares with which (TNearCandidateRule), as the library
+// records it beside each file compared with all its candidates: a change there
+// makes those records void. Redoing them costs little: the verdicts of the pairs
+// compared before are still remembered.
+inline constexpr int NearCandidateRuleVersion = 2;
+
 // The duplicate groups among a library's analysed samples (files index samples):
 // files are hashed only where they share their size, and decoded only for a
 // near-duplicate candidate. With remember (the library's connection), content

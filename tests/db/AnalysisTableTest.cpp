@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int Version = 2;
+// The fix-up that gives the thumbnails their band balance (the seventh).
+constexpr int BandsFixUp = 7;
 
 class AnalysisTableTest : public TLibraryTest {
 protected:
@@ -268,7 +270,7 @@ TEST_F(AnalysisTableTest, ThumbnailsStoredBeforeTheirBandsStayAndNewOnesBringThe
     const qint64 newer = AddSample(Sample(QStringLiteral("Newer")));
     FDB.Execute("DROP VIEW temp.SampleInfoView"); // made again below over the older table
     FDB.Execute("ALTER TABLE SampleAnalysis DROP COLUMN ThumbnailBands");
-    FDB.Execute16(QStringLiteral("PRAGMA user_version = %1").arg(LibraryFixUpCount - 1));
+    FDB.Execute16(QStringLiteral("PRAGMA user_version = %1").arg(BandsFixUp - 1)); // and those after it
     FDB.Execute16(QStringLiteral("INSERT INTO SampleAnalysis (SampleID, FileSize, ModifiedDateTime, Version, "
                                  "Thumbnail) VALUES (%1, 1000, 0, 2, x'8080')")
                       .arg(older));
@@ -281,7 +283,7 @@ TEST_F(AnalysisTableTest, ThumbnailsStoredBeforeTheirBandsStayAndNewOnesBringThe
     EXPECT_EQ(listed(older).Thumbnail, QByteArray("\x80\x80"));
     EXPECT_TRUE(listed(older).ThumbnailBands.isEmpty());
 
-    EXPECT_EQ(ApplyLibraryFixUps(FDB), 1);
+    EXPECT_EQ(ApplyLibraryFixUps(FDB), LibraryFixUpCount - BandsFixUp + 1);
     EXPECT_TRUE(TAnalysisTable::HasThumbnailBands(FDB));
     EXPECT_EQ(listed(older).Thumbnail, QByteArray("\x80\x80"));
     EXPECT_TRUE(listed(older).ThumbnailBands.isEmpty());

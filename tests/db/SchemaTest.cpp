@@ -328,3 +328,17 @@ TEST_F(SchemaTest, LockedOrNewerLibrariesAreNotChanged) {
     locked.Close();
     EXPECT_EQ(ReadWholeFile(FPath), before);
 }
+
+// The duplicates window and the properties read a sample's groups one sample at a
+// time: each look-up goes through an index, not through every membership.
+TEST_F(SchemaTest, ASamplesGroupsAreFoundWithoutReadingEveryMembership) {
+    FDB.OpenWithAutoCreate();
+    TSchemaUpdater().Execute(FDB);
+    ApplyLibraryFixUps(FDB);
+    TLibraryStatement statement = FDB.PrepareEx(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT SampleGroupID FROM SampleGroupSample WHERE SampleID = 1"));
+    QString plan;
+    while (statement.Step() == SQLITE_ROW)
+        plan += statement.Column_Str16(3) + QLatin1Char('\n');
+    EXPECT_TRUE(plan.startsWith(QStringLiteral("SEARCH"))) << qPrintable(plan);
+}

@@ -252,9 +252,10 @@ void TDuplicatesForm::EndSearch(const QString& status) {
 }
 
 void TDuplicatesForm::AddGroupItem(int group) {
+    // The caption stays in its column: a spanned row makes the view lay out all its
+    // rows again for each group added, which at thousands of groups holds the window up.
     auto* item = new QTreeWidgetItem(FTree);
     item->setData(colName, GroupRole, group);
-    item->setFirstColumnSpanned(true);
     FillGroupItem(item, group);
     item->setExpanded(true);
 }
@@ -281,13 +282,20 @@ QTreeWidgetItem* TDuplicatesForm::GroupItem(int group) const {
 
 void TDuplicatesForm::FillGroupItem(QTreeWidgetItem* item, int group) {
     FFilling = true;
-    qDeleteAll(item->takeChildren());
     const TGroupView& view = FGroups[size_t(group)];
-    item->setText(
-        colName, QStringLiteral("%1 files, keeping %2").arg(view.Rows.size()).arg(view.Rows[view.Keep].Name));
+    // The rows are refilled in place while they are as many: a keep box checked by
+    // the user is refilled from its own change signal, and deleting it there would
+    // leave Qt using a freed item once the signal returns.
+    if (item->childCount() != int(view.Rows.size()))
+        qDeleteAll(item->takeChildren());
+    const QString caption =
+        QStringLiteral("%1 files, keeping %2").arg(view.Rows.size()).arg(view.Rows[view.Keep].Name);
+    item->setText(colName, caption);
+    item->setToolTip(colName, caption);
     for (size_t i = 0; i < view.Rows.size(); ++i) {
         const TDuplicateRow& row = view.Rows[i];
-        auto* child = new QTreeWidgetItem(item);
+        QTreeWidgetItem* child =
+            int(i) < item->childCount() ? item->child(int(i)) : new QTreeWidgetItem(item);
         child->setData(colName, RowRole, int(i));
         child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
         child->setCheckState(colName, i == view.Keep ? Qt::Checked : Qt::Unchecked);
