@@ -34,8 +34,7 @@ bool TSilentOutput::WaitWhileStopped() {
     return !FStopping;
 }
 
-bool TSilentOutput::Running() {
-    const std::lock_guard lock(FStateLock);
+bool TSilentOutput::Running() const {
     return FRunning && !FStopping;
 }
 

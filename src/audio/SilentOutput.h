@@ -2,6 +2,7 @@
 
 #include "audio/AudioOutput.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -22,14 +23,16 @@ private:
     void Run();
     // Waits while the output is stopped; false once it is being destroyed.
     bool WaitWhileStopped();
-    bool Running();
+    bool Running() const;
 
     TAudioRenderer& FRenderer;
     int FSampleRate;
     std::vector<float> FBuffer;
+    // The flags are atomic for Running's check on every block; the lock and
+    // the condition are for the wait of a stopped output.
     std::mutex FStateLock;
     std::condition_variable FStateChanged;
-    bool FRunning = true;
-    bool FStopping = false;
+    std::atomic<bool> FRunning = true;
+    std::atomic<bool> FStopping = false;
     std::thread FThread;
 };
