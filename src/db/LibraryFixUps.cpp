@@ -41,7 +41,8 @@ void (*const FixUps[LibraryFixUpCount])(TSqliteConnection&) = {&AddAiffExtension
                                                                &TMoveCandidates::CreateIfMissing,
                                                                &TFileSystemTable::CreateIfMissing,
                                                                &TAnalysisTable::AddThumbnailBandsIfMissing,
-                                                               &IndexGroupMembersBySample};
+                                                               &IndexGroupMembersBySample,
+                                                               &TMoveCandidates::IndexBySizeAndTime};
 
 } // namespace
 

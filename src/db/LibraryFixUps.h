@@ -20,8 +20,11 @@ class TSqliteConnection;
 //     that the list can colour them by sound.
 //  8. Group memberships get an index by sample, so that a sample's groups are found
 //     without reading them all (the duplicates window reads thousands of samples').
+//  9. File sizes and modification times are indexed together, so that a scan's
+//     look-up for moved files reads only the samples of a file's size and time
+//     (with sizes alone, a first scan of a fixed-length pack took quadratic time).
 // SampleInfoView is made again once a fix-up added a table it reads.
 // Returns how many fix-ups were made now.
 int ApplyLibraryFixUps(TSqliteConnection& db);
 
-constexpr int LibraryFixUpCount = 8;
+constexpr int LibraryFixUpCount = 9;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,12 @@ public:
     TMoveCandidates& operator=(const TMoveCandidates&) = delete;
 
     static void CreateIfMissing(TSqliteConnection& connection);
+    // Files' sizes and times indexed together: the look-up by both reads only the rows it finds.
+    static void IndexBySizeAndTime(TSqliteConnection& connection);
 
+    // From now on, only samples recorded by now are found: a scan's own new
+    // samples are where it found them, and a first scan looks nothing up.
+    void OnlyRecordedBeforeNow();
     std::vector<TMoveCandidate> WithIdentity(const TFileIdentity& identity);
     std::vector<TMoveCandidate> WithSizeAndTime(qint64 size, qint64 modifiedMs);
 
@@ -45,4 +51,5 @@ private:
     TLibraryConnection& FDB;
     std::unique_ptr<TLibraryStatement> FByIdentity;
     std::unique_ptr<TLibraryStatement> FBySizeAndTime;
+    qint64 FLastID = std::numeric_limits<qint64>::max();
 };

@@ -35,11 +35,13 @@ public:
     TMovedFileMatcher(TLibraryConnection& db, TFingerprintOf fingerprintOf)
         : FCandidates(db), FFingerprintOf(std::move(fingerprintOf)) {}
 
-    // Forgets the samples claimed so far. Files under the mount points of file
-    // systems not mounted now are not gone, only offline.
+    // Forgets the samples claimed so far; samples recorded from now on are not
+    // candidates. Files under the mount points of file systems not mounted now
+    // are not gone, only offline.
     void Reset(QStringList offlineMountPoints) {
         FClaimed.clear();
         FOffline = std::move(offlineMountPoints);
+        FCandidates.OnlyRecordedBeforeNow();
     }
     std::optional<TMoveCandidate> Find(const TFoundFile& file);
 

@@ -329,16 +329,30 @@ TEST_F(SchemaTest, LockedOrNewerLibrariesAreNotChanged) {
     EXPECT_EQ(ReadWholeFile(FPath), before);
 }
 
-// The duplicates window and the properties read a sample's groups one sample at a
-// time: each look-up goes through an index, not through every membership.
-TEST_F(SchemaTest, ASamplesGroupsAreFoundWithoutReadingEveryMembership) {
+// Look-ups made once per sample go through an index, not through every row: the
+// duplicates window and the properties read a sample's groups one sample at a
+// time, and a scan looks for moved files by each new file's size and time (in a
+// pack of fixed-length one-shots every file has the same size).
+TEST_F(SchemaTest, PerSampleLookUpsSearchAnIndex) {
     FDB.OpenWithAutoCreate();
     TSchemaUpdater().Execute(FDB);
     ApplyLibraryFixUps(FDB);
-    TLibraryStatement statement = FDB.PrepareEx(
-        QStringLiteral("EXPLAIN QUERY PLAN SELECT SampleGroupID FROM SampleGroupSample WHERE SampleID = 1"));
-    QString plan;
-    while (statement.Step() == SQLITE_ROW)
-        plan += statement.Column_Str16(3) + QLatin1Char('\n');
-    EXPECT_TRUE(plan.startsWith(QStringLiteral("SEARCH"))) << qPrintable(plan);
+    const struct {
+        const char* Query;
+        const char* Index;
+    } lookUps[] = {
+        {"SELECT SampleGroupID FROM SampleGroupSample WHERE SampleID = 1",
+         "SampleGroupSampleSampleID (SampleID=?)"},
+        {"SELECT ID FROM Sample WHERE FileSize = 1 AND ModifiedDateTime > 2 AND ModifiedDateTime < 3",
+         "SampleFileSizeModified (FileSize=? AND ModifiedDateTime>? AND ModifiedDateTime<?)"},
+    };
+    for (const auto& lookUp : lookUps) {
+        TLibraryStatement statement =
+            FDB.PrepareEx(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(lookUp.Query));
+        QString plan;
+        while (statement.Step() == SQLITE_ROW)
+            plan += statement.Column_Str16(3) + QLatin1Char('\n');
+        EXPECT_TRUE(plan.startsWith(QStringLiteral("SEARCH"))) << qPrintable(plan);
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(lookUp.Index))) << qPrintable(plan);
+    }
 }
