@@ -124,13 +124,14 @@ void BM_ListLoadAfterRating(benchmark::State& state) {
     });
 }
 
-// The first load after the keys were dropped (a folder renamed), as at the first
-// load of a session: the first screenful comes from the statement at once, and the
+// The first load after the keys were dropped (a folder renamed while the whole
+// library is listed): the first screenful comes from the statement at once, and the
 // keys are read between events until the whole list replaces it. Timed to the whole
 // list, with the longest gap between event-loop turns meanwhile.
 void BM_ListLoadCold(benchmark::State& state) {
     GList->SetSmartGroup(nullptr);
     GList->SetSortOrder(scName, false);
+    LoadWholeList();
     double firstScreenful = 0;
     double longestGap = 0;
     double p99Gap = 0;

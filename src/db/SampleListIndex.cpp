@@ -4,6 +4,7 @@
 #include "db/TextSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 TSampleListIndex::TSampleListIndex(sqlite3* db) : FDB(db), FWatch(db) {}
 
@@ -25,8 +26,12 @@ void TSampleListIndex::Discard() {
 // not have seen them, and reading those samples again settles it.
 void TSampleListIndex::BeginLoading() {
     Discard();
+    FGathered.reset();
     FWatch.Take();
-    FKeys.BeginLoad(FDB);
+    if (const std::optional<QString> file = TKeysReadElsewhere::LibraryFileOf(FDB))
+        FReadingElsewhere = std::make_unique<TKeysReadElsewhere>(*file);
+    else
+        FKeys.BeginLoad(FDB);
     FState = TState::Reading;
 }
 
@@ -39,6 +44,7 @@ bool TSampleListIndex::Ready() {
         return false;
     }
     if (FUsable && !changes.SampleIDs.empty()) {
+        FGathered.reset();
         std::vector<uint32_t> touched;
         FUsable = FKeys.Reload(FDB, changes.SampleIDs, touched);
         if (FUsable)
@@ -56,11 +62,12 @@ void TSampleListIndex::FinishReading(TSampleKeys::TLoad state, int order) {
     }
     FState = TState::Ordering;
     FOrdering = std::async(std::launch::async, [this, order] {
-        auto orders = std::make_unique<TSampleOrders>(FKeys);
-        orders->Ascending(soName);
+        TOrdered ordered{std::make_unique<TSampleOrders>(FKeys), soName, {}};
+        ordered.Orders->Ascending(soName);
         if (order >= 0 && order < SampleOrderCount)
-            orders->Ascending(order);
-        return orders;
+            ordered.Order = order;
+        ordered.IDs = IDsOf(ordered.Orders->Ascending(ordered.Order), false);
+        return ordered;
     });
 }
 
@@ -71,24 +78,40 @@ bool TSampleListIndex::ContinueLoading(std::chrono::milliseconds budget, int ord
     if (FState == TState::Empty)
         BeginLoading();
     if (FState == TState::Reading) {
-        TSampleKeys::TLoad state = TSampleKeys::TLoad::Reading;
+        std::optional<TSampleKeys::TLoad> read;
         try {
-            state = FKeys.ContinueLoad(budget);
+            read = ContinueReading(budget);
         } catch (...) {
             FState = TState::Empty; // the read was ended (a rollback): the next call begins again
+            FReadingElsewhere.reset();
             throw;
         }
-        if (state == TSampleKeys::TLoad::Reading)
+        if (!read)
             return false;
-        FinishReading(state, order);
+        FinishReading(*read, order);
     }
     if (FState == TState::Ordering) { // a small library's orders are made within the budget
         if (FOrdering.wait_until(end) != std::future_status::ready)
             return false;
-        FOrders = FOrdering.get();
+        TOrdered ordered = FOrdering.get();
+        FOrders = std::move(ordered.Orders);
+        FGathered.emplace(ordered.Order, std::move(ordered.IDs));
         FState = TState::Ready;
     }
     return Ready();
+}
+
+std::optional<TSampleKeys::TLoad> TSampleListIndex::ContinueReading(std::chrono::milliseconds budget) {
+    if (!FReadingElsewhere) {
+        const TSampleKeys::TLoad state = FKeys.ContinueLoad(budget);
+        return state == TSampleKeys::TLoad::Reading ? std::nullopt : std::optional(state);
+    }
+    std::optional<TKeysReadElsewhere::TRead> read = FReadingElsewhere->Wait(budget);
+    if (!read)
+        return std::nullopt;
+    FReadingElsewhere.reset();
+    FKeys = std::move(read->Keys);
+    return read->State;
 }
 
 bool TSampleListIndex::Refresh() {
@@ -108,6 +131,12 @@ std::vector<qint64> TSampleListIndex::IDsOf(const std::vector<uint32_t>& rows, b
 std::optional<std::vector<qint64>> TSampleListIndex::All(int order, bool descending) {
     if (!Refresh())
         return std::nullopt;
+    if (auto gathered = std::exchange(FGathered, std::nullopt); gathered && gathered->first == order) {
+        std::vector<qint64> ids = std::move(gathered->second);
+        if (descending)
+            std::reverse(ids.begin(), ids.end());
+        return ids;
+    }
     return IDsOf(FOrders->Ascending(order), descending);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/KeysReadElsewhere.h"
 #include "db/SampleChangeWatch.h"
 #include "db/SampleKeys.h"
 
@@ -18,11 +19,14 @@ struct TTextSearch;
 // the connection changed are read again. Every answer is nothing when the keys
 // cannot give it exactly as SQLite would (the caller then runs the statement).
 //
-// Reading a million samples' keys takes seconds, so the list reads them in slices
-// between the window's events (ContinueLoading) and shows a first screenful from
-// the statement meanwhile; the answers below read whatever is left at once. The
-// first orders are sorted on a worker thread, which only reads the keys: nothing
-// changes them until they are ready. Keys given up are freed there too.
+// Reading a million samples' keys takes seconds, so the list shows a first
+// screenful from the statement meanwhile and looks for the keys between the
+// window's events (ContinueLoading); the answers below wait for whatever is left.
+// A library with a write-ahead log has its keys read by a worker on a connection
+// of its own (TKeysReadElsewhere); another is read in slices on the window's
+// connection. The first orders are sorted on a worker thread, which only reads
+// the keys: nothing changes them until they are ready. Keys given up are freed
+// there too.
 class TSampleListIndex {
 public:
     explicit TSampleListIndex(sqlite3* db);
@@ -49,8 +53,18 @@ public:
 
 private:
     enum class TState { Empty, Reading, Ordering, Ready };
+    // What the worker makes once the keys are read: the orders, and the list in
+    // the order asked for, which the window would otherwise gather row by row
+    // from a million keys in one go.
+    struct TOrdered {
+        std::unique_ptr<TSampleOrders> Orders;
+        int Order = -1;
+        std::vector<qint64> IDs;
+    };
     bool Refresh();
     void BeginLoading();
+    // How the read ended, once it has; raises what it met.
+    std::optional<TSampleKeys::TLoad> ContinueReading(std::chrono::milliseconds budget);
     void FinishReading(TSampleKeys::TLoad state, int order);
     void Discard();
     std::vector<qint64> IDsOf(const std::vector<uint32_t>& rows, bool descending) const;
@@ -61,7 +75,10 @@ private:
     std::unique_ptr<TSampleOrders> FOrders;
     TState FState = TState::Empty;
     bool FUsable = false;
+    // The list the worker gathered, until it is taken or the keys change.
+    std::optional<std::pair<int, std::vector<qint64>>> FGathered;
     // Declared last, so that they are waited for before the keys they use go.
-    std::future<std::unique_ptr<TSampleOrders>> FOrdering;
+    std::unique_ptr<TKeysReadElsewhere> FReadingElsewhere;
+    std::future<TOrdered> FOrdering;
     std::future<void> FDiscarding;
 };

@@ -214,6 +214,28 @@ TEST_F(SampleListOrderTest, OrdersFollowWritesMadeOnAnotherConnection) {
     ExpectEveryFilterAsTheStatement();
 }
 
+// A library with a write-ahead log has its keys read by a worker on a connection
+// of its own; what the window's connection writes meanwhile (committed or rolled
+// back) is taken once the read is in, and the window's writes never wait for it.
+TEST_F(SampleListOrderTest, KeysReadElsewhereFollowWritesMadeMeanwhile) {
+    AddVariedSamples(80, 5);
+    AddVariedAnalyses(5);
+    FDB.UseWriteAheadLog();
+    ASSERT_TRUE(FDB.WriteAheadLog());
+    const TSampleListRequest everything{QString(), {}, soName, false};
+    LoadSampleListKeys(FDB, std::chrono::milliseconds(0), everything); // the worker begins
+    FDB.Samples().UpdateRatingAndComment(SampleId(3), 5, QStringLiteral("Élan"));
+    FDB.Execute("UPDATE Sample SET Name = 'aardvark' WHERE ID = 7");
+    AddVariedSamples(20, 6);
+    {
+        TTransaction transaction(FDB); // left without a commit: rolled back
+        FDB.Execute("UPDATE Sample SET Rating = 1, Name = 'Zulu' WHERE ID < 20");
+    }
+    FDB.Samples().CascadeDelete(SampleId(10));
+    ExpectEveryFilterAsTheStatement();
+    EXPECT_EQ(SelectSampleIDs(FDB, everything).size(), 99u);
+}
+
 // A value SQLite orders apart from the numbers (text in a number column) is left
 // to SQLite's own sort.
 TEST_F(SampleListOrderTest, ValuesOfAnotherKindAreSortedBySQLite) {
