@@ -95,15 +95,21 @@ TEST(AnalysisModel, TheBuiltInModelHoldsEveryDrumCategory) {
     EXPECT_EQ(model.Sounds().front().Features.size(), size_t(CategoryFeatureCount));
 }
 
-// A sound votes for its own category; left out of the vote, its twin still decides.
-TEST(AnalysisModel, NearestSoundsVoteAndALeftOutKitDoesNot) {
+// A sound takes the category whose sounds it lies among, also for a model made
+// without one kit; a model keeps its sounds through its table.
+TEST(AnalysisModel, TheNearestCategoryDecidesWithOrWithoutAKit) {
     auto features = [](float x) { return std::vector<float>(CategoryFeatureCount, x); };
-    const TAnalysisModel model = TAnalysisModel::FromSounds({{TSoundCategory::Kick, "A", features(0)},
-                                                             {TSoundCategory::Kick, "B", features(0.1f)},
-                                                             {TSoundCategory::HiHat, "A", features(5)},
-                                                             {TSoundCategory::HiHat, "B", features(5.1f)}});
-    EXPECT_EQ(model.Classify(model.Standardised(features(0.05f))).Category, TSoundCategory::Kick);
-    EXPECT_EQ(model.Classify(model.Standardised(features(4.9f)), "A").Category, TSoundCategory::HiHat);
+    const std::vector<TLabelledSound> sounds = {{TSoundCategory::Kick, "A", features(0)},
+                                                {TSoundCategory::Kick, "B", features(0.1f)},
+                                                {TSoundCategory::HiHat, "A", features(5)},
+                                                {TSoundCategory::HiHat, "B", features(5.1f)}};
+    const TAnalysisModel model = TAnalysisModel::FromSounds(sounds);
+    const TAnalysisModel withoutA = TAnalysisModel::FromSounds({sounds[1], sounds[3]});
+    for (const TAnalysisModel* m : {&model, &withoutA}) {
+        EXPECT_EQ(m->Classify(m->Standardised(features(0.05f))).Category, TSoundCategory::Kick);
+        EXPECT_EQ(m->Classify(m->Standardised(features(4.9f))).Category, TSoundCategory::HiHat);
+        EXPECT_GT(m->Classify(m->Standardised(features(4.9f))).Confidence, 0.9);
+    }
     const TAnalysisModel again = TAnalysisModel::Parse(model.Write());
     EXPECT_EQ(again.Sounds().size(), model.Sounds().size());
     EXPECT_EQ(again.Sounds()[2].Kit, QStringLiteral("A"));
