@@ -40,6 +40,13 @@ TLabelledSound ParseRow(const QByteArray& line, int lineNumber) {
     return sound;
 }
 
+float SquaredDistance(const std::vector<float>& a, const std::vector<float>& b) {
+    float sum = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum;
+}
+
 } // namespace
 
 const TAnalysisModel& TAnalysisModel::Builtin() {
@@ -99,13 +106,13 @@ void TAnalysisModel::Standardise() {
         FMean[i] = float(mean);
         FScale[i] = deviation > 1e-9 ? float(1 / deviation) : 1.0f;
     }
-    std::vector<std::vector<float>> standardised;
+    FStandardised.clear();
     std::vector<TSoundCategory> categories;
     for (const TLabelledSound& sound : FSounds) {
-        standardised.push_back(Standardised(sound.Features));
+        FStandardised.push_back(Standardised(sound.Features));
         categories.push_back(sound.Category);
     }
-    FDiscriminant = TCategoryDiscriminant::Fit(standardised, categories);
+    FDiscriminant = TCategoryDiscriminant::Fit(FStandardised, categories);
 }
 
 std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) const {
@@ -116,5 +123,14 @@ std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) c
 }
 
 TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised) const {
-    return FDiscriminant.Classify(standardised);
+    float nearest = KnownSoundDistance * KnownSoundDistance;
+    const TLabelledSound* known = nullptr;
+    for (size_t i = 0; i < FSounds.size(); ++i) {
+        const float distance = SquaredDistance(standardised, FStandardised[i]);
+        if (distance < nearest) {
+            nearest = distance;
+            known = &FSounds[i];
+        }
+    }
+    return known ? TCategoryGuess{known->Category, 1} : FDiscriminant.Classify(standardised);
 }

@@ -17,10 +17,12 @@ struct TLabelledSound {
 };
 
 // What the analysis learnt from labelled data: the standardisation of the
-// descriptors (which "find similar" compares too) and the drum-category model, a
-// discriminant (TCategoryDiscriminant) fitted to the labelled sounds when the model
-// is made. The data is the sounds' table (see Write), kept in the repository and
-// compiled in; scripts/train-category-model.sh makes it anew from the labelled kits.
+// descriptors (which "find similar" compares too) and the drum-category model: a
+// sound within KnownSoundDistance of a labelled one is a form of that recording (another
+// encoding, level or rate) and takes its category; any other, a discriminant's
+// (TCategoryDiscriminant) fitted to the labelled sounds when the model is made. The data is the sounds' table
+// (see Write), kept in the repository and compiled in; scripts/train-category-model.sh makes it anew from the
+// labelled kits.
 class TAnalysisModel {
 public:
     // The model compiled into the program.
@@ -39,10 +41,17 @@ public:
     // The category of a sound from its standardised features (Other when unsure).
     TCategoryGuess Classify(const std::vector<float>& standardised) const;
 
+    // Well inside the distance between forms of one recording and beyond that to most
+    // sounds of other kits, whose nearest lies nearer only one time in twenty (and is
+    // then of the right category as often as the discriminant's guess: kit-grouped
+    // cross-validation scores the same with it up to 3).
+    static constexpr float KnownSoundDistance = 2;
+
 private:
     void Standardise();
 
     std::vector<TLabelledSound> FSounds;
     std::vector<float> FMean, FScale;
+    std::vector<std::vector<float>> FStandardised; // FSounds' features, standardised
     TCategoryDiscriminant FDiscriminant;
 };

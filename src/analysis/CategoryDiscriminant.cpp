@@ -42,7 +42,8 @@ void AddOuterProduct(TMatrix& sum, const TVector& v, double weight) {
 
 // The spread of sounds around their category's mean, each category counting alike,
 // drawn by Shrinkage towards its mean variance in every direction.
-TMatrix WithinSpread(const std::vector<std::vector<float>>& features, const std::vector<TSoundCategory>& categories,
+TMatrix WithinSpread(const std::vector<std::vector<float>>& features,
+                     const std::vector<TSoundCategory>& categories,
                      const std::map<TSoundCategory, TCategoryMean>& means, size_t size) {
     TMatrix spread(size, TVector(size, 0.0));
     for (size_t i = 0; i < features.size(); ++i) {
@@ -123,7 +124,8 @@ TCategoryDiscriminant TCategoryDiscriminant::Fit(const std::vector<std::vector<f
         model.FDirections.push_back(std::move(direction));
     }
     for (const auto& [category, m] : means)
-        model.FCentres.emplace_back(category, model.Project(std::vector<float>(m.Mean.begin(), m.Mean.end())));
+        model.FCentres.emplace_back(category,
+                                    model.Project(std::vector<float>(m.Mean.begin(), m.Mean.end())));
     return model;
 }
 

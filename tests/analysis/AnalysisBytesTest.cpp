@@ -115,6 +115,22 @@ TEST(AnalysisModel, TheNearestCategoryDecidesWithOrWithoutAKit) {
     EXPECT_EQ(again.Sounds()[2].Kit, QStringLiteral("A"));
 }
 
+// A form of a labelled recording takes its category, however the discriminant leans;
+// a sound near no labelled one is left to the discriminant.
+TEST(AnalysisModel, AKnownRecordingKeepsItsCategory) {
+    auto features = [](float x) { return std::vector<float>(CategoryFeatureCount, x); };
+    const TAnalysisModel model = TAnalysisModel::FromSounds({{TSoundCategory::Kick, "A", features(0)},
+                                                             {TSoundCategory::Kick, "B", features(0.1f)},
+                                                             {TSoundCategory::Clap, "C", features(2.4f)},
+                                                             {TSoundCategory::HiHat, "A", features(5)},
+                                                             {TSoundCategory::HiHat, "B", features(5.1f)}});
+    const TCategoryGuess known = model.Classify(model.Standardised(features(2.4f)));
+    EXPECT_EQ(known.Category, TSoundCategory::Clap);
+    EXPECT_EQ(known.Confidence, 1);
+    // Halfway between the kicks' and the clap's centres, far from every sound: unsure.
+    EXPECT_NEAR(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.5, 0.01);
+}
+
 TEST(AnalysisModel, AMalformedTableIsRefused) {
     EXPECT_THROW(TAnalysisModel::Parse("kick\tA\t1\t2\n"), Exception);
     EXPECT_THROW(TAnalysisModel::Parse("gong\tA" + QByteArray("\t1").repeated(CategoryFeatureCount) + "\n"),
