@@ -27,7 +27,7 @@ std::vector<TKind> MakeKinds(std::mt19937& random) {
     std::uniform_real_distribution<double> seconds(0.15, 1.5), decay(0.05, 0.3);
     std::vector<TKind> kinds(Kinds);
     for (TKind& kind : kinds) {
-        kind.Centre.resize(CategoryFeatureCount);
+        kind.Centre.resize(SimilarityFeatureCount);
         for (float& value : kind.Centre)
             value = offset(random);
         kind.Seconds = seconds(random);
@@ -60,7 +60,7 @@ TDuplicateFile Hit(const TKind& kind, std::mt19937& random) {
     file.SampleRate = 44100;
     file.Seconds = kind.Seconds * std::exp(spread(random));
     file.Thumbnail = DecayingThumbnail(kind.DecayPerColumn * std::exp(spread(random)), random);
-    file.Features.resize(CategoryFeatureCount);
+    file.Features.resize(SimilarityFeatureCount);
     for (size_t d = 0; d < file.Features.size(); ++d)
         file.Features[d] = (kind.Centre[d] + value(random)) * CategoryFeatureWeight(int(d));
     return file;

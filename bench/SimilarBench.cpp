@@ -180,7 +180,7 @@ struct TDrumHit {
 
 // The hits of the drum set in an index, their guessed category as the index's category.
 TSimilarIndex DrumIndex(const QString& folder, std::vector<TDrumHit>& hits) {
-    TSimilarIndex index(CategoryFeatureCount);
+    TSimilarIndex index(SimilarityFeatureCount);
     for (const TRow& row : ReadTable(folder + QStringLiteral("/labels.tsv"))) {
         const TSampleAnalysis analysis =
             AnalyseSample(folder + QLatin1Char('/') + row[QStringLiteral("file")]);
@@ -234,8 +234,8 @@ void ScoreDrumNeighbours() {
 // Standardised features as the analysis stores them: each value about N(0, weight).
 std::vector<float> RandomFeatures(std::mt19937& random) {
     std::normal_distribution<float> value(0, 1);
-    std::vector<float> features(CategoryFeatureCount);
-    for (int d = 0; d < CategoryFeatureCount; ++d)
+    std::vector<float> features(SimilarityFeatureCount);
+    for (int d = 0; d < SimilarityFeatureCount; ++d)
         features[size_t(d)] = value(random) * CategoryFeatureWeight(d);
     return features;
 }
@@ -244,7 +244,7 @@ const TSimilarIndex& IndexOf(size_t count) {
     static std::map<size_t, TSimilarIndex> made;
     if (!made.count(count)) {
         std::mt19937 random(11);
-        TSimilarIndex index(CategoryFeatureCount);
+        TSimilarIndex index(SimilarityFeatureCount);
         index.Reserve(count);
         for (size_t i = 0; i < count; ++i)
             index.Add(int64_t(i), RandomFeatures(random), int(i % 10), int(i / 20));

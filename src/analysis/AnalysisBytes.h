@@ -9,7 +9,8 @@
 // 2: the category features describe the decay, each band's decay, four spans of
 // the spectrum, partial stability and bursts (75 values instead of 40).
 // 3: the thumbnail's columns carry their band balance.
-constexpr int AnalysisVersion = 3;
+// 4: the category comes from a discriminant over more descriptors than are stored.
+constexpr int AnalysisVersion = 4;
 // The oldest analysis whose features describe sounds as ours do: the similarity
 // and duplicate searches compare its results with ours while the library is
 // analysed again.

@@ -42,7 +42,7 @@ TLabelledSound ParseRow(const QByteArray& line, int lineNumber) {
 
 float SquaredDistance(const std::vector<float>& a, const std::vector<float>& b) {
     float sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         sum += (a[i] - b[i]) * (a[i] - b[i]);
     return sum;
 }
@@ -107,8 +107,12 @@ void TAnalysisModel::Standardise() {
         FScale[i] = deviation > 1e-9 ? float(1 / deviation) : 1.0f;
     }
     FStandardised.clear();
-    for (const TLabelledSound& sound : FSounds)
+    std::vector<TSoundCategory> categories;
+    for (const TLabelledSound& sound : FSounds) {
         FStandardised.push_back(Standardised(sound.Features));
+        categories.push_back(sound.Category);
+    }
+    FDiscriminant = TCategoryDiscriminant::Fit(FStandardised, categories);
 }
 
 std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) const {
@@ -118,27 +122,15 @@ std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) c
     return out;
 }
 
-TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised,
-                                        const QString& leftOutKit) const {
-    std::vector<std::pair<float, size_t>> nearest;
-    for (size_t i = 0; i < FSounds.size(); ++i)
-        if (leftOutKit.isEmpty() || FSounds[i].Kit != leftOutKit)
-            nearest.emplace_back(SquaredDistance(standardised, FStandardised[i]), i);
-    const size_t k = std::min<size_t>(Neighbours, nearest.size());
-    std::partial_sort(nearest.begin(), nearest.begin() + long(k), nearest.end());
-    std::array<double, 11> votes{};
-    double total = 0;
-    for (size_t i = 0; i < k; ++i) {
-        const double weight = 1 / (std::sqrt(nearest[i].first) + 1e-3);
-        votes[size_t(FSounds[nearest[i].second].Category)] += weight;
-        total += weight;
+TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised) const {
+    float nearest = KnownSoundDistance * KnownSoundDistance;
+    const TLabelledSound* known = nullptr;
+    for (size_t i = 0; i < FSounds.size(); ++i) {
+        const float distance = SquaredDistance(standardised, FStandardised[i]);
+        if (distance < nearest) {
+            nearest = distance;
+            known = &FSounds[i];
+        }
     }
-    TCategoryGuess guess;
-    if (total <= 0)
-        return guess;
-    const auto best = std::max_element(votes.begin(), votes.end());
-    guess.Confidence = *best / total;
-    if (guess.Confidence >= LeastConfidence)
-        guess.Category = TSoundCategory(best - votes.begin());
-    return guess;
+    return known ? TCategoryGuess{known->Category, 1} : FDiscriminant.Classify(standardised);
 }

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "analysis/CategoryDiscriminant.h"
 #include "analysis/SampleAnalysis.h"
 
 #include <QByteArray>
 #include <QString>
 #include <vector>
-
-// A category and how sure the model is of it.
-struct TCategoryGuess {
-    TSoundCategory Category = TSoundCategory::Other;
-    double Confidence = 0;
-};
 
 // One labelled sound the model learnt from: its raw features, its category, and
 // its kit (sounds of one kit are near-copies of each other, so a test of the
@@ -21,10 +16,13 @@ struct TLabelledSound {
     std::vector<float> Features;
 };
 
-// What the analysis learnt from labelled data: the drum-category model, a
-// distance-weighted k-nearest-neighbour vote over standardised features. The
-// data is a text table (see Write) kept in the repository and compiled in;
-// scripts/train-category-model.sh makes it anew from the labelled kits.
+// What the analysis learnt from labelled data: the standardisation of the
+// descriptors (which "find similar" compares too) and the drum-category model: a
+// sound within KnownSoundDistance of a labelled one is a form of that recording (another
+// encoding, level or rate) and takes its category; any other, a discriminant's
+// (TCategoryDiscriminant) fitted to the labelled sounds when the model is made. The data is the sounds' table
+// (see Write), kept in the repository and compiled in; scripts/train-category-model.sh makes it anew from the
+// labelled kits.
 class TAnalysisModel {
 public:
     // The model compiled into the program.
@@ -40,13 +38,14 @@ public:
     // raw features with each descriptor scaled to the training data's mean 0 and
     // deviation 1, times its CategoryFeatureWeight.
     std::vector<float> Standardised(const std::vector<float>& raw) const;
-    // The category of a sound from its standardised features. Sounds of leftOutKit
-    // do not vote (for testing on a kit the model has not learnt). Below
-    // LeastConfidence the answer is Other.
-    TCategoryGuess Classify(const std::vector<float>& standardised, const QString& leftOutKit = {}) const;
+    // The category of a sound from its standardised features (Other when unsure).
+    TCategoryGuess Classify(const std::vector<float>& standardised) const;
 
-    static constexpr int Neighbours = 5;
-    static constexpr double LeastConfidence = 0.5;
+    // Well inside the distance between forms of one recording and beyond that to most
+    // sounds of other kits, whose nearest lies nearer only one time in twenty (and is
+    // then of the right category as often as the discriminant's guess: kit-grouped
+    // cross-validation scores the same with it up to 3).
+    static constexpr float KnownSoundDistance = 2;
 
 private:
     void Standardise();
@@ -54,4 +53,5 @@ private:
     std::vector<TLabelledSound> FSounds;
     std::vector<float> FMean, FScale;
     std::vector<std::vector<float>> FStandardised; // FSounds' features, standardised
+    TCategoryDiscriminant FDiscriminant;
 };

@@ -15,8 +15,10 @@ namespace {
 constexpr int SpanEdges[] = {0, 4, 16, 48, 172};
 constexpr int Spans = 4;
 constexpr int MfccFrames = 40;
-constexpr int MfccMeans = 12;  // coefficients 1…12; 0 is only the level
-constexpr int MfccSpreads = 8; // coefficients 1…8
+constexpr int MfccMeans = 12;    // coefficients 1…12; 0 is only the level
+constexpr int MfccSpreads = 8;   // coefficients 1…8
+constexpr int ProfiledSpans = 3; // the ring is left to the spans' shapes: few sounds last that long
+static_assert(CategoryFeatureCount == SimilarityFeatureCount + ProfiledSpans * ProfileBands);
 constexpr double LeastLogRatio = -12;
 constexpr double ZeroCrossingSeconds = 0.1;
 // Levels below the peak (in energy ratios) whose reaching times describe the decay:
@@ -131,7 +133,7 @@ void AddMfccStatistics(const TSpectralFrames& frames, int first, int last, std::
 } // namespace
 
 float CategoryFeatureWeight(int index) {
-    return index >= CategoryFeatureCount - MfccSpreads ? 0.3f : 1.0f;
+    return index >= SimilarityFeatureCount - MfccSpreads && index < SimilarityFeatureCount ? 0.3f : 1.0f;
 }
 
 std::vector<float> CategoryFeatures(const TSpectralFrames& frames, const std::vector<float>& mono,
@@ -154,5 +156,8 @@ std::vector<float> CategoryFeatures(const TSpectralFrames& frames, const std::ve
     features.push_back(float(pitch.VoicedShare));
     features.push_back(float(pitch.VoicedShare > 0 ? pitch.Midi / 100 : 0));
     AddMfccStatistics(frames, peak, peak + MfccFrames, features);
+    for (int span = 0; span < ProfiledSpans; ++span)
+        for (const double share : LogBandProfile(frames, peak + SpanEdges[span], peak + SpanEdges[span + 1]))
+            features.push_back(float(share));
     return features;
 }

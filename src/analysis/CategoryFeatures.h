@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/BandProfile.h"
 #include "analysis/NotePitch.h"
 #include "analysis/SpectralFrames.h"
 
@@ -9,8 +10,13 @@
 // −20, −40, −60 dB) and the energy's temporal centroid (6); each band's decay (4);
 // the spectrum's shape in four spans after the peak, with the later spans' levels
 // (4 × 9 + 3); partial stability in the body and tail and the burst count (3); zero
-// crossings and pitch salience (3); MFCC means and spreads (20).
-inline constexpr int CategoryFeatureCount = 6 + 4 + 4 * 9 + 3 + 3 + 3 + 20;
+// crossings and pitch salience (3); MFCC means and spreads (20). These are what
+// "find similar" and the duplicate search compare, stored with each analysis.
+inline constexpr int SimilarityFeatureCount = 6 + 4 + 4 * 9 + 3 + 3 + 3 + 20;
+// The category model reads the octave bands' shares in the attack, body and tail
+// (3 × 8) after them too: they tell drums apart but add little to how alike two sounds
+// are, and would make every stored vector longer.
+inline constexpr int CategoryFeatureCount = SimilarityFeatureCount + 3 * ProfileBands;
 
 // How much each standardised descriptor counts in the distance between sounds.
 // The spreads of the MFCCs over time vary most between recordings of one drum,

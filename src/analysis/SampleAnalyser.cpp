@@ -97,12 +97,14 @@ void AddKey(const TKeyEstimate& key, TSampleAnalysis& result) {
 
 void DescribeOneShot(const TSoundView& view, const TAnalysisModel& model, TSampleAnalysis& result) {
     const TNotePitch pitch = EstimateNotePitch(view.Mono);
-    result.Features = model.Standardised(CategoryFeatures(view.Spectra, view.Mono, pitch));
+    const std::vector<float> standardised =
+        model.Standardised(CategoryFeatures(view.Spectra, view.Mono, pitch));
+    result.Features.assign(standardised.begin(), standardised.begin() + SimilarityFeatureCount);
     if (IsSilent(view.Mono)) {
         result.Category = TSoundCategory::Other;
         return;
     }
-    const TCategoryGuess guess = model.Classify(result.Features);
+    const TCategoryGuess guess = model.Classify(standardised);
     result.Category = guess.Category;
     result.CategoryConfidence = guess.Confidence;
     const TKeyEstimate key = EstimateKey(view.Mono);

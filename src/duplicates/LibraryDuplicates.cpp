@@ -161,7 +161,7 @@ std::vector<TDuplicateGroup> FindLibraryDuplicates(const std::vector<TAnalysedSa
 }
 
 TSimilarIndex SimilarIndexOf(const std::vector<TAnalysedSample>& samples) {
-    TSimilarIndex index(CategoryFeatureCount);
+    TSimilarIndex index(SimilarityFeatureCount);
     index.Reserve(samples.size());
     QHash<QString, int> categories;
     for (const TAnalysedSample& sample : samples) {

@@ -95,18 +95,40 @@ TEST(AnalysisModel, TheBuiltInModelHoldsEveryDrumCategory) {
     EXPECT_EQ(model.Sounds().front().Features.size(), size_t(CategoryFeatureCount));
 }
 
-// A sound votes for its own category; left out of the vote, its twin still decides.
-TEST(AnalysisModel, NearestSoundsVoteAndALeftOutKitDoesNot) {
+// A sound takes the category whose sounds it lies among, also for a model made
+// without one kit; a model keeps its sounds through its table.
+TEST(AnalysisModel, TheNearestCategoryDecidesWithOrWithoutAKit) {
     auto features = [](float x) { return std::vector<float>(CategoryFeatureCount, x); };
-    const TAnalysisModel model = TAnalysisModel::FromSounds({{TSoundCategory::Kick, "A", features(0)},
-                                                             {TSoundCategory::Kick, "B", features(0.1f)},
-                                                             {TSoundCategory::HiHat, "A", features(5)},
-                                                             {TSoundCategory::HiHat, "B", features(5.1f)}});
-    EXPECT_EQ(model.Classify(model.Standardised(features(0.05f))).Category, TSoundCategory::Kick);
-    EXPECT_EQ(model.Classify(model.Standardised(features(4.9f)), "A").Category, TSoundCategory::HiHat);
+    const std::vector<TLabelledSound> sounds = {{TSoundCategory::Kick, "A", features(0)},
+                                                {TSoundCategory::Kick, "B", features(0.1f)},
+                                                {TSoundCategory::HiHat, "A", features(5)},
+                                                {TSoundCategory::HiHat, "B", features(5.1f)}};
+    const TAnalysisModel model = TAnalysisModel::FromSounds(sounds);
+    const TAnalysisModel withoutA = TAnalysisModel::FromSounds({sounds[1], sounds[3]});
+    for (const TAnalysisModel* m : {&model, &withoutA}) {
+        EXPECT_EQ(m->Classify(m->Standardised(features(0.05f))).Category, TSoundCategory::Kick);
+        EXPECT_EQ(m->Classify(m->Standardised(features(4.9f))).Category, TSoundCategory::HiHat);
+        EXPECT_GT(m->Classify(m->Standardised(features(4.9f))).Confidence, 0.9);
+    }
     const TAnalysisModel again = TAnalysisModel::Parse(model.Write());
     EXPECT_EQ(again.Sounds().size(), model.Sounds().size());
     EXPECT_EQ(again.Sounds()[2].Kit, QStringLiteral("A"));
+}
+
+// A form of a labelled recording takes its category, however the discriminant leans;
+// a sound near no labelled one is left to the discriminant.
+TEST(AnalysisModel, AKnownRecordingKeepsItsCategory) {
+    auto features = [](float x) { return std::vector<float>(CategoryFeatureCount, x); };
+    const TAnalysisModel model = TAnalysisModel::FromSounds({{TSoundCategory::Kick, "A", features(0)},
+                                                             {TSoundCategory::Kick, "B", features(0.1f)},
+                                                             {TSoundCategory::Clap, "C", features(2.4f)},
+                                                             {TSoundCategory::HiHat, "A", features(5)},
+                                                             {TSoundCategory::HiHat, "B", features(5.1f)}});
+    const TCategoryGuess known = model.Classify(model.Standardised(features(2.4f)));
+    EXPECT_EQ(known.Category, TSoundCategory::Clap);
+    EXPECT_EQ(known.Confidence, 1);
+    // Halfway between the kicks' and the clap's centres, far from every sound: unsure.
+    EXPECT_NEAR(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.5, 0.01);
 }
 
 TEST(AnalysisModel, AMalformedTableIsRefused) {

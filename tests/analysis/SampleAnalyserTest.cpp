@@ -97,7 +97,7 @@ TEST_F(SampleAnalyser, ANoiseBurstIsAOneShotWithACategoryAndNoKeyOrPitch) {
     EXPECT_FALSE(a.Key.IsValid());
     EXPECT_EQ(a.PitchClass, -1);
     EXPECT_NE(a.Category, TSoundCategory::None);
-    EXPECT_EQ(a.Features.size(), size_t(CategoryFeatureCount));
+    EXPECT_EQ(a.Features.size(), size_t(SimilarityFeatureCount));
 }
 
 TEST_F(SampleAnalyser, SilenceIsSilentWithoutKeyPitchOrCategory) {

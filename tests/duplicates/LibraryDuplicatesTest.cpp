@@ -85,7 +85,7 @@ TEST_F(LibraryDuplicatesTest, ReadsOnlyCurrentResults) {
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0].Sample, current);
     EXPECT_EQ(samples[0].Path, FilePath(QStringLiteral("a/hit.wav")));
-    EXPECT_EQ(DuplicateFileOf(samples[0]).Features.size(), size_t(CategoryFeatureCount));
+    EXPECT_EQ(DuplicateFileOf(samples[0]).Features.size(), size_t(SimilarityFeatureCount));
 }
 
 TEST_F(LibraryDuplicatesTest, GroupsCopiesKeepingTheAnnotatedOneAndFindsSimilarSounds) {
