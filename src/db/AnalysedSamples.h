@@ -3,7 +3,6 @@
 #include "db/RowIds.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -16,8 +15,7 @@ struct TAnalysedSample {
     QString Extension;
     qint64 FolderID = 0;
     qint64 Size = 0;
-    QDateTime Modified;
-    double ModifiedDay = 0; // the same as the row stores it (a Julian day)
+    double ModifiedDay = 0; // as the row stores it: a Julian day of local time
     int SampleRate = 0;
     int Channels = 0;
     int BitsPerSample = 0;
@@ -31,5 +29,18 @@ struct TAnalysedSample {
 
 // The samples whose analysis read the file as it is now (its size and time) with
 // an analysis of version or later, in the order of their identifiers. Samples
-// without one, or whose file could not be analysed, are left out.
+// without one, or whose file could not be analysed, are left out. The texts that
+// repeat from row to row (folders, extensions, categories) are shared, not copied:
+// a library of a million samples is read at once.
 std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version);
+
+// The identifiers of the samples lie between these two (both included).
+struct TSampleIdRange {
+    qint64 First = 0;
+    qint64 Last = -1; // below First: there are no samples
+};
+TSampleIdRange SampleIdRange(TSqliteConnection& db);
+
+// The same, of the samples whose identifiers lie in the range: a library read in
+// parts at once, on a connection each.
+std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version, const TSampleIdRange& ids);

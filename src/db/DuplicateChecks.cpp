@@ -1,5 +1,6 @@
 #include "db/DuplicateChecks.h"
 
+#include "db/SamplePositions.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 
@@ -20,6 +21,12 @@ void WriteStamped(TSqliteConnection& connection, const char* table, const char* 
     s.BindByIndex(3, file.Modified);
     s.BindByIndex(4, value);
     s.StepAndReset();
+}
+
+// A file is as it was when its size and time are the ones the sample's row holds now.
+bool Unchanged(const TAnalysedSample& sample, const TLibraryStatement& row, int sizeColumn) {
+    return sample.Size == row.Column_Int64(sizeColumn) &&
+           sample.ModifiedDay == row.Column_Double(sizeColumn + 1);
 }
 
 } // namespace
@@ -54,42 +61,54 @@ bool TDuplicateChecks::Exists(const char* table) {
     return statement.Step() == SQLITE_ROW && statement.Column_Int(0) == 1;
 }
 
-QHash<qint64, QByteArray> TDuplicateChecks::CurrentHashes() {
-    QHash<qint64, QByteArray> hashes;
+std::vector<QByteArray> TDuplicateChecks::CurrentHashes(const std::vector<TAnalysedSample>& samples) {
+    std::vector<QByteArray> hashes;
     if (!Exists("SampleContentHash"))
         return hashes;
+    hashes.resize(samples.size());
+    TSamplePositions positions(samples);
     TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
-        "SELECT h.SampleID, h.Hash FROM SampleContentHash h JOIN Sample s ON s.ID = h.SampleID\n"
-        "WHERE s.FileSize = h.FileSize AND s.ModifiedDateTime = h.ModifiedDateTime"));
-    while (s.Step() == SQLITE_ROW)
-        hashes.insert(s.Column_Int64(0), s.Column_Blob(1));
+        "SELECT SampleID, FileSize, ModifiedDateTime, Hash FROM SampleContentHash ORDER BY SampleID"));
+    while (s.Step() == SQLITE_ROW) {
+        const std::optional<size_t> position = positions.FindNext(s.Column_Int64(0));
+        if (position && Unchanged(samples[*position], s, 1))
+            hashes[*position] = s.Column_Blob(3);
+    }
     return hashes;
 }
 
-QHash<QPair<qint64, qint64>, bool> TDuplicateChecks::CurrentVerdicts() {
-    QHash<QPair<qint64, qint64>, bool> verdicts;
+std::vector<TKnownVerdict> TDuplicateChecks::CurrentVerdicts(const std::vector<TAnalysedSample>& samples) {
+    std::vector<TKnownVerdict> verdicts;
     if (!Exists("SampleNearVerdict"))
         return verdicts;
-    TLibraryStatement s = FConnection.PrepareEx(
-        QStringLiteral("SELECT v.FirstID, v.SecondID, v.Near FROM SampleNearVerdict v\n"
-                       "JOIN Sample a ON a.ID = v.FirstID JOIN Sample b ON b.ID = v.SecondID\n"
-                       "WHERE a.FileSize = v.FirstSize AND a.ModifiedDateTime = v.FirstModified\n"
-                       "  AND b.FileSize = v.SecondSize AND b.ModifiedDateTime = v.SecondModified"));
-    while (s.Step() == SQLITE_ROW)
-        verdicts.insert({s.Column_Int64(0), s.Column_Int64(1)}, s.Column_Boolean(2));
+    const TSamplePositions positions(samples);
+    TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
+        "SELECT FirstID, FirstSize, FirstModified, SecondID, SecondSize, SecondModified, Near\n"
+        "FROM SampleNearVerdict"));
+    while (s.Step() == SQLITE_ROW) {
+        const std::optional<size_t> first = positions.Find(s.Column_Int64(0));
+        const std::optional<size_t> second = positions.Find(s.Column_Int64(3));
+        if (first && second && Unchanged(samples[*first], s, 1) && Unchanged(samples[*second], s, 4))
+            verdicts.push_back({*first, *second, s.Column_Boolean(6)});
+    }
     return verdicts;
 }
 
-QSet<qint64> TDuplicateChecks::CurrentSearched(int version) {
-    QSet<qint64> searched;
+std::vector<bool> TDuplicateChecks::CurrentSearched(const std::vector<TAnalysedSample>& samples,
+                                                    int version) {
+    std::vector<bool> searched(samples.size(), false);
     if (!Exists("SampleNearSearch"))
         return searched;
-    TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
-        "SELECT n.SampleID FROM SampleNearSearch n JOIN Sample s ON s.ID = n.SampleID\n"
-        "WHERE s.FileSize = n.FileSize AND s.ModifiedDateTime = n.ModifiedDateTime AND n.Version = ?"));
+    TSamplePositions positions(samples);
+    TLibraryStatement s = FConnection.PrepareEx(
+        QStringLiteral("SELECT SampleID, FileSize, ModifiedDateTime FROM SampleNearSearch WHERE Version = ?\n"
+                       "ORDER BY SampleID"));
     s.BindByIndex(1, version);
-    while (s.Step() == SQLITE_ROW)
-        searched.insert(s.Column_Int64(0));
+    while (s.Step() == SQLITE_ROW) {
+        const std::optional<size_t> position = positions.FindNext(s.Column_Int64(0));
+        if (position && Unchanged(samples[*position], s, 1))
+            searched[*position] = true;
+    }
     return searched;
 }
 

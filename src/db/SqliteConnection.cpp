@@ -70,12 +70,20 @@ void TSqliteConnection::CheckConnected() const {
         throw EDatabaseError(ClosedDatabaseText);
 }
 
+void TSqliteConnection::SetOneThreadOnly(bool AValue) {
+    if (Connected())
+        throw EDatabaseError(OpenDatabaseText);
+    FOneThreadOnly = AValue;
+}
+
 TSqliteConnection::THandle TSqliteConnection::OpenHandle(int AFlags) {
     LeaveMemoryStatisticsOff();
     sqlite3* raw = nullptr;
-    // Serialized: the info panel's statistics read through this connection from a worker thread.
+    // Serialized unless told otherwise: the info panel's statistics read through
+    // the window's connection from a worker thread.
+    const int threading = FOneThreadOnly ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
     const int resultCode =
-        sqlite3_open_v2(FDatabaseName.toUtf8().constData(), &raw, AFlags | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_open_v2(FDatabaseName.toUtf8().constData(), &raw, AFlags | threading, nullptr);
     THandle handle(raw); // SQLite hands out a handle even when the open fails
     if (resultCode == SQLITE_CANTOPEN && !(AFlags & SQLITE_OPEN_CREATE))
         throw EFOpenError(FormatText(QStringLiteral("Cannot open file %s"), {FDatabaseName}));

@@ -32,6 +32,10 @@ public:
     bool Created() const { return FCreated; }
     sqlite3* Handle() const { return FHandle.get(); }
 
+    // A connection that only the thread using it ever touches skips SQLite's lock
+    // around each call, which a million rows read call some twenty million
+    // times. Set before opening; by default a connection may be shared.
+    void SetOneThreadOnly(bool AValue);
     // Opens the existing file read-write; never creates one.
     void Open();
     // Replaces any file at DatabaseName by a new, empty database.
@@ -93,6 +97,7 @@ private:
     QString FDatabaseName;
     THandle FHandle;
     bool FCreated = false;
+    bool FOneThreadOnly = false;
     std::vector<TSqliteStatement*> FStatements;
     int FTransactionCount = 0;
 };

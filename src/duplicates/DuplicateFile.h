@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -10,7 +9,9 @@
 struct TDuplicateFile {
     QString Path;
     qint64 Size = 0;
-    QDateTime Modified;
+    // The modification time as the library stores it (a Julian day of local time,
+    // compared as it is); 0 when unknown.
+    double ModifiedDay = 0;
     int SampleRate = 0;
     int Channels = 0;
     int BitsPerSample = 0; // 0 for formats without a resolution of their own

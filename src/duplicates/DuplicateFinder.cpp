@@ -2,9 +2,10 @@
 
 #include "duplicates/UnionFind.h"
 
+#include <QHash>
 #include <algorithm>
+#include <cstdint>
 #include <deque>
-#include <map>
 #include <numeric>
 #include <utility>
 
@@ -63,14 +64,17 @@ TExactClasses MergeExactCopies(const std::vector<TDuplicateFile>& files, const T
             classes.ByteClass[file] = same.front();
             sets.Merge(file, same.front());
         }
-    std::map<std::pair<QByteArray, int>, size_t> firstOfAudio;
+    QHash<QPair<QByteArray, int>, size_t> firstOfAudio;
+    firstOfAudio.reserve(qsizetype(files.size()));
     for (size_t file = 0; file < files.size(); ++file) {
         if (!files[file].HasAudio())
             continue;
-        const auto [entry, added] =
-            firstOfAudio.try_emplace({files[file].AudioHash, files[file].SampleRate}, file);
-        classes.AudioClass[file] = entry->second;
-        sets.Merge(file, entry->second);
+        const QPair<QByteArray, int> audio{files[file].AudioHash, files[file].SampleRate};
+        auto first = firstOfAudio.constFind(audio);
+        if (first == firstOfAudio.cend())
+            first = firstOfAudio.insert(audio, file);
+        classes.AudioClass[file] = *first;
+        sets.Merge(file, *first);
     }
     return classes;
 }
@@ -169,6 +173,27 @@ TDuplicateGroup MakeGroup(const std::vector<TDuplicateFile>& files, std::vector<
     return group;
 }
 
+// The sets of more than one file, each in ascending order. Most files of a
+// library are in no set, and a million sets of one would cost more than the search.
+std::vector<std::vector<size_t>> SetsOfSeveral(TUnionFind& sets, size_t fileCount) {
+    std::vector<size_t> rootOf(fileCount), sizeOf(fileCount, 0);
+    for (size_t file = 0; file < fileCount; ++file)
+        ++sizeOf[rootOf[file] = sets.Find(file)];
+    std::vector<size_t> slotOf(fileCount, SIZE_MAX);
+    std::vector<std::vector<size_t>> several;
+    for (size_t file = 0; file < fileCount; ++file) {
+        const size_t root = rootOf[file];
+        if (sizeOf[root] < 2)
+            continue;
+        if (slotOf[root] == SIZE_MAX) {
+            slotOf[root] = several.size();
+            several.emplace_back();
+        }
+        several[slotOf[root]].push_back(file);
+    }
+    return several;
+}
+
 } // namespace
 
 std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& files,
@@ -177,13 +202,9 @@ std::vector<TDuplicateGroup> FindDuplicates(const std::vector<TDuplicateFile>& f
     TUnionFind sets(files.size());
     const TExactClasses classes = MergeExactCopies(files, sources, sets);
     MergeNearCopies(files, sources, rule, sets);
-    std::map<size_t, std::vector<size_t>> membersOf;
-    for (size_t file = 0; file < files.size(); ++file)
-        membersOf[sets.Find(file)].push_back(file);
     std::vector<TDuplicateGroup> groups;
-    for (auto& [root, members] : membersOf)
-        if (members.size() > 1)
-            groups.push_back(MakeGroup(files, std::move(members), classes, sources.SpectrumOf));
+    for (std::vector<size_t>& members : SetsOfSeveral(sets, files.size()))
+        groups.push_back(MakeGroup(files, std::move(members), classes, sources.SpectrumOf));
     std::sort(groups.begin(), groups.end(), [&](const TDuplicateGroup& a, const TDuplicateGroup& b) {
         return files[a.Keep()].Path < files[b.Keep()].Path;
     });

@@ -1,10 +1,14 @@
 #include "duplicates/DuplicateSearch.h"
 
 #include "analysis/AnalysisBytes.h"
+#include "core/ReleaseInBackground.h"
 #include "db/SqliteConnection.h"
 #include "duplicates/LibraryDuplicates.h"
+#include "duplicates/SearchPool.h"
 
 #include <QDir>
+#include <future>
+#include <iterator>
 
 std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, const QString& folder) {
     QString prefix = QDir::cleanPath(folder);
@@ -16,17 +20,23 @@ std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, 
 
 namespace {
 
-// Only the groups' members go back to the window: a library's every analysed
-// sample would be copied and freed on the window's thread, which at a million
-// samples holds it up for a good part of a second. They are freed here instead.
-void KeepGroupMembersOnly(TDuplicateSearchOutcome& outcome) {
-    std::vector<TAnalysedSample> members;
-    for (TDuplicateGroup& group : outcome.Groups)
-        for (TDuplicateMember& member : group.Members) {
-            members.push_back(std::move(outcome.Samples[member.File]));
-            member.File = members.size() - 1;
-        }
-    outcome.Samples = std::move(members);
+// Reading a million analysed samples is most of a search's time, so the upper
+// half of the identifiers is read at the same time on a connection of its own.
+std::vector<TAnalysedSample> ReadAnalysedSamples(TLibraryConnection& connection) {
+    const TSampleIdRange all = SampleIdRange(connection);
+    const qint64 middle = all.First + (all.Last - all.First) / 2;
+    auto upperHalf = std::async(std::launch::async, [&] {
+        TLibraryConnection other;
+        other.SetDatabaseName(connection.DatabaseName());
+        other.SetOneThreadOnly(true);
+        other.Open();
+        return AnalysedSamples(other, FeaturesVersion, {middle + 1, all.Last});
+    });
+    std::vector<TAnalysedSample> samples = AnalysedSamples(connection, FeaturesVersion, {all.First, middle});
+    std::vector<TAnalysedSample> upper = upperHalf.get();
+    samples.insert(samples.end(), std::make_move_iterator(upper.begin()),
+                   std::make_move_iterator(upper.end()));
+    return samples;
 }
 
 } // namespace
@@ -37,18 +47,20 @@ TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& r
     try {
         TLibraryConnection connection;
         connection.SetDatabaseName(request.LibraryPath);
+        connection.SetOneThreadOnly(true);
         connection.Open();
         if (request.Remember)
             connection.PrepareForBackgroundWriting(); // waits for the window's short writes
-        outcome.Samples = AnalysedSamples(connection, FeaturesVersion);
+        std::vector<TAnalysedSample> samples = ReadAnalysedSamples(connection);
         if (!request.Folder.isEmpty())
-            outcome.Samples = SamplesUnder(std::move(outcome.Samples), request.Folder);
+            samples = SamplesUnder(std::move(samples), request.Folder);
         const auto cancelled = [&cancel] { return cancel.load(std::memory_order_relaxed); };
-        outcome.Groups =
-            FindLibraryDuplicates(outcome.Samples, request.Remember ? &connection : nullptr, cancelled);
+        const std::vector<TDuplicateGroup> groups =
+            FindLibraryDuplicates(samples, request.Remember ? &connection : nullptr, cancelled);
         outcome.Cancelled = cancelled();
-        outcome.Searched = outcome.Samples.size();
-        KeepGroupMembersOnly(outcome);
+        outcome.Searched = samples.size();
+        outcome.Groups = DuplicateRowsOf(connection, samples, groups);
+        ReleaseInBackground(SearchPool(), std::move(samples));
     } catch (const std::exception& error) {
         outcome.Groups.clear();
         outcome.Error = QString::fromUtf8(error.what());

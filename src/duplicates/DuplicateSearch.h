@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/AnalysedSamples.h"
-#include "duplicates/DuplicateFinder.h"
+#include "duplicates/DuplicateRows.h"
 
 #include <QString>
 #include <atomic>
@@ -18,17 +18,18 @@ struct TDuplicateSearchRequest {
 };
 
 struct TDuplicateSearchOutcome {
-    size_t Searched = 0;                  // how many analysed samples were searched
-    std::vector<TAnalysedSample> Samples; // the groups' members alone; the groups' files index these
-    std::vector<TDuplicateGroup> Groups;
+    size_t Searched = 0; // how many analysed samples were searched
+    // Each group's files as the window lists them, the suggested keeper first.
+    std::vector<std::vector<TDuplicateRow>> Groups;
     bool Cancelled = false;
     QString Error; // empty when the search ran
 };
 
 // The duplicate groups among the library's analysed samples, through a
 // connection of its own so that it can run on a worker thread while the window
-// goes on. cancel is read between comparisons; a cancelled search returns the
-// groups found so far. Never throws: a failure comes back as its text.
+// goes on; the groups' rows are read there too, so the window only shows them.
+// cancel is read between comparisons; a cancelled search returns the groups
+// found so far. Never throws: a failure comes back as its text.
 TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& request,
                                                 const std::atomic<bool>& cancel);
 

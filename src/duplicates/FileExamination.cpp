@@ -4,7 +4,9 @@
 #include "audio/AudioEngine.h"
 #include "audio/QuietDecoderLog.h"
 #include "core/Exception.h"
+#include "db/JulianDay.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <exception>
 
@@ -19,7 +21,8 @@ TDuplicateFile ExamineFile(const QString& path) {
     TDuplicateFile file;
     file.Path = path;
     file.Size = info.size();
-    file.Modified = info.lastModified();
+    if (const QDateTime modified = info.lastModified(); modified.isValid())
+        file.ModifiedDay = EpochMsecsToJulianDay(modified.toMSecsSinceEpoch());
     file.SampleRate = analysis.SampleRate;
     file.Channels = analysis.Channels;
     file.BitsPerSample = ReadStreamInfo(AnalysisDecoders(), path).BitsPerSample;

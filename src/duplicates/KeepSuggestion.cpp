@@ -12,8 +12,8 @@ namespace {
 constexpr double LeastShareAbove = 1e-5;
 
 // An unknown date counts as the newest: nothing says that file came first.
-qint64 Age(const TDuplicateFile& file) {
-    return file.Modified.isValid() ? -file.Modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+double Age(const TDuplicateFile& file) {
+    return file.ModifiedDay != 0 ? -file.ModifiedDay : -std::numeric_limits<double>::infinity();
 }
 
 std::vector<int> RatesOf(const std::vector<TDuplicateFile>& files, const std::vector<size_t>& members) {

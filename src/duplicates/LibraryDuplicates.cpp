@@ -3,12 +3,16 @@
 #include "analysis/AnalysisBytes.h"
 #include "analysis/CategoryFeatures.h"
 #include "core/Exception.h"
+#include "core/ReleaseInBackground.h"
 #include "db/DuplicateChecks.h"
 #include "db/Transaction.h"
 #include "duplicates/FileExamination.h"
+#include "duplicates/SearchPool.h"
 
 #include <QHash>
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -34,21 +38,18 @@ public:
         if (!FConnection)
             return;
         TDuplicateChecks checks(*FConnection);
-        FHashes = checks.CurrentHashes();
-        FVerdicts = checks.CurrentVerdicts();
-        const QSet<qint64> searched = checks.CurrentSearched(NearCandidateRuleVersion);
-        FSearched.resize(samples.size());
-        for (size_t index = 0; index < samples.size(); ++index) {
-            FIndexOf.insert(samples[index].Sample.Value(), index);
-            FSearched[index] = searched.contains(samples[index].Sample.Value());
+        FHashes = checks.CurrentHashes(samples);
+        FSearched = checks.CurrentSearched(samples, NearCandidateRuleVersion);
+        for (const TKnownVerdict& verdict : checks.CurrentVerdicts(samples)) {
+            FVerdicts.insert(Key(verdict.First, verdict.Second), verdict.Near);
+            if (verdict.Near)
+                FNearPairs.emplace_back(verdict.First, verdict.Second);
         }
     }
 
     template <typename Read> QByteArray Hash(size_t index, Read read) {
-        const qint64 id = FSamples[index].Sample.Value();
-        const auto known = FHashes.constFind(id);
-        if (known != FHashes.cend())
-            return *known;
+        if (index < FHashes.size() && !FHashes[index].isEmpty())
+            return FHashes[index];
         const QByteArray hash = read();
         if (!hash.isEmpty())
             FNewHashes.push_back({index, hash});
@@ -66,16 +67,7 @@ public:
     void NoteSearched(size_t index) { FNewSearched.push_back(index); }
 
     // The remembered pairs of one recording among the samples searched.
-    std::vector<std::pair<size_t, size_t>> NearPairs() const {
-        std::vector<std::pair<size_t, size_t>> pairs;
-        for (auto verdict = FVerdicts.cbegin(); verdict != FVerdicts.cend(); ++verdict) {
-            const auto first = FIndexOf.constFind(verdict.key().first);
-            const auto second = FIndexOf.constFind(verdict.key().second);
-            if (verdict.value() && first != FIndexOf.cend() && second != FIndexOf.cend())
-                pairs.emplace_back(*first, *second);
-        }
-        return pairs;
-    }
+    const std::vector<std::pair<size_t, size_t>>& NearPairs() const { return FNearPairs; }
 
     // Keeps what was learnt; a library that cannot be written (read-only, locked) keeps nothing.
     void Store() {
@@ -100,16 +92,14 @@ public:
     }
 
 private:
-    QPair<qint64, qint64> Key(size_t a, size_t b) const {
-        const qint64 first = FSamples[a].Sample.Value(), second = FSamples[b].Sample.Value();
-        return {std::min(first, second), std::max(first, second)};
-    }
+    // The two positions in one number, either way round.
+    static quint64 Key(size_t a, size_t b) { return quint64(std::min(a, b)) << 32 | quint64(std::max(a, b)); }
 
     const std::vector<TAnalysedSample>& FSamples;
     TSqliteConnection* FConnection;
-    QHash<qint64, QByteArray> FHashes;
-    QHash<QPair<qint64, qint64>, bool> FVerdicts;
-    QHash<qint64, size_t> FIndexOf;
+    std::vector<QByteArray> FHashes; // by position; empty where none is known
+    QHash<quint64, bool> FVerdicts;
+    std::vector<std::pair<size_t, size_t>> FNearPairs;
     std::vector<bool> FSearched;
     std::vector<size_t> FNewSearched;
     std::vector<std::pair<size_t, QByteArray>> FNewHashes;
@@ -122,7 +112,7 @@ TDuplicateFile DuplicateFileOf(const TAnalysedSample& sample) {
     TDuplicateFile file;
     file.Path = sample.Path;
     file.Size = sample.Size;
-    file.Modified = sample.Modified;
+    file.ModifiedDay = sample.ModifiedDay;
     file.SampleRate = sample.SampleRate;
     file.Channels = sample.Channels;
     file.BitsPerSample = sample.BitsPerSample;
@@ -138,11 +128,16 @@ TDuplicateFile DuplicateFileOf(const TAnalysedSample& sample) {
 std::vector<TDuplicateGroup> FindLibraryDuplicates(const std::vector<TAnalysedSample>& samples,
                                                    TSqliteConnection* remember,
                                                    const std::function<bool()>& cancelled) {
+    // What earlier searches learnt is read on a thread of its own while the files
+    // are made ready; the connection is used by one of them alone.
+    auto remembered = std::async(std::launch::async,
+                                 [&] { return std::make_unique<TRememberedChecks>(samples, remember); });
     std::vector<TDuplicateFile> files;
     files.reserve(samples.size());
     for (const TAnalysedSample& sample : samples)
         files.push_back(DuplicateFileOf(sample));
-    TRememberedChecks checks(samples, remember);
+    const std::unique_ptr<TRememberedChecks> rememberedChecks = remembered.get();
+    TRememberedChecks& checks = *rememberedChecks;
     TDuplicateSources sources;
     sources.HashOf = [&](size_t index) {
         return checks.Hash(index, [&] { return ContentHash(files[index].Path); });
@@ -156,6 +151,7 @@ std::vector<TDuplicateGroup> FindLibraryDuplicates(const std::vector<TAnalysedSa
     sources.RememberedNearPairs = [&] { return checks.NearPairs(); };
     sources.Cancelled = cancelled;
     std::vector<TDuplicateGroup> groups = FindDuplicates(files, sources);
+    ReleaseInBackground(SearchPool(), std::move(files));
     checks.Store();
     return groups;
 }

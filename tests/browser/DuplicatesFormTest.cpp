@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -41,12 +41,13 @@ protected:
         return form;
     }
 
-    // Checks the keep box of the group's file at path, as a click does.
+    // Checks the keep box of the first group's file at path, as a click does.
     static void KeepInTree(TDuplicatesForm& form, const QString& path) {
-        QTreeWidgetItem* group = form.Tree()->topLevelItem(0);
-        for (int i = 0; i < group->childCount(); ++i)
-            if (group->child(i)->toolTip(0) == path)
-                group->child(i)->setCheckState(0, Qt::Checked);
+        QAbstractItemModel* model = form.Tree()->model();
+        const QModelIndex group = model->index(0, 0);
+        for (int i = 0; i < model->rowCount(group); ++i)
+            if (model->index(i, 0, group).data(Qt::ToolTipRole).toString() == path)
+                model->setData(model->index(i, 0, group), Qt::Checked, Qt::CheckStateRole);
     }
 
     std::unique_ptr<TMainForm> FForm;

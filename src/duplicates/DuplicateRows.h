@@ -4,11 +4,11 @@
 #include "db/RowIds.h"
 #include "duplicates/DuplicateFinder.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
-class TSamplesDatabase;
+class TSqliteConnection;
 
 // One file of a duplicate group as the window lists it: what tells the copies
 // apart and what the user has given each of them.
@@ -27,18 +27,14 @@ struct TDuplicateRow {
     TDuplicateRelation Relation = TDuplicateRelation::Byte;
 };
 
-// Reads the rows of found files through the window's connection; the tag and
-// group names are read once.
-class TDuplicateRowReader {
-public:
-    explicit TDuplicateRowReader(TSamplesDatabase& db);
-    TDuplicateRow Row(const TAnalysedSample& sample, TDuplicateRelation relation);
-
-private:
-    TSamplesDatabase& FDB;
-    QHash<qint64, QString> FTagNames;
-    QHash<qint64, QString> FGroupNames;
-};
+// The groups' rows in the groups' order, each group's files in theirs (the
+// suggested keeper first), with the users' ratings, tags and groups as the
+// library holds them now: a sample that left the library since the search read
+// it (a purge in the main window) is left out, and so is a group left with fewer
+// than two files. groups index samples.
+std::vector<std::vector<TDuplicateRow>> DuplicateRowsOf(TSqliteConnection& db,
+                                                        const std::vector<TAnalysedSample>& samples,
+                                                        const std::vector<TDuplicateGroup>& groups);
 
 // "byte-identical", "same audio", "near-duplicate": how the window names a relation.
 QString RelationText(TDuplicateRelation relation);

@@ -1,0 +1,68 @@
+#include "LibraryFixture.h"
+
+#include "db/DuplicateChecks.h"
+
+namespace {
+
+TAnalysedSample Sample(qint64 id, qint64 size, double modifiedDay) {
+    TAnalysedSample sample;
+    sample.Sample = SampleId(id);
+    sample.Size = size;
+    sample.ModifiedDay = modifiedDay;
+    return sample;
+}
+
+TFileStamp StampOf(const TAnalysedSample& sample) {
+    return {sample.Size, sample.ModifiedDay};
+}
+
+class DuplicateChecksTest : public TLibraryTest {
+protected:
+    void SetUp() override {
+        TLibraryTest::SetUp();
+        TDuplicateChecks::CreateIfMissing(FDB);
+        for (qint64 id = 1; id <= 4; ++id)
+            FAsSearched.push_back(Sample(id, 1000 + id, 2460000.5 + double(id)));
+    }
+
+    std::vector<TAnalysedSample> FAsSearched; // the samples 1 to 4 as the earlier search read them
+};
+
+// What the tables hold is handed out by the position of each sample in the list
+// asked about, in whatever order that list comes, and only for files whose row
+// still says what it said then: a record given to the wrong file would make two
+// different files byte-identical, and "Remove the Others" would trash one.
+TEST_F(DuplicateChecksTest, ChecksGoToTheSamplesAskedAboutByPositionWhileTheirFilesAreUnchanged) {
+    TDuplicateChecks checks(FDB);
+    for (const TAnalysedSample& sample : FAsSearched)
+        checks.WriteHash(sample.Sample, StampOf(sample), "hash " + QByteArray::number(sample.Sample.Value()));
+    checks.WriteVerdict(SampleId(1), StampOf(FAsSearched[0]), SampleId(2), StampOf(FAsSearched[1]), true);
+    checks.WriteVerdict(SampleId(4), StampOf(FAsSearched[3]), SampleId(2), StampOf(FAsSearched[1]), false);
+    checks.WriteVerdict(SampleId(3), StampOf(FAsSearched[2]), SampleId(4), StampOf(FAsSearched[3]), true);
+    checks.WriteSearched(SampleId(2), StampOf(FAsSearched[1]), 2);
+    checks.WriteSearched(SampleId(3), StampOf(FAsSearched[2]), 2);
+    checks.WriteSearched(SampleId(4), StampOf(FAsSearched[3]), 1); // by an older candidate rule
+
+    // Sample 1 is not asked about, and sample 3's file changed since.
+    TAnalysedSample changed = FAsSearched[2];
+    changed.ModifiedDay += 1;
+    const std::vector<TAnalysedSample> asked = {FAsSearched[3], FAsSearched[1], changed};
+
+    EXPECT_EQ(checks.CurrentHashes(asked), std::vector<QByteArray>({"hash 4", "hash 2", QByteArray()}));
+    const std::vector<TKnownVerdict> verdicts = checks.CurrentVerdicts(asked);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].First, 1u); // sample 2, the lower identifier
+    EXPECT_EQ(verdicts[0].Second, 0u);
+    EXPECT_FALSE(verdicts[0].Near);
+    EXPECT_EQ(checks.CurrentSearched(asked, 2), std::vector<bool>({false, true, false}));
+}
+
+TEST_F(DuplicateChecksTest, ALibraryThatNeverSearchedRemembersNothing) {
+    FDB.Execute("DROP TABLE SampleContentHash; DROP TABLE SampleNearVerdict; DROP TABLE SampleNearSearch;");
+    TDuplicateChecks checks(FDB);
+    EXPECT_TRUE(checks.CurrentHashes(FAsSearched).empty());
+    EXPECT_TRUE(checks.CurrentVerdicts(FAsSearched).empty());
+    EXPECT_EQ(checks.CurrentSearched(FAsSearched, 2), std::vector<bool>(4, false));
+}
+
+} // namespace
