@@ -47,14 +47,16 @@ QString TreeFile(const QString& root, int file, int folders) {
     return root + QStringLiteral("/Pack %1/Hit %2.wav").arg(file % folders).arg(file);
 }
 
+// Folder by folder, as packs arrive: a folder's files get neighbouring inodes
+// and modification times, as they do when a pack is unpacked or copied.
 void WriteTree(const QString& root, int files, int folders) {
     QDir().mkpath(root);
     const QString first = root + QStringLiteral("/../template.wav");
     WriteSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {44100, 2, 4410});
-    for (int i = 0; i < files; ++i) {
-        if (i < folders)
-            QDir().mkpath(root + QStringLiteral("/Pack %1").arg(i));
-        QFile::copy(first, TreeFile(root, i, folders));
+    for (int folder = 0; folder < folders; ++folder) {
+        QDir().mkpath(root + QStringLiteral("/Pack %1").arg(folder));
+        for (int i = folder; i < files; i += folders)
+            QFile::copy(first, TreeFile(root, i, folders));
     }
 }
 
@@ -65,7 +67,8 @@ const TTree& Tree(int files, int folders) {
         return *tree;
     tree = std::make_unique<TTree>();
     const QString home =
-        QDir::tempPath() + QStringLiteral("/crateon-bench-scan/%1-files-in-%2").arg(files).arg(folders);
+        QDir::tempPath() +
+        QStringLiteral("/crateon-bench-scan/%1-files-in-%2-by-folder").arg(files).arg(folders);
     tree->Root = home + QStringLiteral("/Samples");
     const QString complete = home + QStringLiteral("/complete");
     if (!QFile::exists(complete)) {
