@@ -17,6 +17,7 @@
 // The scores skip with a message when ../shared is absent; the timings always run.
 //   build-release/bench/crateon_bench_similar
 
+#include "AnalysedBenchLibrary.h"
 #include "ClusteredHits.h"
 #include "DuplicatesWindowGap.h"
 #include "LabelledTables.h"
@@ -399,6 +400,8 @@ int main(int argc, char** argv) {
         ->Args({1000000, 0})
         ->Args({1000000, 1})
         ->Unit(benchmark::kMillisecond);
+    std::printf("The first find similar of a session: the vectors read on a worker (the window goes on)\n");
+    BENCHMARK(BM_ReadSimilarIndex)->Apply(OverLibrarySizes);
     BENCHMARK(BM_FindDuplicatesRemembered)->Apply(OverLibrarySizes);
     BENCHMARK(BM_FirstDuplicateSearch)
         ->ArgNames({"samples", "feature_gate"})

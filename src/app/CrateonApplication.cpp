@@ -9,6 +9,7 @@
 #include "widgets/FileDialogHandler.h"
 #include "widgets/InputQueryHandler.h"
 #include "widgets/MessageBoxHandler.h"
+#include "widgets/ReadableIndicatorStyle.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -40,6 +41,7 @@ TCrateonApplication::TCrateonApplication(int& argc, char** argv) : QApplication(
     InitResources();
     InstallWidgetAccessibility();
     InstallPreviewAccessibility();
+    TReadableIndicatorStyle::InstallOverFusion();
     setWindowIcon(QIcon(QStringLiteral(":/images/crateon.svg")));
 }
 

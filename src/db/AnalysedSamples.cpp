@@ -5,6 +5,8 @@
 #include "db/SqliteStatement.h"
 
 #include <QStringBuilder>
+#include <future>
+#include <iterator>
 #include <limits>
 #include <sqlite3.h>
 #include <string>
@@ -118,5 +120,21 @@ std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version,
         sample.Thumbnail = s.Column_Blob(15);
         samples.push_back(std::move(sample));
     }
+    return samples;
+}
+
+std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version) {
+    const TSampleIdRange all = SampleIdRange(db);
+    const qint64 middle = all.First + (all.Last - all.First) / 2;
+    auto upperHalf = std::async(std::launch::async, [&] {
+        TLibraryConnection other;
+        other.SetDatabaseName(db.DatabaseName());
+        other.SetOneThreadOnly(true);
+        other.Open();
+        return AnalysedSamples(other, version, {middle + 1, all.Last});
+    });
+    std::vector<TAnalysedSample> samples = AnalysedSamples(db, version, {all.First, middle});
+    std::vector<TAnalysedSample> upper = upperHalf.get();
+    samples.insert(samples.end(), std::make_move_iterator(upper.begin()), std::make_move_iterator(upper.end()));
     return samples;
 }

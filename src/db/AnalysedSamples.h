@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+class TLibraryConnection;
 class TSqliteConnection;
 
 // One sample with a current analysis, as the duplicate search and "find similar" read it.
@@ -44,3 +45,8 @@ TSampleIdRange SampleIdRange(TSqliteConnection& db);
 // The same, of the samples whose identifiers lie in the range: a library read in
 // parts at once, on a connection each.
 std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version, const TSampleIdRange& ids);
+
+// All of them, the upper half of the identifiers read at the same time on a second
+// connection to the same file: reading a million is most of a duplicate search's
+// time, and of the first "find similar".
+std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version);

@@ -7,8 +7,6 @@
 #include "duplicates/SearchPool.h"
 
 #include <QDir>
-#include <future>
-#include <iterator>
 
 std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, const QString& folder) {
     QString prefix = QDir::cleanPath(folder);
@@ -17,29 +15,6 @@ std::vector<TAnalysedSample> SamplesUnder(std::vector<TAnalysedSample> samples, 
     std::erase_if(samples, [&](const TAnalysedSample& sample) { return !sample.Path.startsWith(prefix); });
     return samples;
 }
-
-namespace {
-
-// Reading a million analysed samples is most of a search's time, so the upper
-// half of the identifiers is read at the same time on a connection of its own.
-std::vector<TAnalysedSample> ReadAnalysedSamples(TLibraryConnection& connection) {
-    const TSampleIdRange all = SampleIdRange(connection);
-    const qint64 middle = all.First + (all.Last - all.First) / 2;
-    auto upperHalf = std::async(std::launch::async, [&] {
-        TLibraryConnection other;
-        other.SetDatabaseName(connection.DatabaseName());
-        other.SetOneThreadOnly(true);
-        other.Open();
-        return AnalysedSamples(other, FeaturesVersion, {middle + 1, all.Last});
-    });
-    std::vector<TAnalysedSample> samples = AnalysedSamples(connection, FeaturesVersion, {all.First, middle});
-    std::vector<TAnalysedSample> upper = upperHalf.get();
-    samples.insert(samples.end(), std::make_move_iterator(upper.begin()),
-                   std::make_move_iterator(upper.end()));
-    return samples;
-}
-
-} // namespace
 
 TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& request,
                                                 const std::atomic<bool>& cancel) {
@@ -51,7 +26,7 @@ TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& r
         connection.Open();
         if (request.Remember)
             connection.PrepareForBackgroundWriting(); // waits for the window's short writes
-        std::vector<TAnalysedSample> samples = ReadAnalysedSamples(connection);
+        std::vector<TAnalysedSample> samples = AnalysedSamplesInHalves(connection, FeaturesVersion);
         if (!request.Folder.isEmpty())
             samples = SamplesUnder(std::move(samples), request.Folder);
         const auto cancelled = [&cancel] { return cancel.load(std::memory_order_relaxed); };

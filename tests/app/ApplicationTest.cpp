@@ -3,10 +3,14 @@
 #include "core/ExceptionHandler.h"
 #include "db/SQLite3Error.h"
 #include "support/MessageBoxRecorder.h"
+#include "widgets/PaletteColors.h"
 #include "widgets/WindowUtils.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,4 +81,26 @@ TEST(AttachFrame, FrameFillsThePanel) {
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->parentWidget(), &panel);
     EXPECT_EQ(frame->geometry(), panel.rect());
+}
+
+// Fusion outlines a box in a shade of the window colour: in a dark scheme an
+// unchecked box would vanish into the dialog (and the duplicates window's keep marks).
+TEST(CrateonApplication, AnUncheckedBoxStandsOutInALightAndADarkScheme) {
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    const QString style = proxy ? proxy->baseStyle()->name() : QApplication::style()->name();
+    if (style.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the style is " << style.toStdString();
+    for (const QPalette& palette : {QApplication::style()->standardPalette(), DarkPalette()}) {
+        QCheckBox box(QStringLiteral("Keep"));
+        box.setPalette(palette);
+        box.resize(box.sizeHint());
+        const QImage picture = box.grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        const QColor inside = picture.pixelColor(indicator.center());
+        const QColor edge = picture.pixelColor(indicator.left(), indicator.center().y());
+        EXPECT_GE(ContrastRatio(edge, inside), 1.8) // Fusion's own in a light scheme: 1.9
+            << "box " << inside.name().toStdString() << ", outline " << edge.name().toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisBytes.h"
 #include "app/DataModule.h"
 #include "browser/SampleListColumns.h"
+#include "browser/ui/FindSimilar.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/MainForm.h"
 #include "browser/ui/SampleListFrame.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -46,11 +48,20 @@ protected:
     QAction* Action(const char* name) const { return FForm->Action(QLatin1String(name)); }
     QAction* Option(const char* name) const { return FForm->findChild<QAction*>(QLatin1String(name)); }
     TNavigatorPlace Current() const { return FForm->FolderTree()->SelectedPlace(); }
-    void FindSimilarTo(SampleId sample) {
+    TFindSimilar* Finder() const { return FForm->findChild<TFindSimilar*>(); }
+    // The search as the user starts it, without waiting for the vectors to be read.
+    void StartFindingSimilarTo(SampleId sample) {
         FForm->SampleList()->SelectByID(sample.Value());
         FForm->UpdateActions();
         ASSERT_TRUE(Action("actFindSimilar")->isEnabled());
         Action("actFindSimilar")->trigger();
+    }
+    void WaitForTheVectors() const {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Finder()->Reading(); }, 20000));
+    }
+    void FindSimilarTo(SampleId sample) {
+        StartFindingSimilarTo(sample);
+        WaitForTheVectors();
     }
     QStringList Listed() const {
         QStringList names = Shown();
@@ -149,6 +160,33 @@ TEST_F(FindSimilarTest, ASampleNotAnalysedYetIsToldSoAndTheListStays) {
     EXPECT_TRUE(boxes.Boxes()[0].Text.contains(QStringLiteral("\"Fresh\" has not been analysed yet")));
     EXPECT_EQ(Current(), TNavigatorPlace::Library());
     EXPECT_EQ(FForm->SampleList()->Count(), 5);
+}
+
+// The vectors are read on a worker; once analysis results come in, a search the
+// vectors in hand can answer is answered at once, and one for a sample they lack
+// waits for them to be read again.
+TEST_F(FindSimilarTest, NewAnalysisResultsAreReadAgainWithoutHoldingUpWhatIsInHand) {
+    Option("mnuSimilarSameCategory")->setChecked(false);
+    StartFindingSimilarTo(FSnare);
+    EXPECT_TRUE(Finder()->Reading());
+    EXPECT_EQ(Current(), TNavigatorPlace::Library()); // nothing yet: the window went on
+    WaitForTheVectors();
+    EXPECT_EQ(Current(), TNavigatorPlace::Library().Child(QStringLiteral("Similar to Snare 03")));
+
+    const SampleId late = AddAnalysed(QStringLiteral("other"), QStringLiteral("Late Snare"),
+                                      SoundFixtures::Hit({.ToneHz = 185, .Seed = 5}));
+    Finder()->VectorsOutOfDate();
+    FForm->FolderTree()->Select(TNavigatorPlace::Library());
+    StartFindingSimilarTo(FSnare);
+    EXPECT_EQ(Current(), TNavigatorPlace::Library().Child(QStringLiteral("Similar to Snare 03")));
+    EXPECT_EQ(Listed(), QStringList({"Snare 04", "Snare 05", "Tom"})); // from the vectors in hand
+    WaitForTheVectors();
+
+    FForm->FolderTree()->Select(TNavigatorPlace::Library());
+    StartFindingSimilarTo(late);
+    WaitForTheVectors();
+    EXPECT_EQ(Current(), TNavigatorPlace::Library().Child(QStringLiteral("Similar to Late Snare")));
+    EXPECT_EQ(Listed(), QStringList({"Snare 03", "Snare 04", "Snare 05", "Tom"}));
 }
 
 } // namespace

@@ -1,19 +1,23 @@
 #include "browser/ui/FindSimilar.h"
 
-#include "analysis/AnalysisBytes.h"
 #include "browser/SimilarPlace.h"
 #include "browser/ui/FolderTreeFrame.h"
 #include "browser/ui/SampleListFrame.h"
+#include "core/DetachedWork.h"
 #include "core/MessageBoxes.h"
 #include "core/RegIniFile.h"
-#include "db/AnalysedSamples.h"
+#include "core/ReleaseInBackground.h"
 #include "db/SampleDB.h"
-#include "duplicates/LibraryDuplicates.h"
-#include "widgets/WaitCursor.h"
+#include "duplicates/SearchPool.h"
+#include "duplicates/SimilarIndexRead.h"
 
 #include <QAction>
+#include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 namespace {
 
@@ -54,23 +58,15 @@ TFindSimilar::TFindSimilar(TSamplesDatabase& db, TRegIniFile& store, TFolderTree
                            OtherFoldersKey, false);
 }
 
-TFindSimilar::~TFindSimilar() = default;
-
-void TFindSimilar::ForgetVectors() {
-    FIndex.reset();
+TFindSimilar::~TFindSimilar() {
+    Await(std::nullopt);
 }
 
-const TSimilarIndex& TFindSimilar::IndexFor(qint64 sample) {
-    constexpr qint64 OutOfDateForMs = 60000;
-    const bool readAgain =
-        !FIndex || (FOutOfDate && (!FIndex->Find(sample) || FRead.elapsed() > OutOfDateForMs));
-    if (readAgain) {
-        const TWaitCursor waiting;
-        FIndex = std::make_unique<TSimilarIndex>(SimilarIndexOf(AnalysedSamples(FDB, FeaturesVersion)));
-        FOutOfDate = false;
-        FRead.start();
-    }
-    return *FIndex;
+void TFindSimilar::ForgetVectors() {
+    if (FIndex)
+        ReleaseInBackground(SearchPool(), std::move(FIndex)); // 80 MB for a million samples
+    FIndex.reset();
+    FReadAgain = FReading;
 }
 
 void TFindSimilar::FindForFocusedSample() {
@@ -79,19 +75,81 @@ void TFindSimilar::FindForFocusedSample() {
         ShowInfo(QStringLiteral("Select a sample in the list to find the samples that sound like it."));
         return;
     }
-    FindFor(sample->ID, sample->Name);
+    FindFor({sample->ID, sample->Name});
 }
 
-void TFindSimilar::FindFor(qint64 sample, const QString& name) {
-    const TSimilarIndex& index = IndexFor(sample);
-    const std::optional<size_t> row = index.Find(sample);
+void TFindSimilar::FindFor(const TSearch& search) {
+    constexpr qint64 OutOfDateForMs = 60000;
+    const bool inHand = FIndex && FIndex->Find(search.Sample);
+    if (FIndex && (!FOutOfDate || (inHand && FRead.elapsed() <= OutOfDateForMs))) {
+        Show(search);
+        return;
+    }
+    if (inHand) {
+        Await(std::nullopt);
+        Show(search); // and the vectors are read again for the next search
+    } else {
+        Await(search);
+    }
+    ReadVectors();
+}
+
+void TFindSimilar::Await(std::optional<TSearch> search) {
+    const bool waited = FAwaiting.has_value();
+    FAwaiting = std::move(search);
+    if (waited == FAwaiting.has_value())
+        return;
+    if (FAwaiting)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TFindSimilar::ReadVectors() {
+    if (FReading)
+        return;
+    FReading = true;
+    FOutOfDate = false;
+    auto* watcher = new QFutureWatcher<TSimilarIndexRead>(this);
+    connect(watcher, &QFutureWatcher<TSimilarIndexRead>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        VectorsRead(watcher->future().takeResult());
+    });
+    // The read owns what it uses: the window may close before it ends.
+    watcher->setFuture(QtConcurrent::run(
+        &SearchPool(), [path = FDB.DatabaseName(), token = std::make_shared<TDetachedWork::TToken>(
+                                                       TDetachedWork::Begin())] { return ReadSimilarIndex(path); }));
+}
+
+void TFindSimilar::VectorsRead(TSimilarIndexRead read) {
+    FReading = false;
+    if (std::exchange(FReadAgain, false)) {
+        ReadVectors();
+        return;
+    }
+    if (FIndex)
+        ReleaseInBackground(SearchPool(), std::move(FIndex));
+    FIndex = std::move(read.Index);
+    FRead.start();
+    const std::optional<TSearch> awaiting = FAwaiting;
+    Await(std::nullopt);
+    if (!awaiting)
+        return;
+    if (!FIndex)
+        ShowError(QStringLiteral("The analysed samples could not be read: %1").arg(read.Error));
+    else
+        Show(*awaiting);
+}
+
+void TFindSimilar::Show(const TSearch& search) {
+    const std::optional<size_t> row = FIndex->Find(search.Sample);
     if (!row) {
         ShowInfo(
             QStringLiteral("\"%1\" has not been analysed yet, so there is nothing to compare it with.\n\n"
                            "The library is analysed in the background; try again once the status bar "
                            "no longer shows the analysis. A file the analysis could not read, or one "
                            "changed since, is not compared until it has been analysed again.")
-                .arg(name));
+                .arg(search.Name));
         return;
     }
     TSimilarOptions options;
@@ -99,14 +157,14 @@ void TFindSimilar::FindFor(qint64 sample, const QString& name) {
     options.SameCategoryOnly = FSameCategory->isChecked();
     options.OtherFoldersOnly = FOtherFolders->isChecked();
     TSimilarPlace place;
-    place.Sample = sample;
-    place.SampleName = name;
-    for (const TSimilarHit& hit : index.Nearest(*row, options))
+    place.Sample = search.Sample;
+    place.SampleName = search.Name;
+    for (const TSimilarHit& hit : FIndex->Nearest(*row, options))
         place.Nearest.push_back(hit.Key);
     FTree.ShowSimilar(place);
 }
 
 void TFindSimilar::OptionsChanged() {
     if (const std::optional<TSimilarPlace> shown = FTree.SelectedSimilarPlace())
-        FindFor(shown->Sample, shown->SampleName);
+        FindFor({shown->Sample, shown->SampleName});
 }

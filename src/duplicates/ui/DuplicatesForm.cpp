@@ -75,6 +75,7 @@ void TDuplicatesForm::CreateControls() {
     FTree->setModel(FModel);
     FTree->setAlternatingRowColors(true);
     FTree->setUniformRowHeights(true);
+    FTree->setTextElideMode(Qt::ElideMiddle); // a folder's last parts tell the packs apart
     FTree->header()->setStretchLastSection(true);
     FTree->setColumnWidth(TDuplicateGroupsModel::colName, 260);
     for (const int column : {TDuplicateGroupsModel::colRelation, TDuplicateGroupsModel::colTags,
