@@ -27,19 +27,27 @@ struct TBackgroundScan::TShared {
 
 void TBackgroundScan::TShared::Run() {
     QString failure;
+    TLibraryConnection db;
     try {
-        TLibraryConnection db;
         db.SetDatabaseName(Setup.LibraryPath);
+        db.SetOneThreadOnly(true); // this thread's alone
         db.Open();
         db.PrepareForBackgroundWriting();
         Scan(db);
-        db.Execute("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
         failure = QStringLiteral("An unexpected problem occurred");
     }
     Finish(failure);
+    // Everything is committed: the summary need not wait while the log is folded
+    // into the file and flushed to the disk. A checkpoint that cannot run now is
+    // made by the next writer.
+    try {
+        if (db.Connected())
+            db.Execute("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const std::exception&) {
+    }
 }
 
 void TBackgroundScan::TShared::Scan(TLibraryConnection& db) {
