@@ -17,18 +17,26 @@ namespace {
 
 // The group memberships are looked up in a list SQLite makes once: no index leads
 // with their SampleID, and a correlated look-up would read them all for each sample.
-const QString Sql = QStringLiteral(
+const QString Columns = QStringLiteral(
     "SELECT s.ID, p.Name, s.Name, s.Extension, s.PathID, s.FileSize, s.ModifiedDateTime, s.SampleRate,\n"
     "  s.Channels, s.BitsPerSample, s.Duration,\n"
     "  s.Rating <> 0 OR s.Comment <> '' OR s.ID IN (SELECT SampleID FROM SampleTag)\n"
     "    OR s.ID IN (SELECT SampleID FROM SampleGroupSample),\n"
-    "  a.Category, a.Fingerprint, a.Features, a.Thumbnail\n"
+    "  a.Category, a.Fingerprint, a.Features, a.Thumbnail, a.SampleID IS NOT NULL\n"
     "FROM Sample s\n"
-    "JOIN Path p ON p.ID = s.PathID\n"
-    "JOIN SampleAnalysis a ON a.SampleID = s.ID\n"
-    "WHERE a.Error = '' AND a.FileSize = s.FileSize AND a.ModifiedDateTime = s.ModifiedDateTime\n"
-    "  AND a.Version >= :Version AND s.ID BETWEEN :First AND :Last\n"
-    "ORDER BY s.ID");
+    "JOIN Path p ON p.ID = s.PathID\n");
+const QString CurrentAnalysis =
+    QStringLiteral("a.Error = '' AND a.FileSize = s.FileSize AND a.ModifiedDateTime = s.ModifiedDateTime\n"
+                   "  AND a.Version >= :Version");
+const QString InRange = QStringLiteral("s.ID BETWEEN :First AND :Last\nORDER BY s.ID");
+
+QString SqlFor(TUnanalysedSamples unanalysed) {
+    if (unanalysed == TUnanalysedSamples::Taken)
+        return Columns % QStringLiteral("LEFT JOIN SampleAnalysis a ON a.SampleID = s.ID AND ") % CurrentAnalysis %
+               QStringLiteral("\nWHERE ") % InRange;
+    return Columns % QStringLiteral("JOIN SampleAnalysis a ON a.SampleID = s.ID\nWHERE ") % CurrentAnalysis %
+           QStringLiteral(" AND ") % InRange;
+}
 
 // One text per distinct value, shared by every row that holds it.
 class TSharedTexts {
@@ -89,12 +97,13 @@ TSampleIdRange SampleIdRange(TSqliteConnection& db) {
     return {s.Column_Int64(0), s.Column_Int64(1)};
 }
 
-std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version, const TSampleIdRange& ids) {
+std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version, const TSampleIdRange& ids,
+                                             TUnanalysedSamples unanalysed) {
     std::vector<TAnalysedSample> samples;
     if (!TAnalysisTable(db).Exists() || ids.Last < ids.First)
         return samples;
     samples.reserve(RoomFor(db, ids));
-    TLibraryStatement s = db.PrepareEx(Sql);
+    TLibraryStatement s = db.PrepareEx(SqlFor(unanalysed));
     s.BindByName(QStringLiteral("Version"), version);
     s.BindByName(QStringLiteral("First"), ids.First);
     s.BindByName(QStringLiteral("Last"), ids.Last);
@@ -118,12 +127,14 @@ std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version,
         sample.Fingerprint = s.Column_Blob(13);
         sample.Features = s.Column_Blob(14);
         sample.Thumbnail = s.Column_Blob(15);
+        sample.Analysed = s.Column_Int(16) != 0;
         samples.push_back(std::move(sample));
     }
     return samples;
 }
 
-std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version) {
+std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version,
+                                                     TUnanalysedSamples unanalysed) {
     const TSampleIdRange all = SampleIdRange(db);
     const qint64 middle = all.First + (all.Last - all.First) / 2;
     auto upperHalf = std::async(std::launch::async, [&] {
@@ -131,9 +142,9 @@ std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int
         other.SetDatabaseName(db.DatabaseName());
         other.SetOneThreadOnly(true);
         other.Open();
-        return AnalysedSamples(other, version, {middle + 1, all.Last});
+        return AnalysedSamples(other, version, {middle + 1, all.Last}, unanalysed);
     });
-    std::vector<TAnalysedSample> samples = AnalysedSamples(db, version, {all.First, middle});
+    std::vector<TAnalysedSample> samples = AnalysedSamples(db, version, {all.First, middle}, unanalysed);
     std::vector<TAnalysedSample> upper = upperHalf.get();
     samples.insert(samples.end(), std::make_move_iterator(upper.begin()), std::make_move_iterator(upper.end()));
     return samples;

@@ -26,7 +26,12 @@ struct TAnalysedSample {
     QByteArray Fingerprint;
     QByteArray Features; // little-endian 32-bit floats
     QByteArray Thumbnail;
+    bool Analysed = true; // false for a sample read without a current analysis: the values above are empty
 };
+
+// Whether a read takes the samples without a current analysis too: a duplicate
+// search compares those by their bytes alone.
+enum class TUnanalysedSamples { Left, Taken };
 
 // The samples whose analysis read the file as it is now (its size and time) with
 // an analysis of version or later, in the order of their identifiers. Samples
@@ -44,9 +49,11 @@ TSampleIdRange SampleIdRange(TSqliteConnection& db);
 
 // The same, of the samples whose identifiers lie in the range: a library read in
 // parts at once, on a connection each.
-std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version, const TSampleIdRange& ids);
+std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version, const TSampleIdRange& ids,
+                                             TUnanalysedSamples unanalysed = TUnanalysedSamples::Left);
 
 // All of them, the upper half of the identifiers read at the same time on a second
 // connection to the same file: reading a million is most of a duplicate search's
 // time, and of the first "find similar".
-std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version);
+std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version,
+                                                     TUnanalysedSamples unanalysed = TUnanalysedSamples::Left);

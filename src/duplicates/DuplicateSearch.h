@@ -18,16 +18,18 @@ struct TDuplicateSearchRequest {
 };
 
 struct TDuplicateSearchOutcome {
-    size_t Searched = 0; // how many analysed samples were searched
+    size_t Searched = 0;   // how many samples were searched
+    size_t Unanalysed = 0; // of them, how many without a current analysis: compared by their bytes alone
     // Each group's files as the window lists them, the suggested keeper first.
     std::vector<std::vector<TDuplicateRow>> Groups;
     bool Cancelled = false;
     QString Error; // empty when the search ran
 };
 
-// The duplicate groups among the library's analysed samples, through a
-// connection of its own so that it can run on a worker thread while the window
-// goes on; the groups' rows are read there too, so the window only shows them.
+// The duplicate groups among the library's samples (those not analysed yet by
+// their bytes alone), through a connection of its own so that it can run on a
+// worker thread while the window goes on; the groups' rows are read there too,
+// so the window only shows them.
 // cancel is read between comparisons; a cancelled search returns the groups
 // found so far. Never throws: a failure comes back as its text.
 TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& request,

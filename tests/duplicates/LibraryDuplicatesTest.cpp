@@ -86,6 +86,48 @@ TEST_F(LibraryDuplicatesTest, ReadsOnlyCurrentResults) {
     EXPECT_EQ(samples[0].Sample, current);
     EXPECT_EQ(samples[0].Path, FilePath(QStringLiteral("a/hit.wav")));
     EXPECT_EQ(DuplicateFileOf(samples[0]).Features.size(), size_t(SimilarityFeatureCount));
+
+    // Taking the others too: each sample once, the analysis's values only where it is current.
+    const std::vector<TAnalysedSample> every =
+        AnalysedSamples(FDB, AnalysisVersion, {0, 1000}, TUnanalysedSamples::Taken);
+    ASSERT_EQ(every.size(), 5u);
+    for (const TAnalysedSample& sample : every) {
+        SCOPED_TRACE(sample.Sample.Value());
+        EXPECT_EQ(sample.Analysed, sample.Sample == current);
+        EXPECT_EQ(sample.Features.isEmpty(), sample.Sample != current);
+        EXPECT_EQ(sample.Fingerprint.isEmpty(), sample.Sample != current);
+    }
+}
+
+// Right after a scan nothing is analysed yet: copies of the same bytes are found
+// all the same, and the search says how many it compared by their bytes alone.
+TEST_F(LibraryDuplicatesTest, SamplesNotAnalysedYetAreComparedByTheirBytes) {
+    using namespace SoundFixtures;
+    for (const char* path : {"a/hit.wav", "b/hit.wav"})
+        Write(FilePath(QLatin1String(path)), Hit({}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Write(FilePath(QStringLiteral("b/other.wav")), Hit({.Seed = 9}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const qint64 size = QFileInfo(FilePath(QStringLiteral("a/hit.wav"))).size();
+    const auto add = [&](const char* folder, const char* name) {
+        TTestSample row;
+        row.Path = FilePath(QLatin1String(folder)) + QLatin1Char('/');
+        row.Name = QLatin1String(name);
+        row.FileSize = size;
+        return AddSample(row);
+    };
+    const qint64 first = add("a", "hit");
+    const qint64 copy = add("b", "hit");
+    add("b", "other"); // the same size, other bytes
+
+    const std::atomic<bool> cancel = false;
+    const TDuplicateSearchOutcome outcome = SearchLibraryDuplicates({FDB.DatabaseName(), false, {}}, cancel);
+    ASSERT_TRUE(outcome.Error.isEmpty()) << outcome.Error.toStdString();
+    EXPECT_EQ(outcome.Searched, 3u);
+    EXPECT_EQ(outcome.Unanalysed, 3u);
+    ASSERT_EQ(outcome.Groups.size(), 1u);
+    std::set<qint64> grouped;
+    for (const TDuplicateRow& row : outcome.Groups[0])
+        grouped.insert(row.Sample.Value());
+    EXPECT_EQ(grouped, (std::set<qint64>{first, copy}));
 }
 
 TEST_F(LibraryDuplicatesTest, GroupsCopiesKeepingTheAnnotatedOneAndFindsSimilarSounds) {

@@ -118,7 +118,7 @@ void TDuplicatesForm::Start() {
     request.Folder = FFolder;
     FCancel = std::make_shared<std::atomic<bool>>(false);
     FSearching = true;
-    lblStatus->setText(QStringLiteral("Comparing the analysed samples%1… Files of the same size are read, "
+    lblStatus->setText(QStringLiteral("Comparing the samples%1… Files of the same size are read, "
                                       "sounds of alike outlines decoded; this can take a while.")
                            .arg(FFolder.isEmpty() ? QString() : QStringLiteral(" in this folder")));
     FProgress->show();
@@ -168,14 +168,19 @@ QString TDuplicatesForm::GroupsText(const TDuplicateSearchOutcome& outcome) cons
         copies += qsizetype(group.Rows.size()) - 1;
     const size_t samples = outcome.Searched;
     QString text = groups.empty()
-                       ? QStringLiteral("No duplicates among %1 analysed samples.").arg(samples)
-                       : QStringLiteral("%1 %2 of %3 analysed samples: %4 %5 could go. The marked file of "
+                       ? QStringLiteral("No duplicates among %1 samples.").arg(samples)
+                       : QStringLiteral("%1 %2 of %3 samples: %4 %5 could go. The marked file of "
                                         "each group is kept; click another to keep it instead.")
                              .arg(groups.size())
                              .arg(PluralText(qint64(groups.size()), QStringLiteral("group")))
                              .arg(samples)
                              .arg(copies)
                              .arg(PluralText(copies, QStringLiteral("copy"), QStringLiteral("copies")));
+    if (outcome.Unanalysed > 0)
+        text += QStringLiteral(" %1 not analysed yet %2 compared by their bytes alone; the same sound in "
+                               "another form is found once the analysis has heard them.")
+                    .arg(outcome.Unanalysed)
+                    .arg(outcome.Unanalysed == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (outcome.Cancelled)
         text = QStringLiteral("Stopped before the end. ") + text;
     return text;

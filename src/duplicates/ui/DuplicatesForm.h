@@ -15,7 +15,7 @@ class QPushButton;
 class QTreeView;
 class TSamplesDatabase;
 
-// "Find Duplicates": searches the library's analysed samples (or one folder's) on
+// "Find Duplicates": searches the library's samples (or one folder's) on
 // a worker thread while the window stays usable, lists each group's files with
 // what tells them apart and marks the one to keep, which the user may change.
 // "Remove the Others" moves the other files of a group (or of every group) to the
