@@ -1,12 +1,14 @@
 #include "scan/BackgroundScan.h"
 
 #include "core/DetachedWork.h"
+#include "db/LogCheckpoints.h"
 #include "db/SqliteConnection.h"
 #include "scan/SampleScanner.h"
 #include "scan/ScanErrorLog.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 struct TBackgroundScan::TShared {
@@ -28,11 +30,13 @@ struct TBackgroundScan::TShared {
 void TBackgroundScan::TShared::Run() {
     QString failure;
     TLibraryConnection db;
+    std::optional<TLogCheckpoints> checkpoints; // the scan never waits for one
     try {
         db.SetDatabaseName(Setup.LibraryPath);
         db.SetOneThreadOnly(true); // this thread's alone
         db.Open();
         db.PrepareForBackgroundWriting();
+        checkpoints.emplace(db);
         Scan(db);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
@@ -40,9 +44,10 @@ void TBackgroundScan::TShared::Run() {
         failure = QStringLiteral("An unexpected problem occurred");
     }
     Finish(failure);
-    // Everything is committed: the summary need not wait while the log is folded
-    // into the file and flushed to the disk. A checkpoint that cannot run now is
-    // made by the next writer.
+    // Everything is committed: the summary need not wait while the rest of the
+    // log is folded into the file and flushed to the disk. A checkpoint that
+    // cannot run now is made by the next writer.
+    checkpoints.reset();
     try {
         if (db.Connected())
             db.Execute("PRAGMA wal_checkpoint(PASSIVE)");

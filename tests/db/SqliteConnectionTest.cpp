@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "db/JulianDay.h"
+#include "db/LogCheckpoints.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteQuery.h"
 #include "support/TestPaths.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <sqlite3.h>
@@ -420,4 +422,30 @@ TEST(JulianDay, TheFastFileTimeConversionAgreesToTheMillisecond) {
         std::llround((EpochMsecsToJulianDay(-1) - DateTimeToJulianDay(QDateTime::fromMSecsSinceEpoch(-1))) *
                      86400000.0),
         0);
+}
+
+// A background writer's log is folded into the library on another thread while it
+// goes on writing: the library file grows meanwhile (with a write-ahead log only a
+// checkpoint writes it).
+TEST_F(SqliteConnectionTest, ABackgroundWritersLogIsFoldedInOnAThreadOfItsOwn) {
+    FDB.PrepareForBackgroundWriting();
+    ASSERT_TRUE(FDB.WriteAheadLog());
+    const qint64 before = QFileInfo(FPath).size();
+    const QByteArray filler(1000, 'x');
+    {
+        const TLogCheckpoints checkpoints(FDB, 20);
+        for (int batch = 0; batch < 50; ++batch) {
+            FDB.StartTransaction();
+            TLibraryStatement insert = FDB.PrepareEx(QStringLiteral("INSERT INTO T (Name) VALUES (?)"));
+            for (int i = 0; i < 20; ++i) {
+                insert.Bind_Blob(1, filler);
+                insert.StepAndReset();
+            }
+            FDB.Commit();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(FPath).size() > before + 500 * 1000; }, 10000))
+            << QFileInfo(FPath).size();
+    }
+    EXPECT_EQ(RowCount(), 1000);
+    EXPECT_EQ(FDB.PragmaValue(QStringLiteral("integrity_check")), QStringLiteral("ok"));
 }
