@@ -132,5 +132,18 @@ TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised) 
             known = &FSounds[i];
         }
     }
-    return known ? TCategoryGuess{known->Category, 1} : FDiscriminant.Classify(standardised);
+    return known ? TCategoryGuess{known->Category, 1} : Discriminated(standardised);
+}
+
+float TAnalysisModel::Raw(const std::vector<float>& standardised, int index) const {
+    const size_t i = size_t(index);
+    return standardised[i] / (FScale[i] * CategoryFeatureWeight(index)) + FMean[i];
+}
+
+TCategoryGuess TAnalysisModel::Discriminated(const std::vector<float>& standardised) const {
+    TCategoryGuess guess = FDiscriminant.Classify(standardised);
+    if (guess.Category == TSoundCategory::Kick &&
+        std::exp2(Raw(standardised, BodyPitchFeature)) > HighestKickBodyHz)
+        guess.Category = TSoundCategory::Tom;
+    return guess;
 }

@@ -46,9 +46,17 @@ public:
     // then of the right category as often as the discriminant's guess: kit-grouped
     // cross-validation scores the same with it up to 3).
     static constexpr float KnownSoundDistance = 2;
+    // A drum machine's sine tom looks like a kick in every descriptor but its pitch: a
+    // sound the discriminant takes for a kick whose body sounds above this is a tom.
+    // Kick drums are tuned below it (the training kits' to 82 Hz but for one whose
+    // overtones drown its fundamental), most toms above.
+    static constexpr double HighestKickBodyHz = 100;
 
 private:
     void Standardise();
+    // The raw value of descriptor index of a standardised vector.
+    float Raw(const std::vector<float>& standardised, int index) const;
+    TCategoryGuess Discriminated(const std::vector<float>& standardised) const;
 
     std::vector<TLabelledSound> FSounds;
     std::vector<float> FMean, FScale;

@@ -131,6 +131,32 @@ TEST(AnalysisModel, AKnownRecordingKeepsItsCategory) {
     EXPECT_NEAR(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.5, 0.01);
 }
 
+// Kicks and toms alike in everything but the pitch of their body: what the discriminant
+// takes for a kick is a tom when its body sounds above a kick's range, and only then.
+TEST(AnalysisModel, AKickWhoseBodySoundsHighIsATom) {
+    auto features = [](float x, double bodyHz) {
+        std::vector<float> f(CategoryFeatureCount, x);
+        f[BodyPitchFeature] = float(std::log2(bodyHz));
+        return f;
+    };
+    const TAnalysisModel model =
+        TAnalysisModel::FromSounds({{TSoundCategory::Kick, "A", features(0, 50)},
+                                    {TSoundCategory::Kick, "B", features(0.2f, 70)},
+                                    {TSoundCategory::Tom, "A", features(5, 120)},
+                                    {TSoundCategory::Tom, "B", features(5.2f, 160)}});
+    const struct {
+        double BodyHz;
+        TSoundCategory Expected;
+    } cases[] = {{45, TSoundCategory::Kick},
+                 {90, TSoundCategory::Kick},
+                 {TAnalysisModel::HighestKickBodyHz * 1.1, TSoundCategory::Tom},
+                 {300, TSoundCategory::Tom}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.BodyHz);
+        EXPECT_EQ(model.Classify(model.Standardised(features(-1, c.BodyHz))).Category, c.Expected);
+    }
+}
+
 TEST(AnalysisModel, AMalformedTableIsRefused) {
     EXPECT_THROW(TAnalysisModel::Parse("kick\tA\t1\t2\n"), Exception);
     EXPECT_THROW(TAnalysisModel::Parse("gong\tA" + QByteArray("\t1").repeated(CategoryFeatureCount) + "\n"),
