@@ -113,6 +113,7 @@ void TAnalysisModel::Standardise() {
         categories.push_back(sound.Category);
     }
     FDiscriminant = TCategoryDiscriminant::Fit(FStandardised, categories);
+    FTrees = TCategoryTrees::Fit(FStandardised, categories);
 }
 
 std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) const {
@@ -132,7 +133,7 @@ TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised) 
             known = &FSounds[i];
         }
     }
-    return known ? TCategoryGuess{known->Category, 1} : Discriminated(standardised);
+    return known ? TCategoryGuess{known->Category, 1} : Blended(standardised);
 }
 
 float TAnalysisModel::Raw(const std::vector<float>& standardised, int index) const {
@@ -140,8 +141,9 @@ float TAnalysisModel::Raw(const std::vector<float>& standardised, int index) con
     return standardised[i] / (FScale[i] * CategoryFeatureWeight(index)) + FMean[i];
 }
 
-TCategoryGuess TAnalysisModel::Discriminated(const std::vector<float>& standardised) const {
-    TCategoryGuess guess = FDiscriminant.Classify(standardised);
+TCategoryGuess TAnalysisModel::Blended(const std::vector<float>& standardised) const {
+    TCategoryGuess guess = MostLikely(
+        Blend(FTrees.Shares(standardised), FDiscriminant.Shares(standardised), TreesWeight), LeastConfidence);
     if (guess.Category == TSoundCategory::Kick &&
         std::exp2(Raw(standardised, BodyPitchFeature)) > HighestKickBodyHz)
         guess.Category = TSoundCategory::Tom;

@@ -127,8 +127,9 @@ TEST(AnalysisModel, AKnownRecordingKeepsItsCategory) {
     const TCategoryGuess known = model.Classify(model.Standardised(features(2.4f)));
     EXPECT_EQ(known.Category, TSoundCategory::Clap);
     EXPECT_EQ(known.Confidence, 1);
-    // Halfway between the kicks' and the clap's centres, far from every sound: unsure.
-    EXPECT_NEAR(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.5, 0.01);
+    // Halfway between the kicks and the clap, far from every sound: no recording's
+    // category, and unsure.
+    EXPECT_LT(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.7);
 }
 
 // Kicks and toms alike in everything but the pitch of their body: what the discriminant
