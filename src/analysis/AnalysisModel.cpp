@@ -142,10 +142,12 @@ float TAnalysisModel::Raw(const std::vector<float>& standardised, int index) con
 }
 
 TCategoryGuess TAnalysisModel::Blended(const std::vector<float>& standardised) const {
-    TCategoryGuess guess = MostLikely(
-        Blend(FTrees.Shares(standardised), FDiscriminant.Shares(standardised), TreesWeight), LeastConfidence);
-    if (guess.Category == TSoundCategory::Kick &&
-        std::exp2(Raw(standardised, BodyPitchFeature)) > HighestKickBodyHz)
-        guess.Category = TSoundCategory::Tom;
-    return guess;
+    TCategoryShares shares =
+        Blend(FTrees.Shares(standardised), FDiscriminant.Shares(standardised), TreesWeight);
+    const auto kick = shares.find(TSoundCategory::Kick);
+    if (kick != shares.end() && std::exp2(Raw(standardised, BodyPitchFeature)) > HighestKickBodyHz) {
+        shares[TSoundCategory::Tom] += kick->second;
+        shares.erase(kick);
+    }
+    return MostLikely(shares, LeastConfidence);
 }

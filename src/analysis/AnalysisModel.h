@@ -48,10 +48,10 @@ public:
     // then of the right category as often as the discriminant's guess: kit-grouped
     // cross-validation scores the same with it up to 3).
     static constexpr float KnownSoundDistance = 2;
-    // A drum machine's sine tom looks like a kick in every descriptor but its pitch: a
-    // sound the shares make a kick whose body sounds above this is a tom.
-    // Kick drums are tuned below it (the training kits' to 82 Hz but for one whose
-    // overtones drown its fundamental), most toms above.
+    // A drum machine's sine tom looks like a kick in every descriptor but its pitch: the
+    // kick's share of a sound whose body sounds above this is the tom's. Kick drums are
+    // tuned below it (the training kits' to 82 Hz but for one whose overtones drown its
+    // fundamental), most toms above.
     static constexpr double HighestKickBodyHz = 100;
     // The trees' part in the blend of shares: neither alone generalises to unseen kits as
     // well as the two together (chosen by kit-grouped cross-validation).
