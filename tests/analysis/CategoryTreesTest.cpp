@@ -1,5 +1,5 @@
-#include "analysis/CategoryDiscriminant.h"
 #include "analysis/CategoryTrees.h"
+#include "analysis/CategoryDiscriminant.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,10 @@ TEST(CategoryTrees, EveryCategoryCountsAlike) {
 // The shares sum to 1, and the same sounds grow the same trees.
 TEST(CategoryTrees, SharesAreWholeAndRepeatable) {
     const TLabelled sounds = Crossed();
-    const TCategoryShares first = TCategoryTrees::Fit(sounds.Features, sounds.Categories).Shares({0.3f, -0.2f});
-    const TCategoryShares again = TCategoryTrees::Fit(sounds.Features, sounds.Categories).Shares({0.3f, -0.2f});
+    const TCategoryShares first =
+        TCategoryTrees::Fit(sounds.Features, sounds.Categories).Shares({0.3f, -0.2f});
+    const TCategoryShares again =
+        TCategoryTrees::Fit(sounds.Features, sounds.Categories).Shares({0.3f, -0.2f});
     EXPECT_EQ(first, again);
     const double total = std::accumulate(first.begin(), first.end(), 0.0,
                                          [](double sum, const auto& entry) { return sum + entry.second; });
