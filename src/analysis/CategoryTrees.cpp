@@ -27,7 +27,7 @@ private:
 
 struct TSounds {
     std::vector<std::vector<float>> Columns; // each descriptor's values, sound by sound
-    std::vector<int> Category; // index in the model's categories
+    std::vector<int> Category;               // index in the model's categories
     std::vector<double> Weight;
     size_t Categories = 0;
 };
