@@ -45,7 +45,7 @@ public:
 
     // Well inside the distance between forms of one recording and beyond that to most
     // sounds of other kits, whose nearest lies nearer only one time in twenty (and is
-    // then of the right category as often as the discriminant's guess: kit-grouped
+    // then of the right category as often as the discriminant's guess was: kit-grouped
     // cross-validation scores the same with it up to 3).
     static constexpr float KnownSoundDistance = 2;
     // A drum machine's sine tom looks like a kick in every descriptor but its pitch: the

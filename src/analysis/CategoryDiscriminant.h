@@ -7,9 +7,9 @@
 // A regularised linear discriminant over standardised descriptors: the few directions
 // along which the categories' means lie far apart for how much sounds of one category
 // spread (and one kit's recordings differ from another's), and each category's centre
-// along them. A sound is likelier the nearer it lies to a centre. It generalises to unseen kits better
-// than the nearest recorded sounds do: those are often another kit's near-copies of one
-// drum, while a centre is learnt from every kit's.
+// along them. A sound is likelier the nearer it lies to a centre. It generalises to
+// unseen kits better than the nearest recorded sounds do: those are often another kit's
+// near-copies of one drum, while a centre is learnt from every kit's.
 class TCategoryDiscriminant {
 public:
     // From sounds' standardised descriptors and their categories (as many of each).
