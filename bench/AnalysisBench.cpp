@@ -2,7 +2,7 @@
 // ../shared/analysis (its README describes the files): tempo of loops, loops
 // wrongly found among one-shots, drum categories (with the model's own
 // kit-grouped cross-validation), pitch classes of notes, keys of cadences,
-// loudness against a reference meter, and the speed on loops.
+// loudness against a reference meter, the speed on loops and the category model's load.
 //   build-release/bench/crateon_bench_analysis
 
 #include "LabelledTables.h"
@@ -272,6 +272,14 @@ void BM_AnalyseLoops(benchmark::State& state) {
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What the program's start pays for the category model: its table parsed and
+// standardised, the discriminant and the trees fitted.
+void BM_LoadCategoryModel(benchmark::State& state) {
+    const QByteArray table = TAnalysisModel::Builtin().Write();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TAnalysisModel::Parse(table));
+}
+
 // A run asked for some benchmarks only (--benchmark_filter) leaves out the scores.
 bool ScoresWanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -298,6 +306,7 @@ int main(int argc, char** argv) {
     }
     std::printf("Throughput on loops (target >= 300 x real time per core): x_real_time below\n");
     BENCHMARK(BM_AnalyseLoops)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_LoadCategoryModel)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

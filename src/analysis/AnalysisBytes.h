@@ -10,7 +10,9 @@
 // the spectrum, partial stability and bursts (75 values instead of 40).
 // 3: the thumbnail's columns carry their band balance.
 // 4: the category comes from a discriminant over more descriptors than are stored.
-constexpr int AnalysisVersion = 4;
+// 5: the category also reads the pitch of a drum's body, and blends the discriminant
+// with randomised trees.
+constexpr int AnalysisVersion = 5;
 // The oldest analysis whose features describe sounds as ours do: the similarity
 // and duplicate searches compare its results with ours while the library is
 // analysed again.

@@ -113,6 +113,7 @@ void TAnalysisModel::Standardise() {
         categories.push_back(sound.Category);
     }
     FDiscriminant = TCategoryDiscriminant::Fit(FStandardised, categories);
+    FTrees = TCategoryTrees::Fit(FStandardised, categories);
 }
 
 std::vector<float> TAnalysisModel::Standardised(const std::vector<float>& raw) const {
@@ -132,5 +133,21 @@ TCategoryGuess TAnalysisModel::Classify(const std::vector<float>& standardised) 
             known = &FSounds[i];
         }
     }
-    return known ? TCategoryGuess{known->Category, 1} : FDiscriminant.Classify(standardised);
+    return known ? TCategoryGuess{known->Category, 1} : Blended(standardised);
+}
+
+float TAnalysisModel::Raw(const std::vector<float>& standardised, int index) const {
+    const size_t i = size_t(index);
+    return standardised[i] / (FScale[i] * CategoryFeatureWeight(index)) + FMean[i];
+}
+
+TCategoryGuess TAnalysisModel::Blended(const std::vector<float>& standardised) const {
+    TCategoryShares shares =
+        Blend(FTrees.Shares(standardised), FDiscriminant.Shares(standardised), TreesWeight);
+    const auto kick = shares.find(TSoundCategory::Kick);
+    if (kick != shares.end() && std::exp2(Raw(standardised, BodyPitchFeature)) > HighestKickBodyHz) {
+        shares[TSoundCategory::Tom] += kick->second;
+        shares.erase(kick);
+    }
+    return MostLikely(shares, LeastConfidence);
 }

@@ -15,14 +15,10 @@ int ProfileBandOf(double hz) {
 } // namespace
 
 std::array<double, ProfileBands> LogBandProfile(const TSpectralFrames& frames, int first, int last) {
+    const std::array<double, SpectrumBins> binPower = SummedEarlyPower(frames, first, last);
     std::array<double, ProfileBands> power{};
-    last = std::min(last, int(frames.EarlyMagnitudes.size()));
-    for (int frame = std::max(0, first); frame < last; ++frame) {
-        const auto& magnitudes = frames.EarlyMagnitudes[size_t(frame)];
-        for (int bin = 1; bin < SpectrumBins; ++bin)
-            power[size_t(ProfileBandOf(bin * frames.BinHz()))] +=
-                double(magnitudes[size_t(bin)]) * magnitudes[size_t(bin)];
-    }
+    for (int bin = 1; bin < SpectrumBins; ++bin)
+        power[size_t(ProfileBandOf(bin * frames.BinHz()))] += binPower[size_t(bin)];
     double total = 0;
     for (const double p : power)
         total += p;

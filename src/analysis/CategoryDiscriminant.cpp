@@ -140,10 +140,10 @@ std::vector<double> TCategoryDiscriminant::Project(const std::vector<float>& fea
     return out;
 }
 
-TCategoryGuess TCategoryDiscriminant::Classify(const std::vector<float>& features) const {
-    TCategoryGuess guess;
+TCategoryShares TCategoryDiscriminant::Shares(const std::vector<float>& features) const {
+    TCategoryShares shares;
     if (FCentres.empty())
-        return guess;
+        return shares;
     const TVector projected = Project(features);
     std::vector<double> distances;
     for (const auto& [category, centre] : FCentres) {
@@ -152,13 +152,12 @@ TCategoryGuess TCategoryDiscriminant::Classify(const std::vector<float>& feature
             sum += (projected[k] - centre[k]) * (projected[k] - centre[k]);
         distances.push_back(sum);
     }
-    // Likelihoods under one spread of 1 along every direction, relative to the nearest's.
-    const size_t nearest = size_t(std::min_element(distances.begin(), distances.end()) - distances.begin());
+    // Relative to the nearest's, so that far sounds do not vanish to zero.
+    const double nearest = *std::min_element(distances.begin(), distances.end());
     double total = 0;
     for (const double distance : distances)
-        total += std::exp(-(distance - distances[nearest]) / 2);
-    guess.Confidence = 1 / total;
-    if (guess.Confidence >= LeastConfidence)
-        guess.Category = FCentres[nearest].first;
-    return guess;
+        total += std::exp(-(distance - nearest) / 2);
+    for (size_t i = 0; i < FCentres.size(); ++i)
+        shares[FCentres[i].first] = std::exp(-(distances[i] - nearest) / 2) / total;
+    return shares;
 }

@@ -1,5 +1,6 @@
 #include "analysis/CategoryFeatures.h"
 
+#include "analysis/BodyPitch.h"
 #include "analysis/FrameShape.h"
 #include "analysis/HitTexture.h"
 #include "analysis/MonoResampler.h"
@@ -18,7 +19,7 @@ constexpr int MfccFrames = 40;
 constexpr int MfccMeans = 12;    // coefficients 1…12; 0 is only the level
 constexpr int MfccSpreads = 8;   // coefficients 1…8
 constexpr int ProfiledSpans = 3; // the ring is left to the spans' shapes: few sounds last that long
-static_assert(CategoryFeatureCount == SimilarityFeatureCount + ProfiledSpans * ProfileBands);
+static_assert(BodyPitchFeature == SimilarityFeatureCount + ProfiledSpans * ProfileBands);
 constexpr double LeastLogRatio = -12;
 constexpr double ZeroCrossingSeconds = 0.1;
 // Levels below the peak (in energy ratios) whose reaching times describe the decay:
@@ -159,5 +160,6 @@ std::vector<float> CategoryFeatures(const TSpectralFrames& frames, const std::ve
     for (int span = 0; span < ProfiledSpans; ++span)
         for (const double share : LogBandProfile(frames, peak + SpanEdges[span], peak + SpanEdges[span + 1]))
             features.push_back(float(share));
+    features.push_back(float(BodyLog2Hz(frames, peak + SpanEdges[1], peak + SpanEdges[2])));
     return features;
 }

@@ -14,9 +14,11 @@
 // "find similar" and the duplicate search compare, stored with each analysis.
 inline constexpr int SimilarityFeatureCount = 6 + 4 + 4 * 9 + 3 + 3 + 3 + 20;
 // The category model reads the octave bands' shares in the attack, body and tail
-// (3 × 8) after them too: they tell drums apart but add little to how alike two sounds
-// are, and would make every stored vector longer.
-inline constexpr int CategoryFeatureCount = SimilarityFeatureCount + 3 * ProfileBands;
+// (3 × 8) after them too, and the pitch of the body (1): they tell drums apart but add
+// little to how alike two sounds are, and would make every stored vector longer.
+inline constexpr int CategoryFeatureCount = SimilarityFeatureCount + 3 * ProfileBands + 1;
+// Where the body's pitch (log2 Hz, see BodyLog2Hz) is.
+inline constexpr int BodyPitchFeature = CategoryFeatureCount - 1;
 
 // How much each standardised descriptor counts in the distance between sounds.
 // The spreads of the MFCCs over time vary most between recordings of one drum,

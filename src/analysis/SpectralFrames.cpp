@@ -134,3 +134,14 @@ std::vector<std::array<float, MfccCoefficients>> EarlyMfcc(const TSpectralFrames
     }
     return coefficients;
 }
+
+std::array<double, SpectrumBins> SummedEarlyPower(const TSpectralFrames& frames, int first, int last) {
+    std::array<double, SpectrumBins> power{};
+    last = std::min(last, int(frames.EarlyMagnitudes.size()));
+    for (int frame = std::max(0, first); frame < last; ++frame) {
+        const auto& magnitudes = frames.EarlyMagnitudes[size_t(frame)];
+        for (int bin = 0; bin < SpectrumBins; ++bin)
+            power[size_t(bin)] += double(magnitudes[size_t(bin)]) * magnitudes[size_t(bin)];
+    }
+    return power;
+}

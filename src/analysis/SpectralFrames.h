@@ -44,3 +44,7 @@ TSpectralFrames AnalyseSpectra(const std::vector<float>& mono);
 // need them, so they are not taken for every frame of every file.
 std::vector<std::array<float, MfccCoefficients>> EarlyMfcc(const TSpectralFrames& frames, int first,
                                                            int last);
+
+// The power (squared magnitude) of each bin summed over the early frames first…last − 1
+// (clipped to the frames kept).
+std::array<double, SpectrumBins> SummedEarlyPower(const TSpectralFrames& frames, int first, int last);

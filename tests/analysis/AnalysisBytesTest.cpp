@@ -127,8 +127,35 @@ TEST(AnalysisModel, AKnownRecordingKeepsItsCategory) {
     const TCategoryGuess known = model.Classify(model.Standardised(features(2.4f)));
     EXPECT_EQ(known.Category, TSoundCategory::Clap);
     EXPECT_EQ(known.Confidence, 1);
-    // Halfway between the kicks' and the clap's centres, far from every sound: unsure.
-    EXPECT_NEAR(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.5, 0.01);
+    // Halfway between the kicks and the clap, far from every sound: no recording's
+    // category, and unsure.
+    EXPECT_LT(model.Classify(model.Standardised(features(1.225f))).Confidence, 0.7);
+}
+
+// Kicks and toms alike in everything but the pitch of their body: what the discriminant
+// takes for a kick is a tom when its body sounds above a kick's range, and only then.
+TEST(AnalysisModel, AKickWhoseBodySoundsHighIsATom) {
+    auto features = [](float x, double bodyHz) {
+        std::vector<float> f(CategoryFeatureCount, x);
+        f[BodyPitchFeature] = float(std::log2(bodyHz));
+        return f;
+    };
+    const TAnalysisModel model =
+        TAnalysisModel::FromSounds({{TSoundCategory::Kick, "A", features(0, 50)},
+                                    {TSoundCategory::Kick, "B", features(0.2f, 70)},
+                                    {TSoundCategory::Tom, "A", features(5, 120)},
+                                    {TSoundCategory::Tom, "B", features(5.2f, 160)}});
+    const struct {
+        double BodyHz;
+        TSoundCategory Expected;
+    } cases[] = {{45, TSoundCategory::Kick},
+                 {90, TSoundCategory::Kick},
+                 {TAnalysisModel::HighestKickBodyHz * 1.1, TSoundCategory::Tom},
+                 {300, TSoundCategory::Tom}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.BodyHz);
+        EXPECT_EQ(model.Classify(model.Standardised(features(-1, c.BodyHz))).Category, c.Expected);
+    }
 }
 
 TEST(AnalysisModel, AMalformedTableIsRefused) {

@@ -54,17 +54,20 @@ TEST(CategoryDiscriminant, TrustsWhatTellsCategoriesApart) {
         categories.push_back(TSoundCategory::Snare);
     }
     const TCategoryDiscriminant model = TCategoryDiscriminant::Fit(features, categories);
-    EXPECT_EQ(model.Classify({-0.5f, 1.0f}).Category, TSoundCategory::Kick);
-    EXPECT_EQ(model.Classify({0.5f, -1.0f}).Category, TSoundCategory::Snare);
+    auto likeliest = [&](std::vector<float> sound) { return MostLikely(model.Shares(sound), 0.5).Category; };
+    EXPECT_EQ(likeliest({-0.5f, 1.0f}), TSoundCategory::Kick);
+    EXPECT_EQ(likeliest({0.5f, -1.0f}), TSoundCategory::Snare);
     // A distance of 1 from the snares' mean and 2 from the kicks', yet a kick.
-    EXPECT_EQ(model.Classify({-0.5f, -1.0f}).Category, TSoundCategory::Kick);
+    EXPECT_EQ(likeliest({-0.5f, -1.0f}), TSoundCategory::Kick);
     // Halfway between the two, either is as likely.
-    EXPECT_NEAR(model.Classify({0.0f, 0.0f}).Confidence, 0.5, 1e-6);
+    const TCategoryShares halfway = model.Shares({0.0f, 0.0f});
+    EXPECT_NEAR(halfway.at(TSoundCategory::Kick), 0.5, 1e-6);
+    EXPECT_NEAR(halfway.at(TSoundCategory::Snare), 0.5, 1e-6);
 }
 
 TEST(CategoryDiscriminant, AnEmptyModelSaysOther) {
     const TCategoryDiscriminant model = TCategoryDiscriminant::Fit({}, {});
-    const TCategoryGuess guess = model.Classify({1.0f, 2.0f});
+    const TCategoryGuess guess = MostLikely(model.Shares({1.0f, 2.0f}), 0.5);
     EXPECT_EQ(guess.Category, TSoundCategory::Other);
     EXPECT_EQ(guess.Confidence, 0);
 }
