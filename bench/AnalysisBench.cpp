@@ -157,16 +157,14 @@ void ScoreCategoryOfHits() {
     int loops = 0, count = 0;
     for (const TRow& row : ReadTable(QStringLiteral("drums"))) {
         const QString path = row[QStringLiteral("path")];
-        const TSampleAnalysis a = AnalyseSample(path);
-        ++count;
-        loops += a.Kind == TSampleKind::Loop;
         const QString kit = KitGroup(row[QStringLiteral("kit")]);
         if (!models.count(kit))
             models.emplace(kit, ModelWithout(kit));
-        const TAnalysisModel& model = models.at(kit);
-        const std::vector<float> raw = RawCategoryFeatures(DecodeSample(AnalysisDecoders(), path));
-        confusion.Add(LabelledCategory(row[QStringLiteral("category")]),
-                      model.Classify(model.Standardised(raw)).Category);
+        // The whole analysis, as the library stores it: a steady low note is a bass, whatever the model says.
+        const TSampleAnalysis a = AnalyseSample(path, AnalysisDecoders(), models.at(kit));
+        ++count;
+        loops += a.Kind == TSampleKind::Loop;
+        confusion.Add(LabelledCategory(row[QStringLiteral("category")]), a.Category);
     }
     std::printf("One-shot drum hits given a tempo\n");
     PrintShare("taken for loops", loops, count, "<= 2 %");

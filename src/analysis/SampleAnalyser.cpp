@@ -24,6 +24,11 @@ namespace {
 
 // Notes below E3 (165 Hz) are bass notes; higher single notes are melodic one-shots.
 constexpr double HighestBassMidi = 52;
+// A bass note holds its pitch (the labelled bass notes within 0.025 semitones between
+// the quartiles of their voiced frames); a pitched drum's sinks as it dies (0.07 to
+// 0.22 semitones for the labelled kicks and toms heard as single notes), and the
+// category model knows it better.
+constexpr double MostBassSpread = 0.045;
 // A key is told only for sounds whose chroma leans clearly towards one key.
 constexpr double LeastKeyCorrelation = 0.6;
 constexpr double LeastChromaPeakiness = 1.6;
@@ -80,8 +85,10 @@ void DescribeNote(const TNotePitch& pitch, TSampleAnalysis& result) {
     result.PitchMidi = pitch.Midi;
     result.PitchClass = PitchClassOfMidi(pitch.Midi);
     if (pitch.Midi < HighestBassMidi) {
-        result.Category = TSoundCategory::Bass;
-        result.CategoryConfidence = pitch.VoicedShare;
+        if (pitch.Spread <= MostBassSpread) {
+            result.Category = TSoundCategory::Bass;
+            result.CategoryConfidence = pitch.VoicedShare;
+        }
     } else if (pitch.VoicedSeconds >= LeastMelodicSeconds) {
         result.Category = TSoundCategory::Other;
         result.CategoryConfidence = pitch.VoicedShare;

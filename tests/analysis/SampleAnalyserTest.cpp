@@ -85,6 +85,22 @@ TEST_F(SampleAnalyser, ASwellingLowNoteGetsItsPitchClass) {
     }
 }
 
+// A machine's kick or tom is a low sine whose pitch sinks as it dies: its pitch
+// class is told, but it stays the drum the category model hears, not a bass note.
+TEST_F(SampleAnalyser, ALowNoteWhosePitchSinksIsNoBassNote) {
+    std::vector<float> drum(size_t(Rate * 1.0));
+    double phase = 0;
+    for (size_t i = 0; i < drum.size(); ++i) {
+        const double t = double(i) / Rate;
+        const double midi = 40 - 0.5 * t; // down half a semitone over the second
+        phase += 2 * M_PI * 440 * std::pow(2.0, (midi - 69) / 12) / Rate;
+        drum[i] = float(0.8 * std::exp(-3 * t) * std::sin(phase));
+    }
+    const TSampleAnalysis a = Analyse(drum);
+    EXPECT_EQ(a.Kind, TSampleKind::OneShot);
+    EXPECT_NE(a.Category, TSoundCategory::Bass) << qPrintable(SoundCategoryName(a.Category));
+}
+
 TEST_F(SampleAnalyser, AChordGetsAKeyButNoPitchClass) {
     const TSampleAnalysis a = Analyse(Chord({MidiHz(60), MidiHz(64), MidiHz(67)}, 2.0));
     EXPECT_EQ(a.Key, (TMusicalKey{0, false})) << qPrintable(MusicalKeyName(a.Key));
