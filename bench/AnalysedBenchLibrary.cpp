@@ -67,7 +67,6 @@ void OpenAnalysedLibrary(TSamplesDatabase& db, const QTemporaryDir& folder, int 
     AnalyseEverySample(db, hits);
 }
 
-
 void BM_ReadSimilarIndex(benchmark::State& state) {
     const int samples = int(state.range(0));
     const QTemporaryDir folder;

@@ -32,8 +32,8 @@ const QString InRange = QStringLiteral("s.ID BETWEEN :First AND :Last\nORDER BY 
 
 QString SqlFor(TUnanalysedSamples unanalysed) {
     if (unanalysed == TUnanalysedSamples::Taken)
-        return Columns % QStringLiteral("LEFT JOIN SampleAnalysis a ON a.SampleID = s.ID AND ") % CurrentAnalysis %
-               QStringLiteral("\nWHERE ") % InRange;
+        return Columns % QStringLiteral("LEFT JOIN SampleAnalysis a ON a.SampleID = s.ID AND ") %
+               CurrentAnalysis % QStringLiteral("\nWHERE ") % InRange;
     return Columns % QStringLiteral("JOIN SampleAnalysis a ON a.SampleID = s.ID\nWHERE ") % CurrentAnalysis %
            QStringLiteral(" AND ") % InRange;
 }
@@ -146,6 +146,7 @@ std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int
     });
     std::vector<TAnalysedSample> samples = AnalysedSamples(db, version, {all.First, middle}, unanalysed);
     std::vector<TAnalysedSample> upper = upperHalf.get();
-    samples.insert(samples.end(), std::make_move_iterator(upper.begin()), std::make_move_iterator(upper.end()));
+    samples.insert(samples.end(), std::make_move_iterator(upper.begin()),
+                   std::make_move_iterator(upper.end()));
     return samples;
 }

@@ -55,5 +55,6 @@ std::vector<TAnalysedSample> AnalysedSamples(TSqliteConnection& db, int version,
 // All of them, the upper half of the identifiers read at the same time on a second
 // connection to the same file: reading a million is most of a duplicate search's
 // time, and of the first "find similar".
-std::vector<TAnalysedSample> AnalysedSamplesInHalves(TLibraryConnection& db, int version,
-                                                     TUnanalysedSamples unanalysed = TUnanalysedSamples::Left);
+std::vector<TAnalysedSample>
+AnalysedSamplesInHalves(TLibraryConnection& db, int version,
+                        TUnanalysedSamples unanalysed = TUnanalysedSamples::Left);

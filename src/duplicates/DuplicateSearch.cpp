@@ -27,7 +27,8 @@ TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& r
         connection.Open();
         if (request.Remember)
             connection.PrepareForBackgroundWriting(); // waits for the window's short writes
-        std::vector<TAnalysedSample> samples = AnalysedSamplesInHalves(connection, FeaturesVersion, TUnanalysedSamples::Taken);
+        std::vector<TAnalysedSample> samples =
+            AnalysedSamplesInHalves(connection, FeaturesVersion, TUnanalysedSamples::Taken);
         if (!request.Folder.isEmpty())
             samples = SamplesUnder(std::move(samples), request.Folder);
         const auto cancelled = [&cancel] { return cancel.load(std::memory_order_relaxed); };
@@ -35,8 +36,8 @@ TDuplicateSearchOutcome SearchLibraryDuplicates(const TDuplicateSearchRequest& r
             FindLibraryDuplicates(samples, request.Remember ? &connection : nullptr, cancelled);
         outcome.Cancelled = cancelled();
         outcome.Searched = samples.size();
-        outcome.Unanalysed = size_t(
-            std::count_if(samples.begin(), samples.end(), [](const TAnalysedSample& s) { return !s.Analysed; }));
+        outcome.Unanalysed = size_t(std::count_if(samples.begin(), samples.end(),
+                                                  [](const TAnalysedSample& s) { return !s.Analysed; }));
         outcome.Groups = DuplicateRowsOf(connection, samples, groups);
         ReleaseInBackground(SearchPool(), std::move(samples));
     } catch (const std::exception& error) {

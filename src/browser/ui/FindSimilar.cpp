@@ -117,8 +117,10 @@ void TFindSimilar::ReadVectors() {
     });
     // The read owns what it uses: the window may close before it ends.
     watcher->setFuture(QtConcurrent::run(
-        &SearchPool(), [path = FDB.DatabaseName(), token = std::make_shared<TDetachedWork::TToken>(
-                                                       TDetachedWork::Begin())] { return ReadSimilarIndex(path); }));
+        &SearchPool(),
+        [path = FDB.DatabaseName(), token = std::make_shared<TDetachedWork::TToken>(TDetachedWork::Begin())] {
+            return ReadSimilarIndex(path);
+        }));
 }
 
 void TFindSimilar::VectorsRead(TSimilarIndexRead read) {

@@ -75,5 +75,5 @@ private:
     bool FReading = false;
     bool FReadAgain = false;          // samples left while the vectors were read
     std::optional<TSearch> FAwaiting; // only while they are read
-    QElapsedTimer FRead; // since the vectors were read
+    QElapsedTimer FRead;              // since the vectors were read
 };
