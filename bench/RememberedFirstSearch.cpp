@@ -84,14 +84,14 @@ TRememberedCounts RememberFirstSearch(TSamplesDatabase& db, const std::vector<si
         const size_t original = recordingOf.at(i);
         if (original != i && compared[original]) {
             checks.WriteVerdict(samples[original].Sample, StampOf(samples[original]), sample.Sample,
-                                StampOf(sample), true);
+                                StampOf(sample), true, NearComparisonVersion);
             ++counts.NearPairs;
         }
         for (size_t j = i + 1; j < std::min(files.size(), i + 1 + window); ++j)
             if (compared[j] && recordingOf[j] != recordingOf[i] &&
                 Candidates(files[i], points[i], files[j], points[j], rule)) {
                 checks.WriteVerdict(sample.Sample, StampOf(sample), samples[j].Sample, StampOf(samples[j]),
-                                    false);
+                                    false, NearComparisonVersion);
                 ++counts.OtherPairs;
             }
     }

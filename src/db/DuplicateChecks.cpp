@@ -1,5 +1,6 @@
 #include "db/DuplicateChecks.h"
 
+#include "db/RowStatements.h"
 #include "db/SamplePositions.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
@@ -45,7 +46,10 @@ void TDuplicateChecks::CreateIfMissing(TSqliteConnection& connection) {
                        "  SecondSize INTEGER NOT NULL,\n"
                        "  SecondModified REAL NOT NULL,\n"
                        "  Near BOOLEAN NOT NULL,\n"
+                       "  Comparison INTEGER NOT NULL DEFAULT 1,\n"
                        "  PRIMARY KEY (FirstID, SecondID));");
+    if (!RowStatements::ColumnExists(connection, "SampleNearVerdict", "Comparison"))
+        connection.Execute("ALTER TABLE SampleNearVerdict ADD COLUMN Comparison INTEGER NOT NULL DEFAULT 1;");
     connection.Execute("CREATE TABLE IF NOT EXISTS SampleNearSearch (\n"
                        "  SampleID INTEGER PRIMARY KEY,\n"
                        "  FileSize INTEGER NOT NULL,\n"
@@ -77,14 +81,20 @@ std::vector<QByteArray> TDuplicateChecks::CurrentHashes(const std::vector<TAnaly
     return hashes;
 }
 
-std::vector<TKnownVerdict> TDuplicateChecks::CurrentVerdicts(const std::vector<TAnalysedSample>& samples) {
+std::vector<TKnownVerdict> TDuplicateChecks::CurrentVerdicts(const std::vector<TAnalysedSample>& samples,
+                                                             int comparison) {
     std::vector<TKnownVerdict> verdicts;
     if (!Exists("SampleNearVerdict"))
         return verdicts;
     const TSamplePositions positions(samples);
-    TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
-        "SELECT FirstID, FirstSize, FirstModified, SecondID, SecondSize, SecondModified, Near\n"
-        "FROM SampleNearVerdict"));
+    // Rows from before comparisons were numbered are of the first.
+    const bool numbered = RowStatements::ColumnExists(FConnection, "SampleNearVerdict", "Comparison");
+    TLibraryStatement s = FConnection.PrepareEx(
+        QStringLiteral(
+            "SELECT FirstID, FirstSize, FirstModified, SecondID, SecondSize, SecondModified, Near\n"
+            "FROM SampleNearVerdict WHERE Near OR %1 = ?")
+            .arg(numbered ? QStringLiteral("Comparison") : QStringLiteral("1")));
+    s.BindByIndex(1, comparison);
     while (s.Step() == SQLITE_ROW) {
         const std::optional<size_t> first = positions.Find(s.Column_Int64(0));
         const std::optional<size_t> second = positions.Find(s.Column_Int64(3));
@@ -117,14 +127,14 @@ void TDuplicateChecks::WriteHash(SampleId sample, const TFileStamp& file, const 
 }
 
 void TDuplicateChecks::WriteVerdict(SampleId first, const TFileStamp& firstFile, SampleId second,
-                                    const TFileStamp& secondFile, bool near) {
+                                    const TFileStamp& secondFile, bool near, int comparison) {
     if (second < first) {
-        WriteVerdict(second, secondFile, first, firstFile, near);
+        WriteVerdict(second, secondFile, first, firstFile, near, comparison);
         return;
     }
     TLibraryStatement s = FConnection.PrepareEx(QStringLiteral(
         "INSERT OR REPLACE INTO SampleNearVerdict (FirstID, SecondID, FirstSize, FirstModified, SecondSize,\n"
-        "  SecondModified, Near) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        "  SecondModified, Near, Comparison) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     s.BindByIndex(1, first);
     s.BindByIndex(2, second);
     s.BindByIndex(3, firstFile.Size);
@@ -132,6 +142,7 @@ void TDuplicateChecks::WriteVerdict(SampleId first, const TFileStamp& firstFile,
     s.BindByIndex(5, secondFile.Size);
     s.BindByIndex(6, secondFile.Modified);
     s.BindByIndex(7, near);
+    s.BindByIndex(8, comparison);
     s.StepAndReset();
 }
 

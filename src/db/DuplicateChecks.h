@@ -40,15 +40,18 @@ public:
 
     // Each sample's content hash; empty where none was kept of its file as it is.
     std::vector<QByteArray> CurrentHashes(const std::vector<TAnalysedSample>& samples);
-    // The comparisons between two of the samples, both files as they are.
-    std::vector<TKnownVerdict> CurrentVerdicts(const std::vector<TAnalysedSample>& samples);
+    // The comparisons between two of the samples, both files as they are: those
+    // that found one recording, and those that found two by this comparison (the
+    // number of the way two sounds are compared); an earlier one may have missed
+    // a copy that this one finds.
+    std::vector<TKnownVerdict> CurrentVerdicts(const std::vector<TAnalysedSample>& samples, int comparison);
     // Whether an earlier search compared each sample's file as it is with all its
     // candidates, by the candidate rule of that version.
     std::vector<bool> CurrentSearched(const std::vector<TAnalysedSample>& samples, int version);
 
     void WriteHash(SampleId sample, const TFileStamp& file, const QByteArray& hash);
     void WriteVerdict(SampleId first, const TFileStamp& firstFile, SampleId second,
-                      const TFileStamp& secondFile, bool near);
+                      const TFileStamp& secondFile, bool near, int comparison);
     void WriteSearched(SampleId sample, const TFileStamp& file, int version);
 
 private:

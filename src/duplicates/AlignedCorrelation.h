@@ -9,9 +9,8 @@
 // added or trimmed in front, a resampling or an encoder's delay changes little.
 struct TComparableAudio {
     std::vector<float> Mono;
-    std::vector<float> Slope; // Mono's differences from sample to sample: its treble stressed
-    double Energy = 0;        // the sum of the squares of Mono
-    double SlopeEnergy = 0;
+    double Energy = 0;      // the sum of the squares of Mono
+    double SlopeEnergy = 0; // of its differences from sample to sample: its treble stressed
 };
 
 TComparableAudio ComparableAudio(const TDecodedSample& sample);
@@ -19,14 +18,20 @@ TComparableAudio ComparableAudio(const TDecodedSample& sample);
 // How alike two sounds are where they line up best.
 struct TAlignment {
     // The normalised cross-correlation (−1…1) at the offset of their starts, within
-    // ±MaxAlignSeconds, where they agree best. Each sound's whole energy is in the
-    // denominator, so a sound that only contains the other (a loop and the longer
-    // take it was cut from) scores low, and a level change scores as nothing.
+    // ±MaxAlignSeconds and to a hundredth of a sample, where they agree best. Each sound's whole energy is in
+    // the denominator, so a sound that only contains the other (a loop and the longer take it was cut from)
+    // scores low, and a level change scores as nothing.
     double Correlation = 0;
     // The same of their slopes at that offset. Two velocity layers of one kick share
     // their low body and correlate almost as well as copies; their attacks differ,
     // which the slopes tell.
     double SlopeCorrelation = 0;
+    // How far apart their levels run at that offset (dB, the root mean square over
+    // 12 ms stretches where either sounds within 30 dB of its loudest, each level
+    // relative to its loudest). A copy keeps its envelope whatever its gain or
+    // encoding; two velocity layers of one drum, alike enough to correlate like a
+    // lossy copy, die away differently.
+    double EnvelopeDeviation = 0;
 };
 
 // Silence scores 0.

@@ -21,6 +21,15 @@ QString DuplicateRelationName(TDuplicateRelation relation) {
     return QStringLiteral("near");
 }
 
+bool IsOneRecording(const TAlignment& alignment) {
+    constexpr double LeastSlopes = 0.85, MostLevelDrift = 2.0; // dB
+    constexpr double KeptLevels = 1.2, LeastWhereLevelsKept = 0.90, LeastWhereLevelsMoved = 0.97;
+    if (alignment.SlopeCorrelation < LeastSlopes || alignment.EnvelopeDeviation > MostLevelDrift)
+        return false;
+    return alignment.Correlation >=
+           (alignment.EnvelopeDeviation <= KeptLevels ? LeastWhereLevelsKept : LeastWhereLevelsMoved);
+}
+
 namespace {
 
 // The decoded sounds of the files compared last; pairs come sorted by their first
@@ -103,8 +112,7 @@ std::optional<bool> Confirmed(size_t a, size_t b, const TDuplicateSources& sourc
     if (!first || !second)
         return std::nullopt;
     const TAlignment alignment = AlignSounds(*first, *second);
-    const bool near = alignment.Correlation >= LeastNearCorrelation &&
-                      alignment.SlopeCorrelation >= LeastNearSlopeCorrelation;
+    const bool near = IsOneRecording(alignment);
     sources.NoteVerdict(a, b, near);
     return near;
 }

@@ -55,11 +55,19 @@ struct TDuplicateSources {
     std::function<bool()> Cancelled = [] { return false; };
 };
 
-// Aligned correlations from which two sounds count as one recording. Copies
-// re-encoded at usual rates score above 0.99 and 0.94; velocity layers of one drum
-// can reach 0.97 but stay near 0.7 in their slopes.
-inline constexpr double LeastNearCorrelation = 0.95;
-inline constexpr double LeastNearSlopeCorrelation = 0.85;
+// Whether two aligned sounds are one recording. A copy changes its waveform (a
+// lossy encoding: correlations down to 0.90 for a bright hi-hat's Vorbis copy, its
+// slopes down to 0.91, its levels within 1.1 dB) or where its sound ends (a
+// trimmed tail: levels within 1.7 dB at correlations above 0.98), not both. Two
+// velocity layers of one drum can correlate at 0.97 but stay near 0.7 in their
+// slopes; those of a kick alike in both drift 2.2 dB apart as they die away; two
+// strokes on one glass score 0.95 in both and 1.7 dB.
+bool IsOneRecording(const TAlignment& alignment);
+
+// The way two sounds are compared (AlignSounds and IsOneRecording), as a
+// library's remembered verdicts record it: a new one may find copies an earlier one
+// missed, so the earlier one's verdicts of two recordings are not taken.
+inline constexpr int NearComparisonVersion = 2;
 
 // Groups of byte-identical files (only files sharing their size are hashed), of
 // the same audio in another container or bit depth (equal AudioHash at the same

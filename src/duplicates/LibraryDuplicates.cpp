@@ -40,7 +40,7 @@ public:
         TDuplicateChecks checks(*FConnection);
         FHashes = checks.CurrentHashes(samples);
         FSearched = checks.CurrentSearched(samples, NearCandidateRuleVersion);
-        for (const TKnownVerdict& verdict : checks.CurrentVerdicts(samples)) {
+        for (const TKnownVerdict& verdict : checks.CurrentVerdicts(samples, NearComparisonVersion)) {
             FVerdicts.insert(Key(verdict.First, verdict.Second), verdict.Near);
             if (verdict.Near)
                 FNearPairs.emplace_back(verdict.First, verdict.Second);
@@ -81,7 +81,7 @@ public:
                 checks.WriteHash(FSamples[index].Sample, StampOf(FSamples[index]), hash);
             for (const auto& [a, b, near] : FNewVerdicts)
                 checks.WriteVerdict(FSamples[a].Sample, StampOf(FSamples[a]), FSamples[b].Sample,
-                                    StampOf(FSamples[b]), near);
+                                    StampOf(FSamples[b]), near, NearComparisonVersion);
             for (const size_t index : FNewSearched)
                 checks.WriteSearched(FSamples[index].Sample, StampOf(FSamples[index]),
                                      NearCandidateRuleVersion);

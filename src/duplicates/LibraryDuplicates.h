@@ -16,7 +16,7 @@ class TSqliteConnection;
 // records it beside each file compared with all its candidates: a change there
 // makes those records void. Redoing them costs little: the verdicts of the pairs
 // compared before are still remembered.
-inline constexpr int NearCandidateRuleVersion = 2;
+inline constexpr int NearCandidateRuleVersion = 3;
 
 // The duplicate groups among a library's analysed samples (files index samples):
 // files are hashed only where they share their size, and decoded only for a

@@ -10,14 +10,14 @@
 // and their feature vectors must lie close.
 struct TNearCandidateRule {
     // Copies on the development set lie within 0.5 of each other's outlines.
-    float OutlineRadius = 0.6f;
-    // Copies on the development set lie within 1.7 of each other's feature vectors
-    // (re-encoded, resampled, turned down, trimmed, mixed down), two different
+    float OutlineRadius = 0.9f;
+    // Copies lie within 4.5 of each other's feature vectors (re-encoded, resampled,
+    // turned down, trimmed, mixed down), an MP3 of a kick up to 6, two different
     // sounds about 13 apart at the median. The features alone cannot tell copies:
     // a 24-bit or lossy copy's quieter tail moves its decay descriptors further than
     // two velocity layers of one drum lie apart. They spare the comparisons of
     // sounds that share an outline but little else (drum hits do, by the thousand).
-    float FeatureRadius = 4.0f;
+    float FeatureRadius = 6.0f;
 
     // Outlines alone: what a search compared before the features were asked.
     static TNearCandidateRule OutlinesOnly() {
