@@ -1,6 +1,8 @@
 // Duplicates and "find similar" scored and timed:
 //  - on ../shared/analysis/duplicates (pairs.tsv): byte-identical and same-audio
 //    pairs found, near-duplicate recall and precision, hard negatives grouped;
+//  - copies made of each hit of ../shared/analysis/drums in the forms the pairs
+//    hold, each found beside its original or not, and no group of two hits;
 //  - on ../shared/analysis/drums: how many of each hit's 10 nearest sounds are of
 //    its category, and how often another velocity layer of the same drum is among
 //    its 5 nearest;
@@ -20,6 +22,7 @@
 #include "AnalysedBenchLibrary.h"
 #include "ClusteredHits.h"
 #include "DuplicatesWindowGap.h"
+#include "GeneratedCopies.h"
 #include "LabelledTables.h"
 #include "analysis/CategoryFeatures.h"
 #include "analysis/MonoResampler.h"
@@ -387,6 +390,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (QFileInfo(DataDir).isDir()) {
         ScoreDuplicates();
+        ScoreGeneratedCopies(DataDir + QStringLiteral("/drums"));
         ScoreDrumNeighbours();
     } else {
         std::printf("analysis data not found at ../shared/analysis; scores skipped\n");
