@@ -8,6 +8,7 @@
 #include <complex>
 #include <map>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -185,6 +186,26 @@ std::vector<double> LevelsFrom(const std::vector<float>& mono, long first, size_
     return levels;
 }
 
+// Long sounds are compared sample by sample at the whole lag nearest the one their
+// first stretches agree best at: transforms of both whole would hold hundreds of
+// megabytes (this many samples of the two together, 48 s each, take 130 MB).
+constexpr size_t LongestTransformed = size_t(1) << 21;
+
+// The sums of a[i] * b[i + lag] and of their slopes' products, over the whole of a.
+std::pair<double, double> ProductsAt(const std::vector<float>& a, const std::vector<float>& b, long lag) {
+    const long first = std::max(0L, -lag);
+    const long last = std::min(long(a.size()), long(b.size()) - lag);
+    double sum = 0, slopes = 0;
+    for (long i = first; i < last; ++i) {
+        const size_t j = size_t(i + lag);
+        sum += double(a[size_t(i)]) * double(b[j]);
+        const double slopeA = i > 0 ? a[size_t(i)] - a[size_t(i) - 1] : a[size_t(i)];
+        const double slopeB = j > 0 ? b[j] - b[j - 1] : b[j];
+        slopes += slopeA * slopeB;
+    }
+    return {sum, slopes};
+}
+
 double EnvelopeDeviation(const std::vector<float>& a, const std::vector<float>& b, long lag) {
     const size_t frames =
         std::max(a.size(), b.size() - std::min(b.size(), size_t(std::max(0L, lag)))) / Frame + 1;
@@ -221,10 +242,17 @@ TAlignment AlignSounds(const TComparableAudio& a, const TComparableAudio& b) {
         return {};
     const long maxLag = long(MaxAlignSeconds * AnalysisRate);
     const size_t whole = std::max(a.Mono.size(), b.Mono.size());
-    const TCrossCorrelation correlation(a, b, whole);
     // The offset is looked for over the first stretch of both sounds only: a long
     // loop's whole length would cost a transform Steps times its size.
     const size_t span = size_t(SearchSeconds * AnalysisRate);
+    if (a.Mono.size() + b.Mono.size() > LongestTransformed) {
+        const TCrossCorrelation opening(a, b, span);
+        const long lag = std::lround(PeakNear(opening, opening.BestStep(maxLag)));
+        const auto [sum, slopes] = ProductsAt(a.Mono, b.Mono, lag);
+        return {sum / std::sqrt(a.Energy * b.Energy), slopes / std::sqrt(a.SlopeEnergy * b.SlopeEnergy),
+                EnvelopeDeviation(a.Mono, b.Mono, lag)};
+    }
+    const TCrossCorrelation correlation(a, b, whole);
     const double rough =
         span < whole ? TCrossCorrelation(a, b, span).BestStep(maxLag) : correlation.BestStep(maxLag);
     const double lag = PeakNear(correlation, rough);

@@ -18,16 +18,17 @@ TComparableAudio ComparableAudio(const TDecodedSample& sample);
 // How alike two sounds are where they line up best.
 struct TAlignment {
     // The normalised cross-correlation (−1…1) at the offset of their starts, within
-    // ±MaxAlignSeconds and to a hundredth of a sample, where they agree best. Each sound's whole energy is in
-    // the denominator, so a sound that only contains the other (a loop and the longer take it was cut from)
-    // scores low, and a level change scores as nothing.
+    // ±MaxAlignSeconds and to a hundredth of a sample (to the sample for sounds of
+    // over 48 s), where they agree best. Each sound's whole energy is in the
+    // denominator, so a sound that only contains the other (a loop and the longer
+    // take it was cut from) scores low, and a level change scores as nothing.
     double Correlation = 0;
     // The same of their slopes at that offset. Two velocity layers of one kick share
     // their low body and correlate almost as well as copies; their attacks differ,
     // which the slopes tell.
     double SlopeCorrelation = 0;
     // How far apart their levels run at that offset (dB, the root mean square over
-    // 12 ms stretches where either sounds within 30 dB of its loudest, each level
+    // 12 ms stretches where both sound within 30 dB of their loudest, each level
     // relative to its loudest). A copy keeps its envelope whatever its gain or
     // encoding; two velocity layers of one drum, alike enough to correlate like a
     // lossy copy, die away differently.

@@ -76,6 +76,22 @@ TEST(AlignSounds, CopiesLineUpToPartOfASampleAndOtherSoundsStayApart) {
     }
 }
 
+// Sounds too long to transform whole are still told: a copy with silence before
+// it, and a stretch cut from a longer take, which holds half of its sound.
+TEST(AlignSounds, LongSoundsAreComparedWhole) {
+    std::mt19937 random(4);
+    std::normal_distribution<float> noise(0, 0.3f);
+    std::vector<float> take(size_t(60 * AnalysisRate)); // a minute, sounding throughout
+    for (float& x : take)
+        x = noise(random);
+    const TComparableAudio original = Comparable(take, AnalysisRate);
+    const TAlignment copy = AlignSounds(original, Comparable(Delayed(take, 100), AnalysisRate));
+    EXPECT_GT(copy.Correlation, 0.99);
+    EXPECT_GT(copy.SlopeCorrelation, 0.99);
+    const std::vector<float> firstHalf(take.begin(), take.begin() + std::ptrdiff_t(take.size() / 2));
+    EXPECT_LT(AlignSounds(original, Comparable(firstHalf, AnalysisRate)).Correlation, 0.8);
+}
+
 // A sound of a few samples is compared like any other, and silence scores nothing.
 TEST(AlignSounds, AFewSamplesAndSilence) {
     const std::vector<float> tiny = NoiseHit(AnalysisRate, 0.001, 3);
